@@ -1,0 +1,7 @@
+# Applies the project's warning flags to one target.
+function(kivdravo_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(KIVDRAVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()

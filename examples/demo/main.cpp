@@ -1,0 +1,153 @@
+// The demo program: shows a contents document in the library's tree table.
+//
+//   kivdravo-demo [FILE] [--screenshot PNG] [--dump]
+//
+// --screenshot renders the window offscreen into PNG and exits; --dump prints
+// the header texts and one indented line per row, and exits.
+#include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_TreeModel.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using KivDravoGui::KivDravoGui_TreeModel;
+
+namespace {
+
+struct Options
+{
+    std::string file;
+    std::string screenshot;
+    bool dump = false;
+};
+
+bool parseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--dump") {
+            options.dump = true;
+        } else if (argument == "--screenshot") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kivdravo-demo: --screenshot needs a file name\n");
+                return false;
+            }
+            options.screenshot = argv[++i];
+        } else if (!argument.empty() && argument[0] == '-') {
+            std::fprintf(stderr, "kivdravo-demo: unknown option %s\n", argument.c_str());
+            return false;
+        } else if (options.file.empty()) {
+            options.file = argument;
+        } else {
+            std::fprintf(stderr, "kivdravo-demo: more than one file given\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
+{
+    QString text = model.data(index, Qt::DisplayRole).toString();
+    const QVariant check = model.data(index, Qt::CheckStateRole);
+    if (check.isValid()) {
+        const QString box = check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+        text = text.isEmpty() ? box : box + QLatin1Char(' ') + text;
+    }
+    return text;
+}
+
+// Rows in display order, without recursion (documents may nest deeply).
+void dumpRows(const QAbstractItemModel& model, QTextStream& out)
+{
+    QStringList headers;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headers << model.headerData(column, Qt::Horizontal).toString();
+    out << headers.join(QStringLiteral(" | ")) << '\n';
+
+    struct Level
+    {
+        QModelIndex parent;
+        int next;
+    };
+    std::vector<Level> stack{Level{QModelIndex(), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= model.rowCount(level.parent)) {
+            stack.pop_back();
+            continue;
+        }
+        const int row = level.next++;
+        const QModelIndex first = model.index(row, 0, level.parent);
+        const QString indent(static_cast<int>(stack.size() - 1) * 2, QLatin1Char(' '));
+        if (!first.isValid()) {
+            out << indent << "(empty slot)\n";
+            continue;
+        }
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(first.parent()); ++column)
+            cells << cellText(model, model.index(row, column, level.parent));
+        out << indent << cells.join(QStringLiteral(" | ")) << '\n';
+        if (model.rowCount(first) > 0)
+            stack.push_back(Level{first, 0});
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseArguments(argc, argv, options))
+        return 2;
+    if (options.file.empty())
+        options.file = KIVDRAVO_SAMPLE_DOCUMENT;
+    if ((options.dump || !options.screenshot.empty()) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    std::string error;
+    boost::shared_ptr<Tessel::TesselElement> contents =
+        Tessel::TesselInterface::readFromFile(options.file.c_str(), &error);
+    if (!contents) {
+        std::fprintf(stderr, "%s:%s\n", options.file.c_str(), error.c_str());
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(contents);
+
+    if (options.dump) {
+        QTextStream out(stdout);
+        dumpRows(model, out);
+        return 0;
+    }
+
+    QTreeView view;
+    view.setWindowTitle(QStringLiteral("KivDravoGui - %1").arg(QString::fromLocal8Bit(options.file.c_str())));
+    view.setAlternatingRowColors(true);
+    view.setModel(&model);
+    view.expandAll();
+    view.resize(820, 520);
+    view.header()->resizeSection(0, 260);
+    view.show();
+
+    if (!options.screenshot.empty()) {
+        QApplication::processEvents();
+        if (!view.grab().save(QString::fromLocal8Bit(options.screenshot.c_str()), "PNG")) {
+            std::fprintf(stderr, "kivdravo-demo: cannot write %s\n", options.screenshot.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return app.exec();
+}

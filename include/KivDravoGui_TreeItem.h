@@ -1,0 +1,108 @@
+#pragma once
+
+#include "kivdravogui_export.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace Tessel {
+class TesselElement;
+}
+
+namespace KivDravoGui {
+
+/// One row of the tree table: a set element of the contents document, its
+/// variable elements by column, its parent row and its sub-rows.
+///
+/// A row only borrows elements of the document and never changes it. It does
+/// not own its sub-rows: the tree model creates and frees every row.
+class KIVDRAVOGUI_EXPORT KivDravoGui_TreeItem
+{
+public:
+    /// A new row under \a parent for \a setElement. A set element that carries
+    /// ATTR_IS_ENABLE (whatever its text) makes a disabled row, and so does a
+    /// disabled parent. The row is not entered among the parent's sub-rows.
+    explicit KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent = 0,
+                                  Tessel::TesselElement* setElement = 0);
+    /// Copies the row's pointers as they are; nothing is duplicated.
+    KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other);
+    KivDravoGui_TreeItem& operator=(const KivDravoGui_TreeItem& other);
+    /// Empties the sub-row list and the column map; deletes nothing they point to.
+    virtual ~KivDravoGui_TreeItem();
+
+    // cell data
+    /// Cell data for a Qt item role: the check state for Qt::CheckStateRole,
+    /// the cell text for every other role.
+    virtual QVariant getVariantInColumn(unsigned column, int role) const;
+    /// Hook for subclasses; does nothing.
+    virtual void setVariantInColumn(unsigned column, int role, QVariant& value) const;
+
+    // structure
+    Tessel::TesselElement* getSetElement() const;
+    /// Replaces the set element; columns and the disabled flag stay as they are.
+    void setSetElement(Tessel::TesselElement* setElement);
+    /// The parent row; null for a root row.
+    KivDravoGui_TreeItem* getParentRow() const;
+    /// Places \a item among the sub-rows: at the slot its set element's
+    /// ATTR_ROW_INDEX names (replacing that slot's row, leaving gaps before
+    /// it), or after the last slot when it has no index. A negative index, or
+    /// one more than rowIndexSlack() beyond both the slot count and the number
+    /// announced by reserveSubRows(), also appends. Null is ignored.
+    void addSubRow(KivDravoGui_TreeItem* item);
+    /// The sub-row in slot \a index; null outside 0..count-1 or for a gap.
+    KivDravoGui_TreeItem* getSubRow(int index) const;
+    /// Number of sub-row slots, gaps included.
+    unsigned getSubRowCount() const;
+    /// First slot of the parent's sub-rows that holds this row; 0 for a root
+    /// row; -1 (all bits set) when the parent does not hold it.
+    unsigned getRowIndex() const;
+    /// Announces that about \a count sub-rows will be added, so that row
+    /// indexes up to that number are honoured however they are ordered.
+    void reserveSubRows(int count);
+    /// How far beyond the expected number of rows a row index may point.
+    static int rowIndexSlack();
+
+    // columns
+    /// Places the TAG_VARIABLE children of \a setElement in the columns of their
+    /// ATTR_VIEWDISP text, adding new texts to \a headerMap; then takes
+    /// \a setElement as the row's set element. A later variable of the same
+    /// column replaces an earlier one.
+    void addColumnVariables(QMap<int, QString>& headerMap, Tessel::TesselElement* setElement);
+    /// First column whose header text equals \a name, ignoring case; -1 when none.
+    int getColumnIndexOf(QString& name, QMap<int, QString>& headerMap) const;
+    /// The variable element of \a column, or null.
+    Tessel::TesselElement* getVariableInColumn(unsigned column) const;
+    /// Puts \a variable in \a column, replacing the previous one.
+    void setVariableInColumn(unsigned column, Tessel::TesselElement* variable);
+    /// The column variables themselves.
+    QMap<int, Tessel::TesselElement*>& getColumnVariablesMap();
+    /// Cell text: "" with no variable; for a check box its ATTR_NAME when it is
+    /// labelled and an invalid variant otherwise; else its ATTR_VALUE.
+    QVariant getVariantInColumn(unsigned column) const;
+    /// Check state of a check-box cell (Qt::Checked as 2, Qt::Unchecked as 0),
+    /// or an invalid variant.
+    QVariant checkStateInColumn(unsigned column) const;
+
+    // state
+    /// Sets the flag (a disabled parent keeps the row disabled) and hands the
+    /// result down to every row below. On a root row only its own flag changes.
+    void setDisabled(bool disabled);
+    bool isDisabled() const;
+
+private:
+    bool isCheckBox(Tessel::TesselElement* variable) const;
+
+    Tessel::TesselElement* m_setElement;
+    QMap<int, Tessel::TesselElement*> m_columnVariables;
+    QVector<KivDravoGui_TreeItem*> m_subRows;
+    KivDravoGui_TreeItem* m_parentRow;
+    bool m_disabled;
+
+    // Slot this row was last placed in; checked before use (getRowIndex).
+    mutable int m_slotHint = -1;
+    int m_expectedSubRows = 0;
+};
+
+} // namespace KivDravoGui

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "kivdravogui_export.h"
+
+#include <Sova/StringBase.h>
+
+#include <QAbstractItemModel>
+#include <QMap>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Tessel {
+class TesselElement;
+}
+
+namespace KivDravoGui {
+
+class KivDravoGui_TreeItem;
+
+/// Qt item model over a contents document: one row per set element (nested
+/// as in the document), one column per distinct variable header text.
+///
+/// Every valid index carries its row's KivDravoGui_TreeItem as internal
+/// pointer. The model owns its rows: clear(), setDravoContents() and the
+/// destructor free every row, so row pointers taken from indexes or from
+/// getAllTreeItemsMap() before are invalid afterwards.
+class KIVDRAVOGUI_EXPORT KivDravoGui_TreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    typedef std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*> ItemMap;
+
+    /// An empty model: no rows, no columns, no contents.
+    explicit KivDravoGui_TreeModel(QObject* parent = 0);
+    ~KivDravoGui_TreeModel() override;
+
+    // contents
+    /// Replaces all rows and columns by those of \a contents, inside one model
+    /// reset. A null handle, or a root that is not a set element, gives an
+    /// empty model.
+    void setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents);
+    /// The contents element (borrowed), or null.
+    Tessel::TesselElement* getDravoContents();
+    /// Drops all rows and columns in a model reset; the contents handle is kept.
+    void clear();
+
+    // structure
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    /// Sub-row slots of the row (gaps left by row indexes included); 0 for column > 0.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    /// Number of header texts, whatever \a parent is.
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+
+    // cell data
+    /// The cell text for the display and edit roles; an invalid variant otherwise.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// The header text of \a section for the horizontal display role; a null
+    /// string for a section without header; an invalid variant otherwise.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // lookups
+    /// Column 0 of \a item's row; invalid for null or for a row its parent does not hold.
+    QModelIndex indexOf(KivDravoGui_TreeItem* item);
+    /// The cell's variable element for the display and edit roles, or null.
+    Tessel::TesselElement* getVariableAtIndex(const QModelIndex& index, int role) const;
+    /// Column whose header text matches \a header, ignoring case; -1 when there is none.
+    int getColumnIndex(const QString& header);
+    /// Column number to header text, numbered without gaps in the order texts were first met.
+    QMap<int, QString>& getHeaderMap();
+    /// Every row below the root, keyed by itemKey() of its set element.
+    ItemMap& getAllTreeItemsMap();
+    /// Key of a set element in the item map: its address as upper-case
+    /// hexadecimal digits, without prefix or leading zeros.
+    static Sova::StringBase<char> itemKey(const Tessel::TesselElement* setElement);
+    /// The invisible root row; its set element is the contents element.
+    KivDravoGui_TreeItem* getRootItem() const;
+
+    // host bookkeeping, not used by the library
+    Sova::StringBase<char>& getViewID();
+    void setViewID(Sova::StringBase<char>& id);
+    /// True until setIsCurrent(true).
+    bool needsUpdate();
+    void setIsCurrent(bool current);
+
+private:
+    void _buildTreeItems(KivDravoGui_TreeItem* parent, boost::shared_ptr<Tessel::TesselElement> element);
+    void _buildTreeItems(KivDravoGui_TreeItem* parent, Tessel::TesselElement* element);
+    void freeRows();
+    KivDravoGui_TreeItem* itemOf(const QModelIndex& index) const;
+
+    Sova::StringBase<char> m_viewID;
+    bool m_isCurrent;
+    KivDravoGui_TreeItem* m_rootItem;
+    boost::shared_ptr<Tessel::TesselElement> m_contents;
+    QMap<int, QString> m_headerMap;
+    ItemMap m_itemMap;
+    // Every row created by the last build; freed on clear and destruction.
+    std::vector<KivDravoGui_TreeItem*> m_rows;
+};
+
+} // namespace KivDravoGui

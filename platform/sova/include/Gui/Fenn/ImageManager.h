@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QBitmap>
+#include <QImage>
+#include <QPoint>
+
+namespace Gui {
+namespace Fenn {
+
+/// Image helpers.
+class ImageManager
+{
+public:
+    /// A mask for \a image in which every pixel of the colour found at \a point
+    /// is transparent and all others are opaque. A null image, or a point
+    /// outside it, gives a null bitmap.
+    static QBitmap createMaskWithPoint(const QImage& image, const QPoint& point);
+};
+
+} // namespace Fenn
+} // namespace Gui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+/// Diagnostic output of the library and its layers.
+///
+/// Texts go to the sink when one is set. Without a sink they go to stderr when
+/// the environment variable "SOVA_DEBUG" is non-empty, and are dropped otherwise.
+class Sova_MsgManData
+{
+public:
+    using Sink = std::function<void(const char*)>;
+
+    /// Writes one printf-style diagnostic text.
+    static void debugStub(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+    /// Sends every later text to \a sink; an empty function restores the default.
+    static void setSink(Sink sink);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <Sova/StringBase.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+namespace Tessel {
+
+class TesselElement;
+
+/// Borrowed element pointers in document order. Never a null handle.
+typedef boost::shared_ptr<std::vector<TesselElement*> > ElementList;
+
+/// One element of an XML document.
+///
+/// Element addresses stay the same for the element's life. The document is
+/// owned by the handle of its root element (see TesselInterface); every other
+/// element pointer is borrowed from it. Texts are UTF-8.
+class TesselElement
+{
+public:
+    virtual ~TesselElement() = default;
+
+    /// Removes the attribute; nothing when it is absent.
+    virtual void removeAttribute(const char* name) = 0;
+    /// Stores \a value as decimal text.
+    virtual void setAttribute(const char* name, int value) = 0;
+    /// Stores \a value, replacing an old value; a new attribute goes last.
+    virtual void setAttribute(const char* name, const char* value) = 0;
+    /// Appends a new child element and returns it.
+    virtual TesselElement* addChild(const char* tag) = 0;
+    /// Removes and destroys \a child and everything below it; nothing when it is not a child.
+    virtual void removeChild(TesselElement* child) = 0;
+    /// Removes and destroys every child element with \a tag.
+    virtual void removeChildren(const char* tag) = 0;
+    /// The element's tag.
+    virtual const char* getTag() = 0;
+    /// The element's own text content ("" when it has none).
+    virtual const char* getText() = 0;
+    /// The attribute's text, or null when it is absent.
+    virtual const char* getAttribute(const char* name) = 0;
+    /// The parent element; null at the root.
+    virtual TesselElement* getParent() = 0;
+    /// All child elements.
+    virtual ElementList getAllChildren() = 0;
+    /// Number of child elements.
+    virtual int getChildCount() = 0;
+    /// Child element number \a index, or null.
+    virtual TesselElement* getChild(int index) = 0;
+    /// Children selected by \a query: "TAG[(@ATTR = VALUE)]" picks the TAG
+    /// children whose ATTR is exactly VALUE (everything after the first " = "
+    /// up to the final ")]"); "TAG1/TAG2" picks the TAG2 children of the TAG1
+    /// children. Any other query gives an empty list.
+    virtual ElementList selectElements(const Sova::StringBase<char>& query) = 0;
+    /// The child elements with \a tag.
+    virtual ElementList getChildren(const char* tag) = 0;
+
+protected:
+    TesselElement() = default;
+    TesselElement(const TesselElement&) = delete;
+    TesselElement& operator=(const TesselElement&) = delete;
+};
+
+} // namespace Tessel

@@ -1,0 +1,224 @@
+#include <Tessel/TesselInterface.h>
+
+#include "PugiDocument.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <algorithm>
+
+namespace Tessel {
+
+namespace {
+
+const unsigned int kParseOptions = pugi::parse_full;
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string text;
+    void write(const void* data, size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
+
+std::string positionOf(const char* data, std::size_t size, std::ptrdiff_t offset)
+{
+    std::size_t line = 1;
+    std::size_t column = 1;
+    const std::size_t end = offset < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(offset), size);
+    for (std::size_t i = 0; i < end; ++i) {
+        if (data[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+            ++column; // count characters, not UTF-8 continuation bytes
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
+{
+    std::unique_ptr<PugiDocument> document(new PugiDocument);
+    const pugi::xml_parse_result result =
+        document->xml.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        if (error)
+            *error = positionOf(data, size, result.offset) + ": " + result.description();
+        return boost::shared_ptr<TesselElement>();
+    }
+    if (!document->xml.document_element()) {
+        if (error)
+            *error = positionOf(data, size, static_cast<std::ptrdiff_t>(size)) + ": No document element found";
+        return boost::shared_ptr<TesselElement>();
+    }
+    if (error)
+        error->clear();
+    return PugiDocument::adopt(std::move(document));
+}
+
+PugiElement* asPugi(TesselElement* element)
+{
+    return dynamic_cast<PugiElement*>(element);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path, std::string* error)
+{
+    if (!path || !*path) {
+        if (error)
+            *error = "0:0: no file name given";
+        return boost::shared_ptr<TesselElement>();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = std::string("0:0: cannot open file: ") + std::strerror(errno);
+        return boost::shared_ptr<TesselElement>();
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        if (error)
+            *error = "0:0: cannot read file";
+        return boost::shared_ptr<TesselElement>();
+    }
+    const std::string data = content.str();
+    return parse(data.data(), data.size(), error);
+}
+
+boost::shared_ptr<TesselElement> TesselInterface::readFromBuffer(const char* text, std::string* error)
+{
+    if (!text) {
+        if (error)
+            *error = "1:1: No document element found";
+        return boost::shared_ptr<TesselElement>();
+    }
+    return parse(text, std::strlen(text), error);
+}
+
+boost::shared_ptr<TesselElement> TesselInterface::createElement(const char* tag)
+{
+    std::unique_ptr<PugiDocument> document(new PugiDocument);
+    document->xml.append_child(tag ? tag : "");
+    return PugiDocument::adopt(std::move(document));
+}
+
+Sova::StringBase<char> TesselInterface::writeToBuffer(TesselElement* element)
+{
+    PugiElement* pugiElement = asPugi(element);
+    if (!pugiElement)
+        return Sova::StringBase<char>();
+    StringWriter writer;
+    pugiElement->node().print(writer, "", pugi::format_raw);
+    return Sova::StringBase<char>(writer.text);
+}
+
+Sova::StringBase<char> TesselInterface::writeToBuffer(const boost::shared_ptr<TesselElement>& element)
+{
+    return writeToBuffer(element.get());
+}
+
+bool TesselInterface::writeToFile(TesselElement* element, const char* path, std::string* error)
+{
+    PugiElement* pugiElement = asPugi(element);
+    if (!pugiElement || !path || !*path) {
+        if (error)
+            *error = "nothing to write or no file name given";
+        return false;
+    }
+
+    StringWriter writer;
+    const pugi::xml_node node = pugiElement->node();
+    if (node.parent() == pugiElement->document()->xml) {
+        // The root element: write the whole document, comments and
+        // processing instructions outside the root included.
+        pugiElement->document()->xml.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    } else {
+        pugi::xml_document copy;
+        copy.append_copy(node);
+        copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    }
+
+    const std::string target(path);
+    std::string temporary = folderOf(target) + "/.tessel-XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        if (error)
+            *error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; give it the old file's mode, or the
+    // mode a newly created file would get.
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    const bool written = writeAll(fd, writer.text) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(name.data());
+        if (error)
+            *error = std::string("cannot write the file: ") + std::strerror(written ? errno : savedErrno);
+        return false;
+    }
+    if (std::rename(name.data(), target.c_str()) != 0) {
+        const int renameErrno = errno;
+        ::unlink(name.data());
+        if (error)
+            *error = std::string("cannot replace the file: ") + std::strerror(renameErrno);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
+                                  std::string* error)
+{
+    return writeToFile(element.get(), path, error);
+}
+
+} // namespace Tessel
