@@ -31,6 +31,18 @@ std::string generatedDocument(int modules)
     return text + "</SET>";
 }
 
+void BM_Parse(benchmark::State& state)
+{
+    const std::string text = generatedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        boost::shared_ptr<Tessel::TesselElement> contents =
+            Tessel::TesselInterface::readFromBuffer(text.c_str());
+        benchmark::DoNotOptimize(contents.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // About ten rows per module.
 void BM_ParseAndBuildRows(benchmark::State& state)
 {
