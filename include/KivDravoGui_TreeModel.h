@@ -5,8 +5,10 @@
 #include <Sova/StringBase.h>
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -17,6 +19,9 @@
 namespace Tessel {
 class TesselElement;
 }
+
+class QMimeData;
+class QWidget;
 
 namespace KivDravoGui {
 
@@ -60,12 +65,43 @@ public:
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
 
     // cell data
-    /// The cell text for the display and edit roles; an invalid variant otherwise.
+    /// Cell data by role: the text (display, edit), the check state, the tool
+    /// tip and icon of the hooks below, the row colours "RGB_BG" (background)
+    /// and "RGB_FG" (foreground) as solid brushes; an invalid variant otherwise.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// Writes an edit-role value into the cell variable's ATTR_VALUE and
+    /// announces the change of that one cell. False for any other role and
+    /// for a cell without variable.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     /// The header text of \a section for the horizontal display role; a null
     /// string for a section without header; an invalid variant otherwise.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    /// Selectable, editable, draggable and droppable; enabled unless the row
+    /// is disabled. No flags for an invalid index.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // drag and drop
+    /// Only "kem/drag.drop.text.list".
+    QStringList mimeTypes() const override;
+    /// The display texts of the valid \a indexes, in their order, as a list
+    /// of texts under "kem/drag.drop.text.list".
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    /// Hands the texts of a "kem/drag.drop.text.list" payload to
+    /// _handleDropEvent(); refuses other payloads and drops on a column after
+    /// the first. Neither rows nor the document change.
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+    // hooks for subclasses
+    /// Icon of the cell: the picture its variable names in ATTR_VIEWICON, or a null icon.
+    virtual QIcon getIconAtIndex(const QModelIndex& index) const;
+    /// Tool tip of the cell from its variable's single TAG_TOOLTIP child, or "".
+    virtual QString getToolTipAtIndex(const QModelIndex& index) const;
+    /// Called by the delegate when a button cell is clicked, with the cell's
+    /// choices and value; does nothing.
+    virtual void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices,
+                                   QString value) const;
 
     // lookups
     /// Column 0 of \a item's row; invalid for null or for a row its parent does not hold.
@@ -91,7 +127,13 @@ public:
     bool needsUpdate();
     void setIsCurrent(bool current);
 
+protected:
+    /// Receives the texts of a drop; does nothing.
+    virtual void _handleDropEvent(QStringList texts);
+
 private:
+    bool _setVariantAtIndex(const QModelIndex& index, const QVariant& value, int role);
+    QString _getSubElementsAsText(Tessel::TesselElement* element) const;
     void _buildTreeItems(KivDravoGui_TreeItem* parent, boost::shared_ptr<Tessel::TesselElement> element);
     void _buildTreeItems(KivDravoGui_TreeItem* parent, Tessel::TesselElement* element);
     void freeRows();

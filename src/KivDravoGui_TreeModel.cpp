@@ -1,9 +1,14 @@
 #include "KivDravoGui_TreeModel.h"
 
+#include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_TreeItem.h"
+#include "KivDravoGui_Utils.h"
 
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QBrush>
 
 #include <cstdint>
 #include <vector>
@@ -182,9 +187,111 @@ QVariant KivDravoGui_TreeModel::data(const QModelIndex& index, int role) const
     KivDravoGui_TreeItem* item = itemOf(index);
     if (!item)
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::CheckStateRole:
         return item->getVariantInColumn(static_cast<unsigned>(index.column()), role);
-    return QVariant();
+    case Qt::ToolTipRole: {
+        const QString toolTip = getToolTipAtIndex(index);
+        return toolTip.isEmpty() ? QVariant() : QVariant(toolTip);
+    }
+    case Qt::DecorationRole: {
+        const QIcon icon = getIconAtIndex(index);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        // Colours belong to the row: every cell of it gets the same brush.
+        const char* attribute = role == Qt::BackgroundRole ? "RGB_BG" : "RGB_FG";
+        Tessel::TesselElement* setElement = item->getSetElement();
+        if (!Attributes::has(setElement, attribute))
+            return QVariant();
+        return QVariant(QBrush(KivDravoGui_Utils::getRGBColor(Attributes::text(setElement, attribute)),
+                               Qt::SolidPattern));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool KivDravoGui_TreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    return _setVariantAtIndex(index, value, role);
+}
+
+bool KivDravoGui_TreeModel::_setVariantAtIndex(const QModelIndex& index, const QVariant& value, int role)
+{
+    // Check boxes are written as VALUE_TRUE / VALUE_FALSE text in the edit
+    // role by the delegate, never through Qt's check-state handling.
+    if (role != Qt::EditRole)
+        return false;
+    Tessel::TesselElement* variable = getVariableAtIndex(index, role);
+    if (!variable)
+        return false;
+    Attributes::set(variable, KivDravoXML::ATTR_VALUE, value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags KivDravoGui_TreeModel::flags(const QModelIndex& index) const
+{
+    KivDravoGui_TreeItem* item = itemOf(index);
+    if (!item)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+        | Qt::ItemIsDropEnabled;
+    if (!item->isDisabled())
+        result |= Qt::ItemIsEnabled;
+    return result;
+}
+
+QIcon KivDravoGui_TreeModel::getIconAtIndex(const QModelIndex& index) const
+{
+    Tessel::TesselElement* variable = getVariableAtIndex(index, Qt::DisplayRole);
+    if (!variable)
+        return QIcon();
+    const char* name = variable->getAttribute(KivDravoXML::ATTR_VIEWICON);
+    if (!name || !*name)
+        return QIcon();
+    return KivDravoGui_Utils::loadIcon(name, 0);
+}
+
+QString KivDravoGui_TreeModel::getToolTipAtIndex(const QModelIndex& index) const
+{
+    const QString none = QStringLiteral("");
+    Tessel::TesselElement* variable = getVariableAtIndex(index, Qt::DisplayRole);
+    if (!variable)
+        return none;
+    Tessel::ElementList toolTips = variable->getChildren(KivDravoXML::TAG_TOOLTIP);
+    if (toolTips->size() != 1)
+        return none;
+    Tessel::TesselElement* toolTip = toolTips->front();
+    if (!toolTip || Sova::StringBase<char>(toolTip->getTag()).Compare(KivDravoXML::TAG_TOOLTIP, 1) != 0)
+        return none;
+    const QString text = _getSubElementsAsText(toolTip);
+    return text.isEmpty() ? none : text;
+}
+
+QString KivDravoGui_TreeModel::_getSubElementsAsText(Tessel::TesselElement* element) const
+{
+    if (!element)
+        return QStringLiteral("");
+    if (element->getChildCount() == 1) {
+        // A single "qt" child is rich text: its markup is the tool tip.
+        Tessel::TesselElement* child = element->getChild(0);
+        if (!child || Sova::StringBase<char>(child->getTag()).Compare("qt", 1) != 0)
+            return QStringLiteral("");
+        return QString::fromUtf8(Tessel::TesselInterface::writeToBuffer(child).c_str());
+    }
+    QString text = QString::fromUtf8(element->getText());
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text;
+}
+
+void KivDravoGui_TreeModel::handleButtonEvent(QModelIndex&, QWidget*, QStringList, QString) const
+{
 }
 
 QVariant KivDravoGui_TreeModel::headerData(int section, Qt::Orientation orientation, int role) const

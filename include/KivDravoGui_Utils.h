@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kivdravogui_export.h"
+
+#include <Sova/StringBase.h>
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QString>
+#include <QStyleOptionViewItem>
+
+namespace KivDravoGui {
+
+/// Static helpers of the library: pictures from the image directories, row
+/// colours and the style options cells are painted with.
+///
+/// A picture is found as ROOT/SUBDIR/NAME.EXT, ROOT being the directory named
+/// by the environment variable "VANTIR_ROQ" or else "VANTIR", SUBDIR the
+/// given sub-directory or else the default image directory, EXT one of "bmp",
+/// "jpg", "png" and "xpm" in that order. The first file Qt can read wins.
+/// Nothing is cached.
+class KIVDRAVOGUI_EXPORT KivDravoGui_Utils
+{
+public:
+    // pictures
+    /// Sets the sub-directory searched when a load names none; null restores
+    /// "data/kemgui/img".
+    static void setDefaultImageDir(const char* dir);
+    /// Sets the sub-directory searched when a load names none.
+    static void setDefaultImageDir(Sova::StringBase<char> dir);
+    /// The picture \a name as an image, or a null image.
+    static QImage loadImage(const char* name, const char* subDir = 0);
+    /// The picture \a name as a pixmap whose top-left colour is transparent, or a null pixmap.
+    static QPixmap loadPixmap(const char* name, const char* subDir = 0);
+    /// The picture \a name as an icon made from loadPixmap(), or an empty icon.
+    static QIcon loadIcon(const char* name, const char* subDir = 0);
+
+    // colours and style options
+    /// The opaque colour of a RRGGBB hexadecimal text; a pair that is not
+    /// hexadecimal gives 0 for its component.
+    static QColor getRGBColor(QString text);
+    /// A copy of \a option whose palette carries the row colours ("RGB_FG" for
+    /// the text roles, "RGB_BG" for the background roles) of the row behind
+    /// \a index, an index of the tree model or of a proxy over it.
+    static QStyleOptionViewItem getComponentStyleOption(QModelIndex& index,
+                                                        const QStyleOptionViewItem& option);
+
+private:
+    static QImage _loadImage(const char* name, const char* subDir);
+};
+
+} // namespace KivDravoGui
