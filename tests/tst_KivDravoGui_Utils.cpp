@@ -1,0 +1,441 @@
+#include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_Utils.h>
+
+#include <Gui/Fenn/ImageManager.h>
+#include <Sova/MsgManData.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPalette>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoGui::KivDravoGui_Utils;
+
+class tst_KivDravoGui_Utils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void searchOrder_data();
+    void searchOrder();
+    void subDirectoryAndDefaultImageDir();
+    void missingPictureWritesOneMessage_data();
+    void missingPictureWritesOneMessage();
+    void nullNameWritesNoMessage();
+    void pathLikeNamesAreRefused_data();
+    void pathLikeNamesAreRefused();
+    void pixmapAndIconCarryTopLeftMask();
+    void keyColourIsTransparent();
+    void rgbColor_data();
+    void rgbColor();
+    void styleOptionTakesRowColours_data();
+    void styleOptionTakesRowColours();
+    void styleOptionOfForeignIndexIsUnchanged();
+
+private:
+    QStringList m_messages;
+};
+
+namespace {
+
+const char* const kDefaultDir = "data/kemgui/img";
+
+// Writes a picture of \a width x 3 pixels at \a path. \a content is "junk"
+// for bytes no reader understands, or a Qt format name; empty means the
+// format of the path's ending.
+bool writePicture(const QString& path, int width, const QString& content = QString())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (content == QLatin1String("junk")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("this is not a picture") > 0;
+    }
+    QImage image(width, 3, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 220));
+    const QByteArray format = content.isEmpty() ? QFileInfo(path).suffix().toLatin1() : content.toLatin1();
+    return image.save(path, format.constData());
+}
+
+// Points \a variable at \a setting: "dir" (the given folder), "file" (a plain
+// file), "missing" (a path that does not exist) or "unset".
+void setRoot(const char* variable, const QString& setting, const QString& dir)
+{
+    if (setting == QLatin1String("unset"))
+        qunsetenv(variable);
+    else if (setting == QLatin1String("dir"))
+        qputenv(variable, QFile::encodeName(dir));
+    else if (setting == QLatin1String("file"))
+        qputenv(variable, QFile::encodeName(dir + QLatin1String("/plain-file")));
+    else
+        qputenv(variable, QFile::encodeName(dir + QLatin1String("/no-such-folder")));
+}
+
+// An 8 x 8 picture "key" below ROOT/data/kemgui/img, with VANTIR set to
+// ROOT: white (the key colour, also in the corner) around a dark square.
+void writeKeyPicture(const QString& root)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            picture.setPixel(x, y, qRgb(10, 10, 10));
+    QDir().mkpath(root + QLatin1String("/data/kemgui/img"));
+    picture.save(root + QLatin1String("/data/kemgui/img/key.png"), "PNG");
+    qputenv("VANTIR", QFile::encodeName(root));
+}
+
+QImage monoOf(const QBitmap& bitmap)
+{
+    return bitmap.toImage().convertToFormat(QImage::Format_Mono);
+}
+
+boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
+{
+    return Tessel::TesselInterface::readFromBuffer(xml);
+}
+
+} // namespace
+
+void tst_KivDravoGui_Utils::init()
+{
+    qunsetenv("VANTIR_ROQ");
+    qunsetenv("VANTIR");
+    KivDravoGui_Utils::setDefaultImageDir(static_cast<const char*>(nullptr));
+    m_messages.clear();
+    Sova_MsgManData::setSink([this](const char* text) { m_messages << QString::fromUtf8(text); });
+}
+
+void tst_KivDravoGui_Utils::cleanup()
+{
+    Sova_MsgManData::setSink(Sova_MsgManData::Sink());
+    qunsetenv("VANTIR_ROQ");
+    qunsetenv("VANTIR");
+    KivDravoGui_Utils::setDefaultImageDir(static_cast<const char*>(nullptr));
+}
+
+void tst_KivDravoGui_Utils::searchOrder_data()
+{
+    // Files are "ROOT:NAME[=CONTENT]" below ROOT/data/kemgui/img; the file
+    // at position i of the list is 10 + i pixels wide.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("roq");
+    QTest::addColumn<QString>("vantir");
+    QTest::addColumn<QString>("winner");
+
+    QTest::newRow("variables before extensions")
+        << QStringList{QStringLiteral("VANTIR:pic.bmp"), QStringLiteral("ROQ:pic.png")}
+        << "dir" << "dir" << "ROQ:pic.png";
+    QTest::newRow("bmp before png")
+        << QStringList{QStringLiteral("VANTIR:pic.png"), QStringLiteral("VANTIR:pic.bmp")}
+        << "unset" << "dir" << "VANTIR:pic.bmp";
+    QTest::newRow("jpg before png")
+        << QStringList{QStringLiteral("VANTIR:pic.png"), QStringLiteral("VANTIR:pic.jpg")}
+        << "unset" << "dir" << "VANTIR:pic.jpg";
+    QTest::newRow("png before xpm")
+        << QStringList{QStringLiteral("VANTIR:pic.xpm"), QStringLiteral("VANTIR:pic.png")}
+        << "unset" << "dir" << "VANTIR:pic.png";
+    QTest::newRow("xpm last")
+        << QStringList{QStringLiteral("VANTIR:pic.xpm")} << "unset" << "dir" << "VANTIR:pic.xpm";
+    QTest::newRow("jpg ending is read by its contents")
+        << QStringList{QStringLiteral("VANTIR:pic.jpg=PNG")} << "unset" << "dir" << "VANTIR:pic.jpg=PNG";
+    QTest::newRow("unreadable file is skipped")
+        << QStringList{QStringLiteral("ROQ:pic.bmp=junk"), QStringLiteral("ROQ:pic.png")}
+        << "dir" << "dir" << "ROQ:pic.png";
+    QTest::newRow("unreadable file skips to the next variable")
+        << QStringList{QStringLiteral("ROQ:pic.bmp=junk"), QStringLiteral("VANTIR:pic.xpm")}
+        << "dir" << "dir" << "VANTIR:pic.xpm";
+    QTest::newRow("first variable names a file")
+        << QStringList{QStringLiteral("VANTIR:pic.png")} << "file" << "dir" << "VANTIR:pic.png";
+    QTest::newRow("first variable names nothing")
+        << QStringList{QStringLiteral("VANTIR:pic.png")} << "missing" << "dir" << "VANTIR:pic.png";
+    QTest::newRow("second variable unset")
+        << QStringList{QStringLiteral("ROQ:pic.png")} << "dir" << "unset" << "ROQ:pic.png";
+    QTest::newRow("both variables unset")
+        << QStringList{QStringLiteral("ROQ:pic.png")} << "unset" << "unset" << "";
+    QTest::newRow("only unreadable files")
+        << QStringList{QStringLiteral("ROQ:pic.png=junk"), QStringLiteral("VANTIR:pic.bmp=junk")}
+        << "dir" << "dir" << "";
+    QTest::newRow("other base names do not count")
+        << QStringList{QStringLiteral("ROQ:pict.png"), QStringLiteral("ROQ:pi.png")} << "dir" << "dir" << "";
+}
+
+void tst_KivDravoGui_Utils::searchOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, roq);
+    QFETCH(QString, vantir);
+    QFETCH(QString, winner);
+
+    if (files.join(QLatin1Char(' ')).contains(QLatin1String(".jpg"))
+        && !QImageWriter::supportedImageFormats().contains("jpg"))
+        QSKIP("no JPEG support in this Qt");
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString roqDir = temp.filePath(QStringLiteral("roq"));
+    const QString vantirDir = temp.filePath(QStringLiteral("vantir"));
+    QVERIFY(QDir().mkpath(roqDir));
+    QVERIFY(QDir().mkpath(vantirDir));
+    QFile plain(temp.filePath(QStringLiteral("roq/plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    for (int i = 0; i < files.size(); ++i) {
+        const QString root = files[i].section(QLatin1Char(':'), 0, 0);
+        const QString rest = files[i].section(QLatin1Char(':'), 1);
+        const QString name = rest.section(QLatin1Char('='), 0, 0);
+        const QString content = rest.section(QLatin1Char('='), 1);
+        const QString dir = root == QLatin1String("ROQ") ? roqDir : vantirDir;
+        QVERIFY(writePicture(dir + QLatin1Char('/') + QLatin1String(kDefaultDir) + QLatin1Char('/') + name,
+                             10 + i, content));
+    }
+    setRoot("VANTIR_ROQ", roq, roqDir);
+    setRoot("VANTIR", vantir, vantirDir);
+
+    const QImage image = KivDravoGui_Utils::loadImage("pic", nullptr);
+    if (winner.isEmpty()) {
+        QVERIFY(image.isNull());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Could not load an image of [ pic ] of any format\n")});
+    } else {
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.width(), 10 + static_cast<int>(files.indexOf(winner)));
+        QVERIFY(m_messages.isEmpty());
+    }
+}
+
+void tst_KivDravoGui_Utils::subDirectoryAndDefaultImageDir()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/img/pic.png")), 11));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("pics/pic.png")), 12));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("host/deeper/pic.png")), 13));
+    qputenv("VANTIR", QFile::encodeName(temp.path()));
+
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic").width(), 11);
+    // The host's own sub-directory may hold several levels.
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic", "host/deeper").width(), 13);
+
+    KivDravoGui_Utils::setDefaultImageDir("pics");
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic", nullptr).width(), 12);
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic", "host/deeper").width(), 13);
+
+    KivDravoGui_Utils::setDefaultImageDir(Sova::StringBase<char>("host/deeper"));
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic", nullptr).width(), 13);
+
+    KivDravoGui_Utils::setDefaultImageDir(static_cast<const char*>(nullptr));
+    QCOMPARE(KivDravoGui_Utils::loadImage("pic", nullptr).width(), 11);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_Utils::missingPictureWritesOneMessage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << "image";
+    QTest::newRow("pixmap") << "pixmap";
+    QTest::newRow("icon") << "icon";
+}
+
+void tst_KivDravoGui_Utils::missingPictureWritesOneMessage()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    qputenv("VANTIR_ROQ", QFile::encodeName(temp.path()));
+    qputenv("VANTIR", QFile::encodeName(temp.path()));
+
+    if (kind == QLatin1String("image"))
+        QVERIFY(KivDravoGui_Utils::loadImage("absent", nullptr).isNull());
+    else if (kind == QLatin1String("pixmap"))
+        QVERIFY(KivDravoGui_Utils::loadPixmap("absent", nullptr).isNull());
+    else
+        QVERIFY(KivDravoGui_Utils::loadIcon("absent", nullptr).isNull());
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Could not load an image of [ absent ] of any format\n")});
+}
+
+void tst_KivDravoGui_Utils::nullNameWritesNoMessage()
+{
+    QVERIFY(KivDravoGui_Utils::loadImage(nullptr, nullptr).isNull());
+    QVERIFY(KivDravoGui_Utils::loadPixmap(nullptr, nullptr).isNull());
+    QVERIFY(KivDravoGui_Utils::loadIcon(nullptr, nullptr).isNull());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_Utils::pathLikeNamesAreRefused_data()
+{
+    // Each name would reach an existing picture if it were joined into the path.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../outside";
+    QTest::newRow("sub-folder") << "inner/pic";
+    QTest::newRow("backslash") << "inner\\pic";
+    QTest::newRow("absolute path") << "/abs";
+    QTest::newRow("dot dot") << "..";
+}
+
+void tst_KivDravoGui_Utils::pathLikeNamesAreRefused()
+{
+    QFETCH(QString, name);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/outside.png")), 11));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/img/inner/pic.png")), 12));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/img/inner\\pic.png")), 13));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/img/abs.png")), 14));
+    QVERIFY(writePicture(temp.filePath(QStringLiteral("data/kemgui/img/...png")), 15, QStringLiteral("PNG")));
+    qputenv("VANTIR", QFile::encodeName(temp.path()));
+
+    const QByteArray bytes = name.toUtf8();
+    QVERIFY(KivDravoGui_Utils::loadImage(bytes.constData(), nullptr).isNull());
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Could not load an image of [ %1 ] of any format\n").arg(name)});
+}
+
+void tst_KivDravoGui_Utils::pixmapAndIconCarryTopLeftMask()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    writeKeyPicture(temp.path());
+
+    const QImage image = KivDravoGui_Utils::loadImage("key", nullptr);
+    QVERIFY(!image.isNull());
+    QVERIFY(!image.hasAlphaChannel());
+    const QImage expectedMask = monoOf(Gui::Fenn::ImageManager::createMaskWithPoint(image, QPoint(0, 0)));
+    QVERIFY(!expectedMask.isNull());
+
+    const QPixmap pixmap = KivDravoGui_Utils::loadPixmap("key", nullptr);
+    QVERIFY(!pixmap.isNull());
+    QCOMPARE(monoOf(pixmap.mask()), expectedMask);
+
+    const QIcon icon = KivDravoGui_Utils::loadIcon("key", nullptr);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(8, 8)});
+    QCOMPARE(monoOf(icon.pixmap(QSize(8, 8)).mask()), expectedMask);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_Utils::keyColourIsTransparent()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    writeKeyPicture(temp.path());
+
+    const QImage shown = KivDravoGui_Utils::loadPixmap("key", nullptr).toImage();
+    QCOMPARE(shown.size(), QSize(8, 8));
+    QEXPECT_FAIL("", "Gui::Fenn::ImageManager::createMaskWithPoint makes the key colour the opaque part "
+                     "(Qt::MaskOutColor where QBitmap::fromImage needs Qt::MaskInColor)", Abort);
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(shown.pixel(7, 7)), 0);
+    QCOMPARE(qAlpha(shown.pixel(3, 3)), 255);
+}
+
+void tst_KivDravoGui_Utils::rgbColor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("upper case") << "FF8000" << QColor(255, 128, 0);
+    QTest::newRow("lower case") << "ff8000" << QColor(255, 128, 0);
+    QTest::newRow("mixed case") << "0aB0c1" << QColor(10, 176, 193);
+    QTest::newRow("prefix #") << "#FF8000" << QColor(0, 248, 0);
+    QTest::newRow("empty") << "" << QColor(0, 0, 0);
+    QTest::newRow("longer text takes blue from the end") << "1020FF30" << QColor(16, 32, 48);
+    QTest::newRow("not hexadecimal") << "GG20ZZ" << QColor(0, 32, 0);
+    // A sign or a blank is no hexadecimal digit; a component is never negative.
+    QTest::newRow("minus sign") << "-1-2-3" << QColor(0, 0, 0);
+    QTest::newRow("blank") << " F0F0F" << QColor(0, 15, 15);
+}
+
+void tst_KivDravoGui_Utils::rgbColor()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, expected);
+    const QColor colour = KivDravoGui_Utils::getRGBColor(text);
+    QVERIFY(colour.isValid());
+    QCOMPARE(colour, expected);
+    QCOMPARE(colour.alpha(), 255);
+}
+
+void tst_KivDravoGui_Utils::styleOptionTakesRowColours_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<bool>("throughProxy");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+
+    const QColor keptText(1, 2, 3);
+    const QColor keptBackground(4, 5, 6);
+    QTest::newRow("no colours") << "" << false << keptText << keptBackground;
+    QTest::newRow("only RGB_BG") << "RGB_BG=\"FF8000\"" << false << keptText << QColor(255, 128, 0);
+    QTest::newRow("only RGB_FG") << "RGB_FG=\"102030\"" << false << QColor(16, 32, 48) << keptBackground;
+    QTest::newRow("both") << "RGB_FG=\"102030\" RGB_BG=\"FF8000\"" << false << QColor(16, 32, 48)
+                          << QColor(255, 128, 0);
+    QTest::newRow("both through a proxy") << "RGB_FG=\"102030\" RGB_BG=\"FF8000\"" << true
+                                          << QColor(16, 32, 48) << QColor(255, 128, 0);
+}
+
+void tst_KivDravoGui_Utils::styleOptionTakesRowColours()
+{
+    QFETCH(QString, attributes);
+    QFETCH(bool, throughProxy);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+
+    // The colours are those of the set, not of the variable.
+    const QByteArray xml = QStringLiteral("<SET><SET %1><VARIABLE VIEWDISP=\"A\" VALUE=\"a\" RGB_BG=\"000000\"/>"
+                                          "<VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET></SET>")
+                               .arg(attributes)
+                               .toUtf8();
+    KivDravoGui_TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setDravoContents(document(xml.constData()));
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    const QAbstractItemModel* shown = throughProxy ? static_cast<QAbstractItemModel*>(&proxy) : &model;
+
+    QStyleOptionViewItem option;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        option.palette.setColor(group, QPalette::Text, QColor(1, 2, 3));
+        option.palette.setColor(group, QPalette::WindowText, QColor(1, 2, 3));
+        option.palette.setColor(group, QPalette::Base, QColor(4, 5, 6));
+        option.palette.setColor(group, QPalette::Window, QColor(4, 5, 6));
+    }
+    option.palette.setColor(QPalette::Highlight, QColor(7, 8, 9));
+
+    for (int column = 0; column < 2; ++column) {
+        QModelIndex index = shown->index(0, column);
+        QVERIFY(index.isValid());
+        const QStyleOptionViewItem result = KivDravoGui_Utils::getComponentStyleOption(index, option);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(result.palette.color(group, QPalette::Text), text);
+            QCOMPARE(result.palette.color(group, QPalette::WindowText), text);
+            QCOMPARE(result.palette.color(group, QPalette::Base), background);
+            QCOMPARE(result.palette.color(group, QPalette::Window), background);
+            QCOMPARE(result.palette.color(group, QPalette::Highlight), QColor(7, 8, 9));
+        }
+    }
+}
+
+void tst_KivDravoGui_Utils::styleOptionOfForeignIndexIsUnchanged()
+{
+    // An index of another model carries no row; reading one there would crash.
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("x")));
+    QStyleOptionViewItem option;
+    option.palette.setColor(QPalette::Base, QColor(4, 5, 6));
+
+    QModelIndex foreign = other.index(0, 0);
+    QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(foreign, option).palette, option.palette);
+    QModelIndex invalid;
+    QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(invalid, option).palette, option.palette);
+}
+
+QTEST_MAIN(tst_KivDravoGui_Utils)
+#include "tst_KivDravoGui_Utils.moc"
