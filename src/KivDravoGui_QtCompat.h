@@ -1,0 +1,23 @@
+#pragma once
+
+// Small differences between Qt 5 and Qt 6 that the library's sources meet.
+
+#include <QMouseEvent>
+#include <QPoint>
+#include <QtGlobal>
+
+namespace KivDravoGui {
+namespace QtCompat {
+
+/// Screen position of a mouse event.
+inline QPoint globalPos(const QMouseEvent* event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->globalPosition().toPoint();
+#else
+    return event->globalPos();
+#endif
+}
+
+} // namespace QtCompat
+} // namespace KivDravoGui
