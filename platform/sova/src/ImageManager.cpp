@@ -7,8 +7,12 @@ QBitmap ImageManager::createMaskWithPoint(const QImage& image, const QPoint& poi
 {
     if (image.isNull() || !image.valid(point))
         return QBitmap();
-    // MaskOutColor: pixels of the key colour become transparent in the mask.
-    const QImage mask = image.createMaskFromColor(image.pixel(point), Qt::MaskOutColor);
+    // createMaskFromColor compares raw 32-bit words: bring every format
+    // (RGBA byte order, premultiplied, 16 or 24 bits) to ARGB32 first.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // MaskInColor sets the key colour's bits, which QBitmap::fromImage turns
+    // into color0: transparent.
+    const QImage mask = argb.createMaskFromColor(argb.pixel(point), Qt::MaskInColor);
     return QBitmap::fromImage(mask);
 }
 
