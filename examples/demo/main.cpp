@@ -4,22 +4,26 @@
 //
 // --screenshot renders the window offscreen into PNG and exits; --dump prints
 // the header texts and one indented line per row, and exits.
+#include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_TreeView.h>
+#include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTextStream>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoGui::KivDravoGui_TreeView;
 
 namespace {
 
@@ -102,6 +106,20 @@ void dumpRows(const QAbstractItemModel& model, QTextStream& out)
     }
 }
 
+// Expands the rows whose set is marked IS_EXPANDED="TRUE" in the document.
+void expandMarkedRows(KivDravoGui_TreeView& view, KivDravoGui_TreeModel& model)
+{
+    using KivDravo::KivDravoXML;
+    for (const auto& entry : model.getAllTreeItemsMap()) {
+        Tessel::TesselElement* set = entry.second ? entry.second->getSetElement() : nullptr;
+        if (!set)
+            continue;
+        const Sova::StringBase<char> mark(set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED));
+        if (mark.Compare(KivDravoXML::VALUE_TRUE, 1) == 0)
+            view.expand(model.indexOf(entry.second));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,11 +150,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QTreeView view;
+    // As the display panel does it: the model through setModel, then the library's delegate.
+    KivDravoGui_TreeView view;
     view.setWindowTitle(QStringLiteral("KivDravoGui - %1").arg(QString::fromLocal8Bit(options.file.c_str())));
-    view.setAlternatingRowColors(true);
     view.setModel(&model);
-    view.expandAll();
+    view.setItemDelegate(new KivDravoGui_ItemDelegate(&view));
+    expandMarkedRows(view, model);
     view.resize(820, 520);
     view.header()->resizeSection(0, 260);
     view.show();
