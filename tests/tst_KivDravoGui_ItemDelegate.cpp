@@ -13,6 +13,11 @@
 
 #include <memory>
 
+// Qt 5 does not declare the hint to the meta-type system; QSignalSpy needs it.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+Q_DECLARE_METATYPE(QAbstractItemDelegate::EndEditHint)
+#endif
+
 using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_IVariableChoices;
 using KivDravoGui::KivDravoGui_TreeView;
@@ -21,6 +26,8 @@ class tst_KivDravoGui_ItemDelegate : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+
     void defaultConstructedHasNothing();
     void constructorKeepsViewAndSupplier();
     void metaObjectNamesClassAndSlot();
@@ -60,6 +67,11 @@ void sendShow(QWidget* editor, OpenDelegate& delegate)
 }
 
 } // namespace
+
+void tst_KivDravoGui_ItemDelegate::initTestCase()
+{
+    qRegisterMetaType<QAbstractItemDelegate::EndEditHint>();
+}
 
 void tst_KivDravoGui_ItemDelegate::defaultConstructedHasNothing()
 {
