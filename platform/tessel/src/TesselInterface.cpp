@@ -60,6 +60,14 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
             *error = positionOf(data, size, static_cast<std::ptrdiff_t>(size)) + ": No document element found";
         return boost::shared_ptr<TesselElement>();
     }
+    // The document is held as UTF-8 whatever it was read from, and is written
+    // as UTF-8: a declaration naming another encoding would misname the file.
+    const pugi::xml_node declaration = document->xml.first_child();
+    if (declaration.type() == pugi::node_declaration) {
+        pugi::xml_attribute encoding = declaration.attribute("encoding");
+        if (encoding)
+            encoding.set_value("UTF-8");
+    }
     if (error)
         error->clear();
     return PugiDocument::adopt(std::move(document));
@@ -102,6 +110,12 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path,
     if (!path || !*path) {
         if (error)
             *error = "0:0: no file name given";
+        return boost::shared_ptr<TesselElement>();
+    }
+    struct stat info;
+    if (::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (error)
+            *error = std::string("0:0: cannot read file: ") + std::strerror(EISDIR);
         return boost::shared_ptr<TesselElement>();
     }
     std::ifstream in(path, std::ios::binary);

@@ -24,7 +24,7 @@ public:
     /// The element and everything below it as XML text, without a declaration.
     static Sova::StringBase<char> writeToBuffer(TesselElement* element);
     static Sova::StringBase<char> writeToBuffer(const boost::shared_ptr<TesselElement>& element);
-    /// Writes the element as an indented XML document. The file is written to a
+    /// Writes the element as an indented UTF-8 XML document. The file is written to a
     /// temporary file in the same folder and renamed over \a path, so a failed
     /// write leaves an existing file as it was. Returns false with \a error set
     /// on failure.
