@@ -48,8 +48,9 @@ public:
     /// Places \a item among the sub-rows: at the slot its set element's
     /// ATTR_ROW_INDEX names (replacing that slot's row, leaving gaps before
     /// it), or after the last slot when it has no index. A negative index, or
-    /// one more than rowIndexSlack() beyond both the slot count and the number
-    /// announced by reserveSubRows(), also appends. Null is ignored.
+    /// one more than rowIndexSlack() beyond both the number of rows added so
+    /// far and the number announced by reserveSubRows(), also appends. Null
+    /// is ignored.
     void addSubRow(KivDravoGui_TreeItem* item);
     /// The sub-row in slot \a index; null outside 0..count-1 or for a gap.
     KivDravoGui_TreeItem* getSubRow(int index) const;
@@ -103,6 +104,7 @@ private:
     // Slot this row was last placed in; checked before use (getRowIndex).
     mutable int m_slotHint = -1;
     int m_expectedSubRows = 0;
+    int m_placedSubRows = 0;
 };
 
 } // namespace KivDravoGui

@@ -84,7 +84,9 @@ void KivDravoGui_TreeItem::addSubRow(KivDravoGui_TreeItem* item)
     int slot = count;
     if (indexText) {
         const int wanted = UT_STR::StrToINT32(indexText, 0, 10);
-        const int limit = std::max(count, m_expectedSubRows) + kRowIndexSlack;
+        // Measured from the rows, not the slots: slots grown by one far index
+        // must not let the next index reach further still.
+        const int limit = std::max(m_placedSubRows, m_expectedSubRows) + kRowIndexSlack;
         if (wanted >= 0 && wanted <= limit) {
             slot = wanted;
         }
@@ -92,6 +94,8 @@ void KivDravoGui_TreeItem::addSubRow(KivDravoGui_TreeItem* item)
     if (slot >= static_cast<int>(m_subRows.size()))
         m_subRows.resize(slot + 1);
     m_subRows[slot] = item;
+    if (m_placedSubRows < INT_MAX - kRowIndexSlack)
+        ++m_placedSubRows;
 
     const bool hintHolds = item->m_slotHint >= 0 && item->m_slotHint < m_subRows.size()
         && m_subRows[item->m_slotHint] == item;
