@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -70,6 +71,8 @@ private slots:
     void expandTreeNodesMarksTopLevelModules();
     void expandChildNodesExpandsOneRow_data();
     void expandChildNodesExpandsOneRow();
+    void currentIndexIsCentred_data();
+    void currentIndexIsCentred();
 
 private:
     QStringList m_messages;
@@ -133,6 +136,16 @@ const char* const kOther = R"(
 boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
 {
     return Tessel::TesselInterface::readFromBuffer(xml);
+}
+
+// One module holding \a count rows "r0".."r<count-1>".
+boost::shared_ptr<Tessel::TesselElement> longDocument(int count)
+{
+    QByteArray xml("<SET><SET CLASS=\"MODULE\" ID=\"top\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"top\"/>");
+    for (int row = 0; row < count; ++row)
+        xml += QStringLiteral("<SET ID=\"r%1\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"r%1\"/></SET>").arg(row).toUtf8();
+    xml += "</SET></SET>";
+    return Tessel::TesselInterface::readFromBuffer(xml.constData());
 }
 
 // The set element with ATTR_ID \a id below \a element, or null.
@@ -933,6 +946,41 @@ void tst_KivDravoGui_TreeView::expandChildNodesExpandsOneRow()
     scene.view.expandChildNodes(m1, false);
     QVERIFY(!scene.view.isExpanded(viewCell(scene.view, scene.model, "m1")));
     QVERIFY(!isMarked(scene.contents.get(), "m1"));
+}
+
+void tst_KivDravoGui_TreeView::currentIndexIsCentred_data()
+{
+    QTest::addColumn<bool>("bySorting");
+    QTest::newRow("expandTreeNodes(true)") << false;
+    QTest::newRow("layout change of the shown model") << true;
+}
+
+void tst_KivDravoGui_TreeView::currentIndexIsCentred()
+{
+    QFETCH(bool, bySorting);
+    KivDravoGui_TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setDravoContents(longDocument(80));
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    TestView view;
+    view.setModel(&proxy);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.expandAll();
+    view.setCurrentIndex(proxy.mapFromSource(sourceCell(model, "r40")));
+    view.verticalScrollBar()->setValue(0);
+    QVERIFY(!view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
+
+    if (bySorting)
+        proxy.sort(0, Qt::DescendingOrder);
+    else
+        view.expandTreeNodes(true);
+
+    const QRect current = view.visualRect(view.currentIndex());
+    QVERIFY(view.viewport()->rect().contains(current));
+    QVERIFY(qAbs(current.center().y() - view.viewport()->height() / 2) <= current.height());
 }
 
 QTEST_MAIN(tst_KivDravoGui_TreeView)
