@@ -330,8 +330,6 @@ void tst_KivDravoGui_Utils::keyColourIsTransparent()
 
     const QImage shown = KivDravoGui_Utils::loadPixmap("key", nullptr).toImage();
     QCOMPARE(shown.size(), QSize(8, 8));
-    QEXPECT_FAIL("", "Gui::Fenn::ImageManager::createMaskWithPoint makes the key colour the opaque part "
-                     "(Qt::MaskOutColor where QBitmap::fromImage needs Qt::MaskInColor)", Abort);
     QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(shown.pixel(7, 7)), 0);
     QCOMPARE(qAlpha(shown.pixel(3, 3)), 255);
