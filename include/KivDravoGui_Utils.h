@@ -3,6 +3,7 @@
 #include "kivdravogui_export.h"
 
 #include <Sova/StringBase.h>
+#include <Sova/XUID.h>
 
 #include <QColor>
 #include <QIcon>
@@ -12,10 +13,14 @@
 #include <QString>
 #include <QStyleOptionViewItem>
 
+class QWidget;
+
 namespace KivDravoGui {
 
-/// Static helpers of the library: pictures from the image directories, row
-/// colours and the style options cells are painted with.
+class KivDravoGui_IWidget;
+
+/// Static helpers of the library: the widget factory, pictures from the image
+/// directories, row colours and the style options cells are painted with.
 ///
 /// A picture is found as ROOT/SUBDIR/NAME.EXT, ROOT being the directory named
 /// by the environment variable "VANTIR_ROQ" or else "VANTIR", SUBDIR the
@@ -25,6 +30,12 @@ namespace KivDravoGui {
 class KIVDRAVOGUI_EXPORT KivDravoGui_Utils
 {
 public:
+    // factory
+    /// A new KivDravoGui_DisplayPanel with a copy of \a id on \a parent (may
+    /// be null: a top-level panel), without contents or buttons; null when it
+    /// cannot be allocated. The caller owns it, or its parent does.
+    static KivDravoGui_IWidget* createWidget(Sova::XUID id, QWidget* parent);
+
     // pictures
     /// Sets the sub-directory searched when a load names none; null restores
     /// "data/kemgui/img".

@@ -1,6 +1,7 @@
 #include "KivDravoGui_Utils.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_DisplayPanel.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
@@ -15,6 +16,7 @@
 #include <QPalette>
 
 #include <cstring>
+#include <new>
 
 namespace KivDravoGui {
 
@@ -76,6 +78,11 @@ int hexPair(const QString& pair)
 }
 
 } // namespace
+
+KivDravoGui_IWidget* KivDravoGui_Utils::createWidget(Sova::XUID id, QWidget* parent)
+{
+    return new (std::nothrow) KivDravoGui_DisplayPanel(id, parent, nullptr);
+}
 
 void KivDravoGui_Utils::setDefaultImageDir(const char* dir)
 {

@@ -1,0 +1,269 @@
+#include "KivDravoGui_DisplayPanel.h"
+
+#include "KivDravoGui_ItemDelegate.h"
+#include "KivDravoGui_TreeModel.h"
+#include "KivDravoGui_TreeView.h"
+#include "KivDravoGui_Utils.h"
+
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace KivDravoGui {
+
+namespace {
+
+// The panel constructed last; null again once any panel is destroyed.
+KivDravoGui_DisplayPanel* currentPanel = nullptr;
+
+const int kButtonSize = 16;
+
+QString flatViewTip()
+{
+    return QStringLiteral("Change to Flat View");
+}
+
+QString hierarchicalViewTip()
+{
+    return QStringLiteral("Change to Hierarchical View");
+}
+
+QString expandTip()
+{
+    return QStringLiteral("Expand All Tree Nodes");
+}
+
+QString collapseTip()
+{
+    return QStringLiteral("Collapse All Tree Nodes");
+}
+
+} // namespace
+
+KivDravoGui_DisplayPanel::KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* parent, const char* /*name*/)
+    : KivDravoGui_IWidget(),
+      identifier(id),
+      processRunning(false),
+      mainLayout(nullptr),
+      buttonRow(nullptr),
+      viewButtonBox(nullptr),
+      expandButtonBox(nullptr),
+      viewButton(nullptr),
+      expandButton(nullptr),
+      treeView(nullptr),
+      treeModel(nullptr),
+      itemDelegate(nullptr)
+{
+    mainLayout = new QVBoxLayout(this);
+    setParent(parent, Qt::WindowFlags());
+
+    buttonRow = new QHBoxLayout();
+    mainLayout->addLayout(buttonRow);
+    viewButtonBox = new QHBoxLayout();
+    buttonRow->addLayout(viewButtonBox);
+    expandButtonBox = new QHBoxLayout();
+    buttonRow->addLayout(expandButtonBox);
+    buttonRow->addStretch(10);
+
+    treeView = new KivDravoGui_TreeView(this, nullptr);
+    // Not shown in the view: the view gets a model only from setDravoContents().
+    treeModel = new KivDravoGui_TreeModel(this);
+    itemDelegate = new KivDravoGui_ItemDelegate(treeView, nullptr);
+
+    currentPanel = this;
+}
+
+KivDravoGui_DisplayPanel::~KivDravoGui_DisplayPanel()
+{
+    currentPanel = nullptr;
+}
+
+KivDravoGui_DisplayPanel* KivDravoGui_DisplayPanel::getDisplayPanelInstance()
+{
+    return currentPanel;
+}
+
+void KivDravoGui_DisplayPanel::setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents)
+{
+    if (treeModel) {
+        treeModel->clear();
+        delete treeModel;
+        treeModel = nullptr;
+    }
+    treeModel = new KivDravoGui_TreeModel(this);
+    treeModel->setDravoContents(contents);
+    if (treeView) {
+        treeView->setModel(treeModel);
+        treeView->setItemDelegate(itemDelegate);
+    }
+}
+
+KivDravoGui_TreeView* KivDravoGui_DisplayPanel::getTreeView()
+{
+    return treeView;
+}
+
+KivDravoGui_TreeModel* KivDravoGui_DisplayPanel::getTreeModel()
+{
+    return treeModel;
+}
+
+KivDravoGui_ItemDelegate* KivDravoGui_DisplayPanel::getItemDelegate()
+{
+    return itemDelegate;
+}
+
+void KivDravoGui_DisplayPanel::setViewButtonPressed(bool pressed)
+{
+    if (!viewButton)
+        return;
+    viewButton->setDown(pressed);
+    viewButton->setToolTip(pressed ? hierarchicalViewTip() : flatViewTip());
+}
+
+QSize KivDravoGui_DisplayPanel::sizeHint() const
+{
+    return QSize(300, 300);
+}
+
+Sova::XUID KivDravoGui_DisplayPanel::getID()
+{
+    return identifier;
+}
+
+void KivDravoGui_DisplayPanel::updateAll(const Sova::StringBase<char>&)
+{
+}
+
+void KivDravoGui_DisplayPanel::updateItem(const Sova::StringBase<char>&)
+{
+}
+
+void KivDravoGui_DisplayPanel::addItem(const Sova::StringBase<char>&)
+{
+}
+
+void KivDravoGui_DisplayPanel::removeItem(const Sova::StringBase<char>&)
+{
+}
+
+void KivDravoGui_DisplayPanel::setGuiSettings(const Sova::StringBase<char>&)
+{
+}
+
+Sova::StringBase<char> KivDravoGui_DisplayPanel::getGuiSettings()
+{
+    return Sova::StringBase<char>();
+}
+
+void KivDravoGui_DisplayPanel::highlightRow(const Sova::StringBase<char>&)
+{
+}
+
+void KivDravoGui_DisplayPanel::setLegendVisible(bool)
+{
+}
+
+void KivDravoGui_DisplayPanel::setHidePConnections(bool)
+{
+}
+
+void KivDravoGui_DisplayPanel::setConfigModule(bool)
+{
+}
+
+void KivDravoGui_DisplayPanel::setAutoBusConnection(bool)
+{
+}
+
+void KivDravoGui_DisplayPanel::setProcessRunning(bool running)
+{
+    processRunning = running;
+}
+
+bool KivDravoGui_DisplayPanel::getProcessRunning()
+{
+    return processRunning;
+}
+
+void KivDravoGui_DisplayPanel::toggleTreeNodes(bool checked)
+{
+    if (!expandButton)
+        return;
+    expandButton->setToolTip(checked ? collapseTip() : expandTip());
+    expandButton->setIcon(checked ? collapseIcon : expandIcon);
+}
+
+void KivDravoGui_DisplayPanel::toggleView()
+{
+    if (!expandButton || !viewButton)
+        return;
+    expandButton->setEnabled(!viewButton->isDown());
+}
+
+void KivDravoGui_DisplayPanel::_insertTreeButtons()
+{
+    hierarchicalViewIcon = KivDravoGui_Utils::loadIcon("views");
+    flatViewIcon = KivDravoGui_Utils::loadIcon("fViews");
+    collapseIcon = KivDravoGui_Utils::loadIcon("collapseAll");
+    expandIcon = KivDravoGui_Utils::loadIcon("expandAll");
+
+    viewButton = new QPushButton(hierarchicalViewIcon, QString(), this);
+    viewButton->setFixedSize(kButtonSize, kButtonSize);
+    viewButton->setFlat(true);
+    buttonRow->addWidget(viewButton);
+    viewButton->setToolTip(flatViewTip());
+    connect(viewButton, &QPushButton::clicked, this, &KivDravoGui_DisplayPanel::toggleView);
+
+    expandButton = new QPushButton(expandIcon, QString(), this);
+    expandButton->setFixedSize(kButtonSize, kButtonSize);
+    expandButton->setFlat(true);
+    expandButton->setCheckable(true);
+    buttonRow->addWidget(expandButton);
+    expandButton->setToolTip(expandTip());
+    connect(expandButton, &QPushButton::toggled, this, &KivDravoGui_DisplayPanel::toggleTreeNodes);
+}
+
+void KivDravoGui_DisplayPanel::_insertTreeButtons(bool flat, bool collapsed)
+{
+    // Both view icons come from the one "views" picture.
+    const QPixmap views = KivDravoGui_Utils::loadPixmap("views");
+    hierarchicalViewIcon = QIcon(views);
+    flatViewIcon = QIcon(views);
+    collapseIcon = KivDravoGui_Utils::loadIcon("collapseAll");
+    expandIcon = KivDravoGui_Utils::loadIcon("expandAll");
+
+    if (flat) {
+        viewButton = new QPushButton(flatViewIcon, QString(), this);
+        viewButton->setDown(true);
+        viewButton->setToolTip(hierarchicalViewTip());
+    } else {
+        viewButton = new QPushButton(hierarchicalViewIcon, QString(), this);
+        viewButton->setToolTip(flatViewTip());
+    }
+    viewButton->setFixedSize(kButtonSize, kButtonSize);
+    viewButton->setFlat(true);
+    viewButtonBox->addWidget(viewButton);
+    connect(viewButton, &QPushButton::clicked, this, &KivDravoGui_DisplayPanel::toggleView);
+
+    if (collapsed) {
+        expandButton = new QPushButton(expandIcon, QString(), this);
+        expandButton->setToolTip(expandTip());
+    } else {
+        expandButton = new QPushButton(collapseIcon, QString(), this);
+        expandButton->setToolTip(collapseTip());
+    }
+    expandButton->setFixedSize(kButtonSize, kButtonSize);
+    expandButton->setFlat(true);
+    expandButton->setCheckable(true);
+    expandButtonBox->addWidget(expandButton);
+    connect(expandButton, &QPushButton::toggled, this, &KivDravoGui_DisplayPanel::toggleTreeNodes);
+    if (!collapsed) {
+        // Pressed at once, released (so checked, reaching toggleTreeNodes(true))
+        // 100 ms later; the default delay of both Qt 5 and Qt 6.
+        expandButton->animateClick();
+    }
+}
+
+} // namespace KivDravoGui
