@@ -4,6 +4,15 @@
 
 #include <QItemDelegate>
 #include <QPointer>
+#include <QStringList>
+
+class QStyleOptionButton;
+class QStyleOptionComboBox;
+class QStyleOptionFrame;
+
+namespace Tessel {
+class TesselElement;
+}
 
 namespace KivDravoGui {
 
@@ -11,6 +20,13 @@ class KivDravoGui_IVariableChoices;
 
 /// Item delegate of the tree view: paints each cell by its variable's view
 /// type and edits cells in place.
+///
+/// Drop-down cells are drawn as combo boxes and edited with one, text boxes
+/// as plain italic text (a sunken line-edit frame under the mouse) and edited
+/// with a line edit, button cells as raised buttons that reach the model's
+/// handleButtonEvent(); check boxes flip when editing starts. Rows of class
+/// "SEPARATOR" are drawn as a bold title on a row panel. Hexadecimal texts
+/// and the pin directions "I" and "IO" are set in the Monospace font.
 ///
 /// The delegate reads its rows from the tree model (directly or through a
 /// QSortFilterProxyModel). It borrows its parent view and its choices
@@ -27,27 +43,36 @@ public:
     ~KivDravoGui_ItemDelegate() override;
 
     // painting
-    /// Paints one cell.
+    /// Paints one cell by the view type of its variable; cells without a row
+    /// or variable of the tree model as Qt's item delegate paints them.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
     // editing
-    /// The editor for the cell, or null when the cell gets none.
+    /// A combo box for a drop-down cell, a line edit for a text box, or null:
+    /// a check-box cell is flipped at once, and a button cell (or a drop-down
+    /// shown as an interrupt range) goes to the model's handleButtonEvent().
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    /// Fills \a editor from the cell.
+    /// Opens the combo box's list, or puts the cell value into the line edit.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     /// Writes the editor's value into the cell; nothing when \a model is null.
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
-    /// Places \a editor over the cell.
+    /// Gives \a editor the cell's rectangle.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
-    /// Writes the editor's value into the cell of \a index, in the model the index belongs to.
+    /// Writes the editor's value (or, for a check box, the flipped value) into
+    /// the cell of \a index when it differs from the cell's value; logs
+    /// "No Change" otherwise.
     virtual void setModelData(QWidget* editor, const QModelIndex& index) const;
 
     /// The drop-down editor that is open, or null; never a deleted widget.
     QWidget* getItemEditor();
+    /// The choice names of \a variable in document order, after the choices
+    /// supplier has had its say; without choices its value alone, or nothing
+    /// when the value is empty.
+    QStringList getDropdownList(Tessel::TesselElement* variable) const;
 
 public slots:
     /// Commits and closes the open drop-down editor after the user picked an entry.
@@ -57,7 +82,7 @@ protected:
     /// Notices a drop-down editor when it is shown; otherwise the base
     /// delegate's key and focus handling.
     bool eventFilter(QObject* object, QEvent* event) override;
-    /// Draws a cell text.
+    /// Draws a cell text; a hexadecimal text in the upright Monospace font.
     void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                      const QString& text) const override;
 
@@ -67,6 +92,20 @@ protected:
     QPointer<QWidget> itemEditor;
     // Supplier of drop-down choices; may be null.
     KivDravoGui_IVariableChoices* variableChoices;
+
+private:
+    void _drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option, QString text,
+                              QModelIndex index) const;
+    void _drawEditDisplayField(QPainter* painter, const QStyleOptionViewItem& option, QString text) const;
+    void _drawComboBox(QPainter* painter, const QStyleOptionViewItem& option, QString text) const;
+    void _drawPushButton(QPainter* painter, const QStyleOptionViewItem& option, QString text) const;
+    void _drawSeparator(QPainter* painter, const QStyleOptionViewItem& option, QString text) const;
+    QStyleOptionComboBox _getComboOption(const QRect& rect, const QStyleOptionViewItem& option,
+                                         QString text) const;
+    QStyleOptionButton _getButtonOption(const QRect& rect, const QStyleOptionViewItem& option,
+                                        QString text) const;
+    QStyleOptionFrame _getLineEditOption(const QRect& rect, const QStyleOptionViewItem& option,
+                                         QString text) const;
 };
 
 } // namespace KivDravoGui

@@ -1,10 +1,120 @@
 #include "KivDravoGui_ItemDelegate.h"
 
+#include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_IVariableChoices.h"
+#include "KivDravoGui_TreeItem.h"
+#include "KivDravoGui_TreeModel.h"
+#include "KivDravoGui_TreeView.h"
+#include "KivDravoGui_Utils.h"
 
+#include <KivDravo/KivDravoXML.h>
+#include <Sova/MsgManData.h>
+#include <Sova/StringBase.h>
+#include <Tessel/TesselElement.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
+
+namespace {
+
+// The text of VALUE_TRUE, taken once, against which ATTR_IS_EDITABLE is compared.
+const Sova::StringBase<char>& trueText()
+{
+    static const Sova::StringBase<char> text(KivDravoXML::VALUE_TRUE);
+    return text;
+}
+
+bool containsWord(const QString& text, const char* word)
+{
+    return text.contains(QString::fromUtf8(word), Qt::CaseInsensitive);
+}
+
+bool isHexadecimal(const QString& text)
+{
+    bool ok = false;
+    text.toLongLong(&ok, 16);
+    return ok;
+}
+
+// Pin directions are set in the Monospace font so that they line up.
+bool isDirection(const QString& text)
+{
+    return text.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("IO"), Qt::CaseInsensitive) == 0;
+}
+
+// A drop-down cell that stands for an interrupt range acts as a button.
+bool isInterruptRange(Tessel::TesselElement* variable)
+{
+    return Attributes::contains(variable, KivDravoXML::ATTR_IS_INTERRUPT, "TRUE")
+        && Attributes::contains(variable, KivDravoXML::ATTR_IS_RANGE, "TRUE");
+}
+
+// Puts \a font into \a option with metrics to match, so that elision and
+// layout measure the text in the font it is drawn in.
+void setOptionFont(QStyleOptionViewItem& option, const QFont& font)
+{
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+}
+
+// The Monospace font of the same size as \a font, upright and of default
+// weight. A font sized in pixels has no point size; it keeps its pixel size.
+QFont monospaceFont(const QFont& font)
+{
+    QFont result(QStringLiteral("Monospace"), font.pointSize(), -1, false);
+    if (font.pointSize() <= 0 && font.pixelSize() > 0)
+        result.setPixelSize(font.pixelSize());
+    return result;
+}
+
+// The tree model, the tree-model index and the variable of a cell.
+struct Cell
+{
+    KivDravoGui_TreeModel* model = nullptr;
+    QModelIndex source;
+    Tessel::TesselElement* variable = nullptr;
+};
+
+// Finds the cell of \a index, a tree-model index or one of a sort/filter
+// proxy over the tree model. False when there is no model, the proxy cannot
+// map the index, the model is no tree model or the cell has no variable.
+bool resolveCell(const QModelIndex& index, Cell& cell)
+{
+    const QAbstractItemModel* model = index.model();
+    if (!model)
+        return false;
+    QModelIndex source = index;
+    const QAbstractItemModel* tree = model;
+    if (model->inherits("QSortFilterProxyModel")) {
+        const QSortFilterProxyModel* proxy = static_cast<const QSortFilterProxyModel*>(model);
+        source = proxy->mapToSource(index);
+        tree = proxy->sourceModel();
+        if (!source.isValid())
+            return false;
+    }
+    // Checked: any other model's internal pointers are no rows.
+    cell.model = qobject_cast<KivDravoGui_TreeModel*>(const_cast<QAbstractItemModel*>(tree));
+    if (!cell.model)
+        return false;
+    cell.source = source;
+    cell.variable = cell.model->getVariableAtIndex(source, Qt::DisplayRole);
+    return cell.variable != nullptr;
+}
+
+} // namespace
 
 KivDravoGui_ItemDelegate::KivDravoGui_ItemDelegate(QObject* parent, KivDravoGui_IVariableChoices* choices)
     : QItemDelegate(parent)
@@ -16,21 +126,282 @@ KivDravoGui_ItemDelegate::KivDravoGui_ItemDelegate(QObject* parent, KivDravoGui_
 
 KivDravoGui_ItemDelegate::~KivDravoGui_ItemDelegate() = default;
 
+// painting
+
 void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    QItemDelegate::paint(painter, option, index);
+    const QAbstractItemModel* model = index.model();
+    if (!model) {
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QModelIndex source = index;
+    if (model->inherits("QSortFilterProxyModel")) {
+        source = static_cast<const QSortFilterProxyModel*>(model)->mapToSource(index);
+        if (!source.isValid()) {
+            QItemDelegate::paint(painter, option, index);
+            return;
+        }
+    }
+    // Only the tree model's internal pointers are rows.
+    KivDravoGui_TreeItem* item = qobject_cast<const KivDravoGui_TreeModel*>(source.model())
+        ? static_cast<KivDravoGui_TreeItem*>(source.internalPointer())
+        : nullptr;
+    Tessel::TesselElement* variable =
+        item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
+    if (!variable) {
+        QItemDelegate::paint(painter, option, source);
+        return;
+    }
+
+    Tessel::TesselElement* set = item->getSetElement();
+    const char* setClass = set ? set->getAttribute(KivDravoXML::ATTR_CLASS) : nullptr;
+    if (setClass && Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) == 0) {
+        const QString title = Attributes::has(set, KivDravoXML::ATTR_ID)
+            ? Attributes::text(set, KivDravoXML::ATTR_ID)
+            : QStringLiteral("Potential Connection Modules");
+        _drawSeparator(painter, option, title);
+        return;
+    }
+
+    const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+    const QString viewType = Attributes::text(variable, KivDravoXML::ATTR_VIEWTYPE);
+    QStyleOptionViewItem styled = KivDravoGui_Utils::getComponentStyleOption(source, option);
+
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+        // An interrupt range is a button in the view's own colours.
+        if (isInterruptRange(variable))
+            _drawPushButton(painter, option, QStringLiteral("L to H: ") + value);
+        else
+            _drawComboBox(painter, styled, value);
+    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
+        _drawPushButton(painter, styled, value);
+    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+        const KivDravoGui_TreeView* view = qobject_cast<const KivDravoGui_TreeView*>(parentView);
+        if (view && view->getItemEnteredIdx() == index)
+            _drawEditDisplayField(painter, styled, value);
+        else
+            _drawEditDisplayText(painter, styled, value, source);
+    } else {
+        if (isDirection(value))
+            setOptionFont(styled, monospaceFont(styled.font));
+        QItemDelegate::paint(painter, styled, source);
+    }
 }
+
+void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem& option,
+                                           const QRect& rect, const QString& text) const
+{
+    if (isHexadecimal(text)) {
+        QStyleOptionViewItem copy(option);
+        setOptionFont(copy, monospaceFont(option.font));
+        QItemDelegate::drawDisplay(painter, copy, rect, text);
+        return;
+    }
+    QItemDelegate::drawDisplay(painter, option, rect, text);
+}
+
+void KivDravoGui_ItemDelegate::_drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option,
+                                                    QString text, QModelIndex index) const
+{
+    QStyleOptionViewItem copy(option);
+    QFont font = copy.font;
+    font.setStyle(QFont::StyleItalic);
+    if (isHexadecimal(text)) {
+        font = monospaceFont(font);
+        font.setStyle(QFont::StyleItalic);
+    }
+    setOptionFont(copy, font);
+    // The display text passes through drawDisplay(), which sets a
+    // hexadecimal text upright again.
+    QItemDelegate::paint(painter, copy, index);
+}
+
+void KivDravoGui_ItemDelegate::_drawEditDisplayField(QPainter* painter, const QStyleOptionViewItem& option,
+                                                     QString text) const
+{
+    QStyleOptionViewItem copy(option);
+    QFont font = copy.font;
+    font.setStyle(QFont::StyleItalic);
+    if (isHexadecimal(text)) {
+        font = monospaceFont(font);
+        font.setStyle(QFont::StyleItalic);
+    }
+    setOptionFont(copy, font);
+
+    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
+    QRect none;
+    doLayout(copy, &none, &none, &textRect, false);
+    const QStyleOptionFrame frame = _getLineEditOption(textRect, copy, text);
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, painter, nullptr);
+    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+}
+
+void KivDravoGui_ItemDelegate::_drawComboBox(QPainter* painter, const QStyleOptionViewItem& option,
+                                             QString text) const
+{
+    QStyleOptionViewItem copy(option);
+    copy.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
+    QRect none;
+    doLayout(copy, &none, &none, &textRect, false);
+    const QStyleOptionComboBox combo = _getComboOption(textRect, copy, text);
+    QApplication::style()->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
+
+    // Keep the text clear of the arrow.
+    textRect.setRight(textRect.right() - 16);
+    if (isDirection(text))
+        setOptionFont(copy, monospaceFont(copy.font));
+    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+}
+
+void KivDravoGui_ItemDelegate::_drawPushButton(QPainter* painter, const QStyleOptionViewItem& option,
+                                               QString text) const
+{
+    QStyleOptionViewItem copy(option);
+    copy.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
+    QRect none;
+    doLayout(copy, &none, &none, &textRect, false);
+    const QStyleOptionButton button = _getButtonOption(textRect, copy, text);
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, nullptr);
+    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+}
+
+void KivDravoGui_ItemDelegate::_drawSeparator(QPainter* painter, const QStyleOptionViewItem& option,
+                                              QString text) const
+{
+    QStyleOptionViewItem copy(option);
+    copy.displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    // The panel spans the view from just right of the expand marks.
+    if (const QAbstractScrollArea* view = qobject_cast<const QAbstractScrollArea*>(parentView)) {
+        copy.rect.setLeft(20);
+        copy.rect.setWidth(view->viewport()->width());
+    }
+    QFont font = copy.font;
+    if (font.pointSize() > 0)
+        font.setPointSize(font.pointSize() + 1);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() + 1);
+    font.setWeight(QFont::Bold);
+    setOptionFont(copy, font);
+
+    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
+    QRect none;
+    doLayout(copy, &none, &none, &textRect, false);
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &copy, painter, nullptr);
+    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+}
+
+// The callers draw the texts themselves, so the options carry none.
+
+QStyleOptionComboBox KivDravoGui_ItemDelegate::_getComboOption(const QRect& rect,
+                                                               const QStyleOptionViewItem& option,
+                                                               QString text) const
+{
+    Q_UNUSED(text)
+    QStyleOptionComboBox combo;
+    combo.state = option.state;
+    combo.direction = option.direction;
+    combo.fontMetrics = option.fontMetrics;
+    combo.palette = option.palette;
+    combo.rect = rect;
+    combo.currentText = QString();
+    return combo;
+}
+
+QStyleOptionButton KivDravoGui_ItemDelegate::_getButtonOption(const QRect& rect,
+                                                              const QStyleOptionViewItem& option,
+                                                              QString text) const
+{
+    Q_UNUSED(text)
+    QStyleOptionButton button;
+    // Raised only: buttons in cells are never drawn pressed, focused or disabled.
+    button.state = QStyle::State_Raised;
+    button.direction = Qt::LeftToRight;
+    button.fontMetrics = option.fontMetrics;
+    button.palette = option.palette;
+    button.rect = rect;
+    button.text = QString();
+    return button;
+}
+
+QStyleOptionFrame KivDravoGui_ItemDelegate::_getLineEditOption(const QRect& rect,
+                                                               const QStyleOptionViewItem& option,
+                                                               QString text) const
+{
+    Q_UNUSED(text)
+    QStyleOptionFrame frame;
+    frame.state = QStyle::State_Sunken;
+    frame.direction = option.direction;
+    frame.fontMetrics = option.fontMetrics;
+    frame.palette = option.palette;
+    frame.rect = rect;
+    return frame;
+}
+
+// editing
 
 QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const
 {
-    return QItemDelegate::createEditor(parent, option, index);
+    Q_UNUSED(option)
+    Cell cell;
+    if (!resolveCell(index, cell))
+        return nullptr;
+    const QString value = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
+    const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
+    const char* editableText = cell.variable->getAttribute(KivDravoXML::ATTR_IS_EDITABLE);
+    const bool editable = editableText && trueText().Compare(editableText, 1) == 0;
+
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+        QStringList choices = getDropdownList(cell.variable);
+        if (isInterruptRange(cell.variable)) {
+            cell.model->handleButtonEvent(cell.source, parent, choices, value);
+            return nullptr;
+        }
+        if (!choices.contains(value))
+            choices.prepend(value);
+        QComboBox* combo = new QComboBox(parent);
+        combo->insertItems(combo->count(), choices);
+        combo->setCurrentIndex(combo->findText(value));
+        combo->setEditable(editable);
+        combo->setDuplicatesEnabled(false);
+        connect(combo, &QComboBox::textActivated, const_cast<KivDravoGui_ItemDelegate*>(this),
+                &KivDravoGui_ItemDelegate::slotComboTextChanged);
+        return combo;
+    }
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX))
+        return new QLineEdit(parent);
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX)) {
+        // Flipped at once; the view's own index is resolved again.
+        setModelData(nullptr, cell.model, index);
+        return nullptr;
+    }
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
+        const QStringList choices = getDropdownList(cell.variable);
+        cell.model->handleButtonEvent(cell.source, parent, choices, value);
+    }
+    return nullptr;
 }
 
 void KivDravoGui_ItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    QItemDelegate::setEditorData(editor, index);
+    Cell cell;
+    if (!resolveCell(index, cell))
+        return;
+    const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
+    // The current entry was chosen by createEditor(); the list opens at once.
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+        if (QComboBox* combo = qobject_cast<QComboBox*>(editor))
+            combo->showPopup();
+    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+        if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE));
+    }
 }
 
 void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -44,20 +415,70 @@ void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
 
 void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, const QModelIndex& index) const
 {
-    QAbstractItemModel* model = const_cast<QAbstractItemModel*>(index.model());
-    if (model)
-        QItemDelegate::setModelData(editor, model, index);
+    Cell cell;
+    if (!resolveCell(index, cell))
+        return;
+    const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
+    const QString oldText = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
+    QString newText;
+    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+        const QComboBox* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo)
+            return;
+        newText = combo->currentText();
+    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+        const QLineEdit* line = qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            return;
+        newText = line->displayText();
+    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX)) {
+        newText = QString::fromUtf8(containsWord(oldText, KivDravoXML::VALUE_TRUE) ? KivDravoXML::VALUE_FALSE
+                                                                                  : KivDravoXML::VALUE_TRUE);
+    } else {
+        // No editor value to read: the cell keeps its value rather than being emptied.
+        return;
+    }
+
+    const Sova::StringBase<char> newBytes(newText.toStdString());
+    const Sova::StringBase<char> oldBytes(oldText.toStdString());
+    if (newBytes.Compare(oldBytes, 0) != 0)
+        cell.model->setData(cell.source, QVariant(newText), Qt::EditRole);
+    else
+        Sova_MsgManData::debugStub("No Change [ %s = %s ]\n", newBytes.c_str(), oldBytes.c_str());
 }
 
 void KivDravoGui_ItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                     const QModelIndex& index) const
 {
-    QItemDelegate::updateEditorGeometry(editor, option, index);
+    Q_UNUSED(index)
+    if (editor)
+        editor->setGeometry(option.rect);
 }
 
 QWidget* KivDravoGui_ItemDelegate::getItemEditor()
 {
     return itemEditor.data();
+}
+
+QStringList KivDravoGui_ItemDelegate::getDropdownList(Tessel::TesselElement* variable) const
+{
+    QStringList list;
+    if (!variable)
+        return list;
+    if (variableChoices)
+        variableChoices->fillChoices(variable);
+
+    const Tessel::ElementList choices = variable->selectElements(
+        Sova::StringBase<char>::doFormat("%s/%s", KivDravoXML::TAG_CHOICES, KivDravoXML::TAG_CHOICE));
+    if (choices && !choices->empty()) {
+        for (Tessel::TesselElement* choice : *choices)
+            list << Attributes::text(choice, KivDravoXML::ATTR_NAME);
+        return list;
+    }
+    const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+    if (!value.isEmpty())
+        list << value;
+    return list;
 }
 
 void KivDravoGui_ItemDelegate::slotComboTextChanged(const QString& text)
@@ -80,12 +501,6 @@ bool KivDravoGui_ItemDelegate::eventFilter(QObject* object, QEvent* event)
     if (event->type() == QEvent::Show && object->inherits("QComboBox"))
         itemEditor = static_cast<QWidget*>(object);
     return QItemDelegate::eventFilter(object, event);
-}
-
-void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QRect& rect, const QString& text) const
-{
-    QItemDelegate::drawDisplay(painter, option, rect, text);
 }
 
 } // namespace KivDravoGui
