@@ -1,29 +1,49 @@
-// The demo program: shows a contents document in the library's tree table.
+// The demo program: shows a contents document in the library's display panel,
+// with its view and expand buttons above the tree table.
 //
 //   kivdravo-demo [FILE] [--screenshot PNG] [--dump]
 //
 // --screenshot renders the window offscreen into PNG and exits; --dump prints
 // the header texts and one indented line per row, and exits.
-#include <KivDravoGui_ItemDelegate.h>
+#include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_Utils.h>
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-using KivDravoGui::KivDravoGui_ItemDelegate;
+using KivDravoGui::KivDravoGui_DisplayPanel;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
+
+namespace KivDravoGui {
+
+// The panel inserts its buttons only for its friend.
+struct KivDravoGui_DisplayPanelAccess
+{
+    // Hierarchical view and collapsed nodes offered; returns the expand button.
+    static QPushButton* insertButtons(KivDravoGui_DisplayPanel& panel)
+    {
+        panel._insertTreeButtons(false, true);
+        return panel.expandButton;
+    }
+};
+
+} // namespace KivDravoGui
 
 namespace {
 
@@ -141,8 +161,15 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    KivDravoGui_TreeModel model;
-    model.setDravoContents(contents);
+    std::unique_ptr<KivDravoGui::KivDravoGui_IWidget> widget(
+        KivDravoGui::KivDravoGui_Utils::createWidget(Sova::XUID(1), nullptr));
+    KivDravoGui_DisplayPanel* panel = qobject_cast<KivDravoGui_DisplayPanel*>(widget.get());
+    if (!panel) {
+        std::fprintf(stderr, "kivdravo-demo: cannot create the display panel\n");
+        return 1;
+    }
+    panel->setDravoContents(contents);
+    KivDravoGui_TreeModel& model = *panel->getTreeModel();
 
     if (options.dump) {
         QTextStream out(stdout);
@@ -150,19 +177,24 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // As the display panel does it: the model through setModel, then the library's delegate.
-    KivDravoGui_TreeView view;
-    view.setWindowTitle(QStringLiteral("KivDravoGui - %1").arg(QString::fromLocal8Bit(options.file.c_str())));
-    view.setModel(&model);
-    view.setItemDelegate(new KivDravoGui_ItemDelegate(&view));
-    expandMarkedRows(view, model);
-    view.resize(820, 520);
-    view.header()->resizeSection(0, 260);
-    view.show();
+    // The panel's layout holds its button row; the view goes below it.
+    KivDravoGui_TreeView* view = panel->getTreeView();
+    if (QBoxLayout* layout = qobject_cast<QBoxLayout*>(panel->layout()))
+        layout->addWidget(view, 1);
+    QPushButton* expandButton = KivDravoGui::KivDravoGui_DisplayPanelAccess::insertButtons(*panel);
+    // The panel's buttons change only themselves; the demo makes the expand button act.
+    QObject::connect(expandButton, &QPushButton::toggled, view,
+                     [view](bool expand) { view->expandTreeNodes(expand); });
+
+    panel->setWindowTitle(QStringLiteral("KivDravoGui - %1").arg(QString::fromLocal8Bit(options.file.c_str())));
+    expandMarkedRows(*view, model);
+    panel->resize(820, 540);
+    view->header()->resizeSection(0, 260);
+    panel->show();
 
     if (!options.screenshot.empty()) {
         QApplication::processEvents();
-        if (!view.grab().save(QString::fromLocal8Bit(options.screenshot.c_str()), "PNG")) {
+        if (!panel->grab().save(QString::fromLocal8Bit(options.screenshot.c_str()), "PNG")) {
             std::fprintf(stderr, "kivdravo-demo: cannot write %s\n", options.screenshot.c_str());
             return 1;
         }
