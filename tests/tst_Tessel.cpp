@@ -32,6 +32,7 @@ private slots:
     void roundTripKeepsDocument_data();
     void roundTripKeepsDocument();
     void bufferRoundTripIsExact();
+    void carriageReturnsInTextSurvive();
     void otherEncodingIsWrittenAsUtf8_data();
     void otherEncodingIsWrittenAsUtf8();
     void utf8TextsPassUnchanged();
@@ -180,6 +181,9 @@ void tst_Tessel::roundTripKeepsDocument_data()
                       "\xc2\xb5s<!-- \xc3\xa9 --></SET>");
     QTest::newRow("doctype")
         << QByteArray("<!DOCTYPE SET>\n<SET><VARIABLE/></SET>");
+    QTest::newRow("carriage returns in text and in markup")
+        << QByteArray("<!DOCTYPE SET [\r\n<!ENTITY e \"x\">\r\n<!-- it's -->]>\r\n"
+                      "<SET><T>a&#13;b</T><U>&#13;  </U><?p a\rb?><V A=\"&#13;\"/></SET>");
 }
 
 void tst_Tessel::roundTripKeepsDocument()
@@ -217,6 +221,21 @@ void tst_Tessel::bufferRoundTripIsExact()
     QCOMPARE(buffer(root.get()), QByteArray(xml));
     Handle again = parsed(buffer(root.get()).constData());
     QCOMPARE(buffer(again.get()), QByteArray(xml));
+}
+
+void tst_Tessel::carriageReturnsInTextSurvive()
+{
+    // A reader turns a raw carriage return into a line feed, and drops text
+    // that is only white space: written as a reference it stays what it was.
+    Handle root = parsed("<SET><T>a&#13;b</T><U>&#13;  </U><![CDATA[c]]>&#13;</SET>");
+    QVERIFY(root);
+    Handle again = parsed(buffer(root.get()).constData());
+    QVERIFY(again);
+    QCOMPARE(again->getChildCount(), 2);
+    QCOMPARE(QByteArray(again->getChild(0)->getText()), QByteArray("a\rb"));
+    QCOMPARE(QByteArray(again->getChild(1)->getText()), QByteArray("\r  "));
+    QCOMPARE(buffer(again.get()), buffer(root.get()));
+    QVERIFY(!buffer(root.get()).contains('\r'));
 }
 
 void tst_Tessel::otherEncodingIsWrittenAsUtf8_data()

@@ -73,6 +73,68 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
     return PugiDocument::adopt(std::move(document));
 }
 
+// End of the markup that starts at text[at] ('<'): a comment, CDATA section,
+// processing instruction, document type (with its internal subset) or tag.
+std::size_t endOfMarkup(const std::string& text, std::size_t at)
+{
+    const auto past = [&text](std::size_t from, const char* close) {
+        const std::size_t found = text.find(close, from);
+        return found == std::string::npos ? text.size() : found + std::strlen(close);
+    };
+    if (text.compare(at, 4, "<!--") == 0)
+        return past(at + 4, "-->");
+    if (text.compare(at, 9, "<![CDATA[") == 0)
+        return past(at + 9, "]]>");
+    if (text.compare(at, 2, "<?") == 0)
+        return past(at + 2, "?>");
+    int depth = 0;
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = text.find(c, i + 1);
+            if (i == std::string::npos)
+                return text.size();
+        } else if (depth > 0 && text.compare(i, 4, "<!--") == 0) {
+            i = past(i + 4, "-->") - 1;
+        } else if (depth > 0 && text.compare(i, 2, "<?") == 0) {
+            i = past(i + 2, "?>") - 1;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']' && depth > 0) {
+            --depth;
+        } else if (c == '>' && depth == 0) {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+// A carriage return in text content (read from "&#13;") is written as it is
+// by pugixml, and a reader turns it into a line feed or drops it with the
+// surrounding white space. Write it as a character reference instead; inside
+// markup it stays as it is.
+void escapeCarriageReturns(std::string& text)
+{
+    if (text.find('\r') == std::string::npos)
+        return;
+    std::string escaped;
+    escaped.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            const std::size_t end = endOfMarkup(text, i);
+            escaped.append(text, i, end - i);
+            i = end;
+        } else {
+            if (text[i] == '\r')
+                escaped += "&#13;";
+            else
+                escaped += text[i];
+            ++i;
+        }
+    }
+    text.swap(escaped);
+}
+
 PugiElement* asPugi(TesselElement* element)
 {
     return dynamic_cast<PugiElement*>(element);
@@ -159,6 +221,7 @@ Sova::StringBase<char> TesselInterface::writeToBuffer(TesselElement* element)
         return Sova::StringBase<char>();
     StringWriter writer;
     pugiElement->node().print(writer, "", pugi::format_raw);
+    escapeCarriageReturns(writer.text);
     return Sova::StringBase<char>(writer.text);
 }
 
@@ -187,6 +250,7 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
         copy.append_copy(node);
         copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     }
+    escapeCarriageReturns(writer.text);
 
     const std::string target(path);
     std::string temporary = folderOf(target) + "/.tessel-XXXXXX";
