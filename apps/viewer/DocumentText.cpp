@@ -1,0 +1,145 @@
+#include "DocumentText.h"
+
+#include <QAbstractItemModel>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace KivDravoViewer {
+
+namespace {
+
+// Texts with layout characters would break the lines and columns of a table.
+QString flattened(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+int depthOf(QModelIndex index)
+{
+    int depth = 0;
+    while (index.parent().isValid()) {
+        index = index.parent();
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
+{
+    QString text = model.data(index, Qt::DisplayRole).toString();
+    const QVariant check = model.data(index, Qt::CheckStateRole);
+    if (check.isValid()) {
+        const QString box = check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+        text = text.isEmpty() ? box : box + QLatin1Char(' ') + text;
+    }
+    return text;
+}
+
+QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model)
+{
+    QVector<QModelIndex> rows;
+    struct Level
+    {
+        QModelIndex parent;
+        int next;
+    };
+    std::vector<Level> stack{Level{QModelIndex(), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= model.rowCount(level.parent)) {
+            stack.pop_back();
+            continue;
+        }
+        const QModelIndex first = model.index(level.next++, 0, level.parent);
+        if (!first.isValid())
+            continue; // a gap slot
+        rows.append(first);
+        if (model.rowCount(first) > 0)
+            stack.push_back(Level{first, 0});
+    }
+    return rows;
+}
+
+void dumpTable(const QAbstractItemModel& model, QTextStream& out)
+{
+    const int columns = model.columnCount();
+    const QVector<QModelIndex> rows = rowsInDisplayOrder(model);
+    std::vector<QStringList> lines;
+    lines.reserve(static_cast<std::size_t>(rows.size()) + 1);
+
+    QStringList headers;
+    for (int column = 0; column < columns; ++column)
+        headers << flattened(model.headerData(column, Qt::Horizontal).toString());
+    lines.push_back(headers);
+    for (const QModelIndex& row : rows) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column)
+            cells << flattened(cellText(model, row.siblingAtColumn(column)));
+        if (!cells.isEmpty())
+            cells[0].prepend(QString(depthOf(row) * 2, QLatin1Char(' ')));
+        lines.push_back(cells);
+    }
+
+    std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+    for (const QStringList& line : lines) {
+        for (int column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], static_cast<int>(line[column].size()));
+    }
+    auto writeLine = [&](const QStringList& line) {
+        QString text;
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += QStringLiteral(" | ");
+            text += column + 1 < columns ? line[column].leftJustified(widths[column]) : line[column];
+        }
+        out << text << '\n';
+    };
+    writeLine(lines.front());
+    QStringList rule;
+    for (int column = 0; column < columns; ++column)
+        rule << QString(widths[column], QLatin1Char('-'));
+    out << rule.join(QStringLiteral("-+-")) << '\n';
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        writeLine(lines[i]);
+}
+
+QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>& rows,
+                     const QVector<int>& columns)
+{
+    QString text;
+    QStringList cells;
+    for (const int column : columns)
+        cells << flattened(model.headerData(column, Qt::Horizontal).toString());
+    text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const QModelIndex& row : rows) {
+        cells.clear();
+        for (const int column : columns)
+            cells << flattened(cellText(model, row.siblingAtColumn(column)));
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString describeReadError(const QString& path, const std::string& error)
+{
+    const QString text = QString::fromUtf8(error.c_str());
+    static const QRegularExpression position(QStringLiteral("^(\\d+):(\\d+): (.*)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = position.match(text);
+    if (!match.hasMatch())
+        return QStringLiteral("%1: %2").arg(path, text);
+    if (match.captured(1) == QLatin1String("0"))
+        return QStringLiteral("%1: %2").arg(path, match.captured(3));
+    return QStringLiteral("%1:%2:%3: %4").arg(path, match.captured(1), match.captured(2), match.captured(3));
+}
+
+} // namespace KivDravoViewer

@@ -1,0 +1,119 @@
+#include "FindBar.h"
+
+#include "ViewerIcons.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace KivDravoViewer {
+
+FindBar::FindBar(QWidget* parent)
+    : QWidget(parent)
+    , m_column(new QComboBox(this))
+    , m_text(new QLineEdit(this))
+    , m_next(new QToolButton(this))
+    , m_previous(new QToolButton(this))
+    , m_message(new QLabel(this))
+{
+    setObjectName(QStringLiteral("findBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+
+    auto* close = new QToolButton(this);
+    close->setIcon(ViewerIcons::icon(ViewerIcons::CloseBar));
+    close->setAutoRaise(true);
+    close->setToolTip(tr("Close the find bar (Esc)"));
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+
+    auto* label = new QLabel(tr("Find in"), this);
+    m_column->setObjectName(QStringLiteral("findColumn"));
+    m_column->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    label->setBuddy(m_column);
+    m_text->setObjectName(QStringLiteral("findText"));
+    m_text->setPlaceholderText(tr("Text to find"));
+    m_text->setClearButtonEnabled(true);
+
+    m_next->setIcon(ViewerIcons::icon(ViewerIcons::FindNext));
+    m_next->setToolTip(tr("Next match (F3)"));
+    m_next->setAutoRaise(true);
+    m_previous->setIcon(ViewerIcons::icon(ViewerIcons::FindPrevious));
+    m_previous->setToolTip(tr("Previous match (Shift+F3)"));
+    m_previous->setAutoRaise(true);
+    m_message->setObjectName(QStringLiteral("findMessage"));
+
+    layout->addWidget(close);
+    layout->addWidget(label);
+    layout->addWidget(m_column);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_next);
+    layout->addWidget(m_message, 1);
+
+    connect(m_next, &QToolButton::clicked, this, [this]() { emit findRequested(true); });
+    connect(m_previous, &QToolButton::clicked, this, [this]() { emit findRequested(false); });
+    connect(m_text, &QLineEdit::returnPressed, this, [this]() { emit findRequested(true); });
+    connect(m_text, &QLineEdit::textChanged, this, [this]() { setMessage(QString()); });
+}
+
+void FindBar::setColumns(const QStringList& headers)
+{
+    const QString chosen = column();
+    m_column->clear();
+    m_column->addItems(headers);
+    setColumn(chosen);
+}
+
+QString FindBar::column() const
+{
+    return m_column->currentText();
+}
+
+void FindBar::setColumn(const QString& header)
+{
+    const int index = m_column->findText(header, Qt::MatchFixedString);
+    if (index >= 0)
+        m_column->setCurrentIndex(index);
+}
+
+QString FindBar::text() const
+{
+    return m_text->text();
+}
+
+void FindBar::setText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+void FindBar::activate()
+{
+    show();
+    m_text->setFocus(Qt::ShortcutFocusReason);
+    m_text->selectAll();
+}
+
+void FindBar::setMessage(const QString& message)
+{
+    m_message->setText(message);
+}
+
+QString FindBar::message() const
+{
+    return m_message->text();
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace KivDravoViewer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace KivDravoViewer {
+
+/// The find bar: a column chooser, a text field, next and previous buttons.
+/// It asks for searches; the main window does them.
+class FindBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FindBar(QWidget* parent = nullptr);
+
+    /// Offers \a headers as the columns to search, keeping the chosen one when it is still there.
+    void setColumns(const QStringList& headers);
+    /// The header text of the chosen column.
+    QString column() const;
+    /// Chooses the column \a header; nothing when it is not offered.
+    void setColumn(const QString& header);
+    /// The text to find.
+    QString text() const;
+    void setText(const QString& text);
+    /// Shows the bar and puts the keyboard focus into the text field.
+    void activate();
+    /// Shows \a message beside the buttons (empty to clear it).
+    void setMessage(const QString& message);
+    QString message() const;
+
+    QComboBox* columnChooser() const { return m_column; }
+    QLineEdit* textField() const { return m_text; }
+
+signals:
+    /// A search towards the end of the document (\a forward) or towards its start.
+    void findRequested(bool forward);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QComboBox* m_column;
+    QLineEdit* m_text;
+    QToolButton* m_next;
+    QToolButton* m_previous;
+    QLabel* m_message;
+};
+
+} // namespace KivDravoViewer

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMimeData;
+class QProgressBar;
+class QSplitter;
+class QUndoStack;
+
+namespace Tessel {
+class TesselElement;
+}
+
+namespace KivDravoViewer {
+
+class ButtonDialog;
+class DetailsPane;
+class DroppedTextsDock;
+class EventLogDock;
+class FindBar;
+class ViewerModel;
+class ViewerTreeView;
+
+/// How a main window behaves.
+struct WindowSettings
+{
+    /// Restore the arrangement from FILE.view.xml on open, keep it there on save and close.
+    bool useViewSettings = true;
+    /// No user at the window: errors go to stderr, nothing but the
+    /// document itself is ever written, no recent files are kept.
+    bool headless = false;
+    /// Ini file of the recent files; empty for the user's settings.
+    QString recentFilesStore;
+};
+
+/// The viewer's main window: one contents document in the library's tree
+/// view, beside a pane with the details of the current row.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    using Settings = WindowSettings;
+
+    /// What to do with unsaved changes.
+    enum class SaveChoice { Save, Discard, Cancel };
+
+    explicit MainWindow(const WindowSettings& settings = WindowSettings(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // documents
+    /// Opens \a path, after asking what to do with unsaved changes. On
+    /// failure the error is reported and the current document stays.
+    bool openFile(const QString& path);
+    /// Saves to the current file (asks for a name when there is none).
+    bool save();
+    /// Saves to \a path and makes it the current file.
+    bool saveAs(const QString& path);
+    /// The current file; empty when no document is open.
+    QString filePath() const { return m_filePath; }
+    /// True when the document has changes that are not saved.
+    bool isModified() const;
+    /// The contents document (borrowed), or null.
+    Tessel::TesselElement* document() const { return m_document.get(); }
+    /// The view-settings element of the current document, or null.
+    Tessel::TesselElement* viewSettings() const { return m_viewSettings.get(); }
+    /// Milliseconds the last successful open took.
+    qint64 lastLoadMilliseconds() const { return m_loadMilliseconds; }
+    /// The files opened lately, newest first.
+    QStringList recentFiles() const { return m_recentFiles; }
+
+    // parts, for hosts and tests
+    ViewerTreeView* treeView() const { return m_view; }
+    ViewerModel* model() const { return m_model; }
+    DetailsPane* detailsPane() const { return m_details; }
+    FindBar* findBar() const { return m_findBar; }
+    EventLogDock* eventLog() const { return m_eventLog; }
+    DroppedTextsDock* droppedTexts() const { return m_droppedTexts; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    QSplitter* splitter() const { return m_splitter; }
+    /// The open button dialog, or null.
+    ButtonDialog* buttonDialog() const { return m_buttonDialog; }
+    /// The action whose object name is \a name, or null.
+    QAction* action(const QString& name) const;
+    /// Texts of the status bar: rows and columns, load time.
+    QString countText() const;
+    QString loadTimeText() const;
+    /// True while the busy indicator is shown.
+    bool isBusyShown() const;
+
+public slots:
+    /// Finds the next (or previous) row whose cell in the find bar's column
+    /// contains its text, selects it and scrolls to it. False when none does.
+    bool findNext(bool forward = true);
+    bool findPrevious() { return findNext(false); }
+    /// Hides the row of \a index: marks its set invisible and applies the marks.
+    void hideRow(const QModelIndex& index);
+    /// Clears every invisible mark and shows all rows.
+    void showHiddenRows();
+    void expandAll();
+    void collapseAll();
+    /// Puts the selected rows on the clipboard as tab-separated text, header line first.
+    void copySelection();
+    /// Records the arrangement into the view settings and writes FILE.view.xml.
+    void recordViewSettings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    /// Asks what to do with unsaved changes.
+    virtual SaveChoice askToSave();
+    /// Shows an error: a message box, or stderr when headless.
+    virtual void reportError(const QString& title, const QString& text);
+    /// Shows a notice that needs no answer: the status bar, and stderr when headless.
+    virtual void reportNotice(const QString& text);
+    /// Asks for a file to open or to save to; empty when the user cancels.
+    virtual QString chooseFileToOpen();
+    virtual QString chooseFileToSave();
+
+private slots:
+    void slotOpen();
+    void slotSaveAs();
+    void slotButtonRequested(const QPersistentModelIndex& index, const QStringList& choices,
+                             const QString& value);
+    void slotPayloadDropped(const QMimeData* data);
+    void slotCurrentRowChanged();
+    void slotUpdateTitle();
+
+private:
+    void createActions();
+    void createMenus();
+    void createDocks();
+    void createStatusBar();
+    // Reads \a path, showing the busy indicator when that takes long.
+    boost::shared_ptr<Tessel::TesselElement> readDocument(const QString& path, QString* error);
+    void installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, const QString& path);
+    void applyViewSettings();
+    void closeDocument();
+    bool maybeSave();
+    bool writeDocument(const QString& path);
+    void setBusy(bool busy);
+    void addRecentFile(const QString& path);
+    void rebuildRecentMenu();
+    void updateCounts();
+    QString findCellValue(const QString& column, const QModelIndex& index) const;
+
+    Settings m_settings;
+    QUndoStack* m_undoStack;
+    ViewerTreeView* m_view;
+    ViewerModel* m_model = nullptr;
+    QWidget* m_viewPane;
+    DetailsPane* m_details;
+    FindBar* m_findBar;
+    QSplitter* m_splitter;
+    EventLogDock* m_eventLog = nullptr;
+    DroppedTextsDock* m_droppedTexts = nullptr;
+    QPointer<ButtonDialog> m_buttonDialog;
+    QMenu* m_recentMenu = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QProgressBar* m_busyBar = nullptr;
+
+    boost::shared_ptr<Tessel::TesselElement> m_document;
+    boost::shared_ptr<Tessel::TesselElement> m_viewSettings;
+    QString m_filePath;
+    QStringList m_recentFiles;
+    qint64 m_loadMilliseconds = 0;
+    // Rows hidden or shown again since the last save: a change of the document too.
+    bool m_marksChanged = false;
+    bool m_loading = false;
+    bool m_busy = false;
+};
+
+} // namespace KivDravoViewer

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+
+namespace KivDravoViewer {
+
+/// Icons of the viewer's actions: the desktop theme's icon of the standard
+/// name, or a drawing of our own when the theme has none.
+namespace ViewerIcons {
+
+enum Kind {
+    Open,
+    OpenRecent,
+    Save,
+    SaveAs,
+    Quit,
+    Undo,
+    Redo,
+    Copy,
+    Find,
+    FindNext,
+    FindPrevious,
+    ExpandAll,
+    CollapseAll,
+    HideRow,
+    ShowHiddenRows,
+    CloseBar
+};
+
+/// The theme name looked up for \a kind.
+QString themeName(Kind kind);
+/// The icon for \a kind; never null.
+QIcon icon(Kind kind);
+/// Our own drawing for \a kind.
+QIcon fallback(Kind kind);
+
+} // namespace ViewerIcons
+} // namespace KivDravoViewer

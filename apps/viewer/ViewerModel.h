@@ -1,0 +1,77 @@
+#pragma once
+
+#include <KivDravoGui_Event.h>
+#include <KivDravoGui_TreeModel.h>
+
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+
+class QUndoStack;
+
+namespace KivDravoViewer {
+
+/// Kinds of the viewer's events (the host's numbers of KivDravoGui_Event).
+enum EventKind : unsigned int {
+    /// A cell's value was written: by an edit, an undo or a redo.
+    ValueChangedEvent = 1
+};
+
+/// A change of one cell's value, with the value it had before.
+class ValueChangeEvent : public KivDravoGui::KivDravoGui_Event
+{
+public:
+    ValueChangeEvent(Tessel::TesselElement* variable, const QString& oldValue, const QString& newValue);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    ValueChangeEvent* clone() const override;
+#endif
+    /// The value before the change.
+    const QString& oldValue() const { return m_oldValue; }
+    /// The value after the change.
+    QString newValue() const;
+
+private:
+    QString m_oldValue;
+};
+
+/// The viewer's tree model: every edit goes through an undo stack and is
+/// announced as a ValueChangeEvent through the library's event manager;
+/// button cells and dropped texts are handed on as signals.
+class ViewerModel : public KivDravoGui::KivDravoGui_TreeModel
+{
+    Q_OBJECT
+
+public:
+    /// A model that records its edits on \a undoStack (not owned, may be null).
+    explicit ViewerModel(QUndoStack* undoStack, QObject* parent = nullptr);
+
+    /// An edit: records it on the undo stack and writes it. A value equal to
+    /// the old one is written without a record.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    /// Announces the button click as buttonRequested().
+    void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices,
+                           QString value) const override;
+
+    /// Writes \a value into the cell without recording it; a null \a value
+    /// removes the attribute. Fires a ValueChangeEvent. Used by undo and redo.
+    bool writeValue(const QModelIndex& index, const QString& value);
+    /// The cell's value (ATTR_VALUE of its variable); null when absent.
+    QString valueAt(const QModelIndex& index) const;
+    /// "SET-ID / column" of the cell, for messages.
+    QString cellName(const QModelIndex& index) const;
+
+signals:
+    /// A button cell (or an interrupt range) was clicked.
+    void buttonRequested(const QPersistentModelIndex& index, const QStringList& choices,
+                         const QString& value);
+    /// The texts a drop on the model delivered.
+    void textsDropped(const QStringList& texts);
+
+protected:
+    void _handleDropEvent(QStringList texts) override;
+
+private:
+    QUndoStack* m_undoStack;
+};
+
+} // namespace KivDravoViewer

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace KivDravoViewer {
+
+/// What the command line asks of the viewer.
+struct ViewerOptions
+{
+    /// The document to open; empty for the shipped sample.
+    QString file;
+    /// Render the window into this PNG file and exit; empty for the normal window.
+    QString screenshot;
+    /// Window size for the screenshot; invalid for the default size.
+    QSize size;
+    /// Print the rows as a text table and exit.
+    bool dump = false;
+    /// Neither read nor write the FILE.view.xml sidecar.
+    bool noViewSettings = false;
+    /// Print the usage and exit.
+    bool help = false;
+
+    /// True when the viewer shows no window a user works with.
+    bool headless() const { return dump || !screenshot.isEmpty(); }
+};
+
+/// Reads \a arguments (without the program name) into \a options; false with
+/// \a error set when they are not understood.
+bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, QString* error);
+
+/// The usage text.
+QString viewerUsage();
+
+/// The document opened when none is named: the sample installed next to the
+/// program, else the one in the source tree; empty when neither exists.
+QString defaultDocument(const QString& applicationDir);
+
+/// The picture root to use when the environment names none: the installed
+/// data next to the program, else the source tree.
+QString defaultImageRoot(const QString& applicationDir);
+
+/// The sidecar file that keeps the view settings of \a document.
+QString viewSettingsPath(const QString& document);
+
+} // namespace KivDravoViewer

@@ -1,0 +1,147 @@
+// kivdravo-viewer: shows a contents document for editing.
+//
+//   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]
+#include "DocumentText.h"
+#include "MainWindow.h"
+#include "ViewerOptions.h"
+
+#include <KivDravoGui_TreeModel.h>
+
+#include <Tessel/TesselInterface.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTextStream>
+#include <QWindow>
+
+#include <cstdio>
+#include <string>
+
+using namespace KivDravoViewer;
+
+namespace {
+
+const QSize kDefaultScreenshotSize(1100, 700);
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "kivdravo-viewer: %s\n", text.toLocal8Bit().constData());
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Lets queued layouts and paints run for a moment.
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (clock.elapsed() < milliseconds);
+}
+
+int dump(const QString& file)
+{
+    std::string error;
+    const boost::shared_ptr<Tessel::TesselElement> document =
+        Tessel::TesselInterface::readFromFile(QFile::encodeName(file).constData(), &error);
+    if (!document) {
+        std::fprintf(stderr, "%s\n", describeReadError(file, error).toLocal8Bit().constData());
+        return 1;
+    }
+    KivDravoGui::KivDravoGui_TreeModel model;
+    model.setDravoContents(document);
+    QTextStream out(stdout);
+    out.setAutoDetectUnicode(false);
+    dumpTable(model, out);
+    return 0;
+}
+
+int screenshot(MainWindow& window, const QString& file, const QString& picture, QSize size)
+{
+    if (!size.isValid())
+        size = kDefaultScreenshotSize;
+    window.setMinimumSize(1, 1);
+    window.resize(size);
+    window.show();
+    // On a real display, wait until the window is mapped before drawing it.
+    QElapsedTimer clock;
+    clock.start();
+    while (window.windowHandle() && !window.windowHandle()->isExposed() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.openFile(file))
+        return 1;
+    settle(150);
+
+    QImage image = window.grab().toImage();
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!image.save(picture, "PNG")) {
+        printError(QStringLiteral("cannot write %1").arg(picture));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    ViewerOptions options;
+    QString error;
+    if (!parseViewerArguments(arguments, options, &error)) {
+        printError(error);
+        std::fprintf(stderr, "%s", viewerUsage().toLocal8Bit().constData());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", viewerUsage().toLocal8Bit().constData());
+        return 0;
+    }
+    // The headless modes work without a display.
+    if ((options.dump || (!options.screenshot.isEmpty() && !hasDisplay()))
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kivdravo-viewer"));
+    QApplication::setOrganizationName(QStringLiteral("KivDravoGui"));
+    const QString programDir = QApplication::applicationDirPath();
+    // The library finds its pictures below the root the environment names.
+    if (qEnvironmentVariableIsEmpty("VANTIR_ROQ") && qEnvironmentVariableIsEmpty("VANTIR"))
+        qputenv("VANTIR", QFile::encodeName(defaultImageRoot(programDir)));
+
+    QString file = options.file;
+    if (file.isEmpty()) {
+        file = defaultDocument(programDir);
+        if (file.isEmpty() && options.headless()) {
+            printError(QStringLiteral("no FILE given, and the sample document is not installed"));
+            return 2;
+        }
+    }
+    if (options.dump)
+        return dump(file);
+
+    MainWindow::Settings settings;
+    settings.useViewSettings = !options.noViewSettings;
+    settings.headless = options.headless();
+    MainWindow window(settings);
+    if (!options.screenshot.isEmpty())
+        return screenshot(window, file, options.screenshot, options.size);
+
+    window.show();
+    // Opened once the window has its size, so that a recorded pane width fits.
+    if (!file.isEmpty())
+        QMetaObject::invokeMethod(&window, [&window, file]() { window.openFile(file); }, Qt::QueuedConnection);
+    return app.exec();
+}
