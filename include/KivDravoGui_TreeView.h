@@ -3,6 +3,8 @@
 #include "KivDravoGui_TreeModel.h"
 #include "kivdravogui_export.h"
 
+#include <Sova/StringBase.h>
+
 #include <QMap>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -11,6 +13,8 @@
 #include <QTreeView>
 
 #include <boost/shared_ptr.hpp>
+
+#include <map>
 
 class QAction;
 class QMenu;
@@ -23,12 +27,18 @@ class TesselElement;
 
 namespace KivDravoGui {
 
+class KivDravoGui_TreeItem;
+
 /// Tree table over a contents document.
 ///
 /// The view delays in-place editing after a click so that a double click can
 /// cancel it, tracks the cell under the mouse for the delegate, offers a
 /// column header menu to hide and show columns, and mirrors the user's
 /// expanding and collapsing into the document as ATTR_IS_EXPANDED marks.
+/// It finds cells by column header text, records the user's arrangement
+/// (scroll positions, columns, expanded sets, selected rows) into a
+/// view-settings element and puts it back from one, and hides the rows the
+/// document marks invisible.
 ///
 /// *The view's tree model* is the tree model the view shows, directly or as
 /// the source model of a shown QSortFilterProxyModel; only while the view
@@ -65,9 +75,46 @@ public:
     /// Replaces the view-settings element held for the host.
     void setViewSettings(boost::shared_ptr<Tessel::TesselElement> settings);
 
-    // rows
+    // rows and view settings
+    /// Gives the splitter pane that holds the view \a width pixels and shares
+    /// the rest of the splitter's parent's width among the other panes; 0,
+    /// or no splitter above the view, changes nothing.
+    virtual void setViewWidth(unsigned int width);
     /// Height of the row of \a index.
     virtual int getRowHeight(QModelIndex index);
+    /// Expands, collapses and hides rows as the document's ATTR_IS_EXPANDED
+    /// and ATTR_IS_VISIBLE marks say, and selects the rows of the selection
+    /// entries recorded in \a settings (may be null). Entries that name one
+    /// row exactly are removed from \a settings once they have selected it.
+    virtual void applyViewSettings(Tessel::TesselElement* settings);
+    /// applyViewSettings() without a settings element: the marks only.
+    virtual void applyViewSettings();
+    /// Hides the rows whose sets are marked ATTR_IS_VISIBLE = VALUE_FALSE and
+    /// shows every other row.
+    virtual void applyFilterSettings();
+    /// Restores the column order, widths and visibility, the scroll positions
+    /// and the pane width recorded in \a settings.
+    virtual void setViewHeaders(Tessel::TesselElement* settings);
+    /// Records the scroll positions and, per column header text, the column's
+    /// position, visibility and width into \a settings.
+    virtual void recordViewHeaders(Tessel::TesselElement* settings);
+    /// Writes the expanded sets recorded in \a settings back into the document
+    /// as ATTR_IS_EXPANDED marks; applyViewSettings() then expands their rows.
+    virtual void setViewStates(Tessel::TesselElement* settings);
+    /// Replaces the expanded-set entries of \a settings by the sets of the
+    /// document that are marked expanded, with all their ancestors.
+    virtual void recordViewStates(Tessel::TesselElement* settings);
+    /// Adds to \a settings one entry per expanded set child of \a contents,
+    /// and below each the entries of its own expanded children.
+    virtual void getExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents);
+    /// Marks the set children of \a contents named by the entries of
+    /// \a settings as the entries say, level by level.
+    virtual void setExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents);
+    /// Hook for subclasses; does nothing. applyViewSettings() restores the
+    /// recorded selection.
+    virtual void setViewStatus(Tessel::TesselElement* settings);
+    /// Replaces the status of \a settings by one selection entry per selected row.
+    virtual void recordViewStatus(Tessel::TesselElement* settings);
     /// The view's index under the mouse pointer; invalid when there is none.
     virtual QModelIndex getItemEnteredIdx() const;
     /// Expands or collapses the row of \a index alone (an index of the view,
@@ -77,6 +124,23 @@ public:
     /// that have sub-sets as expanded (or, collapsing, unmarks every one).
     /// Deeper sets keep their marks.
     void expandTreeNodes(bool expand);
+    /// How deep getExpandedSets() and setExpandedSets() descend below the
+    /// element they are first called with; deeper sets are left out with a
+    /// diagnostic, so that no nesting can exhaust the stack.
+    static constexpr int expandedSetsDepthLimit = 4096;
+
+    // find
+    /// The variable in the row of \a index and the column whose header text is
+    /// \a key (ignoring case); null when there is none. \a index is an index of
+    /// the view or of its tree model.
+    Tessel::TesselElement* findVariable(QString key, QModelIndex index);
+    /// ATTR_VALUE of findVariable(): a null text for an invalid index or an
+    /// empty key, an empty text when there is no such variable, else the value
+    /// (null when the variable has none).
+    QString findValue(QString key, QModelIndex index);
+    /// The tree-model index of the cell in the row of \a index and the column
+    /// whose header text is \a key; invalid when there is none.
+    QModelIndex findKeyIndex(QString key, QModelIndex index);
 
 public slots:
     /// Shows or hides the column named by the action's text, following its
@@ -135,6 +199,10 @@ protected:
     QModelIndex _viewIndex(const QModelIndex& index) const;
     /// Brings the expanded marks of the top-level module sets into line with \a expand.
     void _updateAllExpandedNodes(bool expand);
+    /// Adds the tree items of the selected rows (those whose first cell is
+    /// selected) to \a items, keyed by the "%X" text of the item's address;
+    /// entries already there stay.
+    void fillWithSelectedRowItems(std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*>& items);
 
     // Context menu of the column header: one checkable action per column.
     QMenu* headerMenu;
@@ -159,6 +227,10 @@ protected:
     QPointer<KivDravoGui_TreeModel> treeModel;
     // View-settings element held for the host.
     boost::shared_ptr<Tessel::TesselElement> viewSettings;
+
+private:
+    // Levels of getExpandedSets() / setExpandedSets() entered and not yet left.
+    int expandedSetsDepth;
 };
 
 } // namespace KivDravoGui

@@ -10,17 +10,29 @@
 #include <KivOrlin/KivOrlinXML.h>
 #include <Sova/MsgManData.h>
 #include <Sova/StringBase.h>
+#include <Sova/UT_STR.h>
 #include <Tessel/TesselElement.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using KivDravo::KivDravoXML;
 using KivOrlin::KivOrlinXML;
@@ -57,6 +69,299 @@ Tessel::TesselElement* setElementOf(const QModelIndex& sourceIndex)
     return item ? item->getSetElement() : nullptr;
 }
 
+// Texts are equal as the base library's kind-1 comparison says: ASCII letter
+// case is ignored and an absent text reads as empty.
+bool equalText(const char* text, const char* other)
+{
+    return Sova::StringBase<char>(text).Compare(other, 1) == 0;
+}
+
+// A text folded so that two texts are equal under equalText() exactly when
+// their folded forms are the same bytes.
+std::string folded(const char* text)
+{
+    std::string result(text ? text : "");
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+// The query that selects the \a tag children whose \a name attribute is \a value.
+Sova::StringBase<char> childQuery(const char* tag, const char* name, const char* value)
+{
+    return Sova::StringBase<char>::doFormat("%s[(@%s = %s)]", tag, name, value ? value : "");
+}
+
+Tessel::TesselElement* firstOf(const Tessel::ElementList& list)
+{
+    return list && !list->empty() ? list->front() : nullptr;
+}
+
+bool isModuleSet(Tessel::TesselElement* set)
+{
+    return set && equalText(set->getAttribute(KivDravoXML::ATTR_CLASS), KivOrlinXML::TAG_MODULE);
+}
+
+// A set marked ATTR_IS_VISIBLE = VALUE_FALSE; any other text, or none, shows it.
+bool isHiddenSet(Tessel::TesselElement* set)
+{
+    const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+    return mark && equalText(mark, KivDravoXML::VALUE_FALSE);
+}
+
+// The nearest module set above \a element: the first ancestor, climbing
+// towards the document root, that carries both ATTR_ID and ATTR_CLASS and
+// whose class is the module tag. The climb ends at the root, which is no row.
+Tessel::TesselElement* moduleAbove(Tessel::TesselElement* element)
+{
+    for (Tessel::TesselElement* ancestor = element ? element->getParent() : nullptr; ancestor && ancestor->getParent();
+         ancestor = ancestor->getParent()) {
+        const char* id = ancestor->getAttribute(KivDravoXML::ATTR_ID);
+        const char* type = ancestor->getAttribute(KivDravoXML::ATTR_CLASS);
+        if (id && type && equalText(type, KivOrlinXML::TAG_MODULE))
+            return ancestor;
+    }
+    return nullptr;
+}
+
+// The set's instance variable: its first TAG_VARIABLE child named ATTR_INSTANCE.
+Tessel::TesselElement* instanceVariable(Tessel::TesselElement* set)
+{
+    return firstOf(set->selectElements(
+        childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_NAME, KivOrlinXML::ATTR_INSTANCE)));
+}
+
+// Key of a tree item in a selected-row map: its whole address in upper-case
+// hexadecimal ("%X" alone would keep only the low 32 bits on 64-bit machines).
+Sova::StringBase<char> itemAddressKey(const KivDravoGui_TreeItem* item)
+{
+    return Sova::StringBase<char>::doFormat(
+        "%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)));
+}
+
+int clampedToInt(uint32_t value)
+{
+    return value > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
+}
+
+// Counts one level of a recursion for as long as it lasts.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+
+// The selection entries of a view-settings element, read once, with lookups
+// by id (and by parent) that give each row only the entries that can match
+// it. The result is that of testing every remaining entry in list order: the
+// first entry that matches wins.
+class SelectionEntries
+{
+public:
+    SelectionEntries(Tessel::TesselElement* selections, bool proxied)
+        : m_selections(selections)
+        , m_proxied(proxied)
+    {
+        if (!selections)
+            return;
+        Tessel::ElementList children = selections->getAllChildren();
+        m_entries.reserve(children->size());
+        for (Tessel::TesselElement* child : *children) {
+            if (!child)
+                continue;
+            Entry entry;
+            entry.element = child;
+            entry.id = folded(child->getAttribute(KivDravoXML::ATTR_ID));
+            const char* parent = child->getAttribute(KivDravoXML::ATTR_PARENT);
+            const char* instance = child->getAttribute(KivOrlinXML::ATTR_INSTANCE);
+            entry.hasParent = parent != nullptr;
+            entry.hasInstance = instance != nullptr;
+            entry.parent = folded(parent);
+            entry.instance = folded(instance);
+            const int position = static_cast<int>(m_entries.size());
+            m_entries.push_back(entry);
+            m_byId[m_entries.back().id].positions.push_back(position);
+            if (m_proxied)
+                m_byParent[m_entries.back().parent].positions.push_back(position);
+        }
+        m_live = static_cast<int>(m_entries.size());
+    }
+
+    bool empty() const { return m_live == 0; }
+
+    // The first remaining entry that matches the row of \a set, or -1;
+    // \a consumed tells whether that match uses the entry up.
+    int match(Tessel::TesselElement* set, bool& consumed)
+    {
+        Row row(set);
+        if (m_proxied) {
+            Tessel::TesselElement* variable = instanceVariable(set);
+            if (!variable)
+                return -1;
+            row.instance = folded(variable->getAttribute(KivDravoXML::ATTR_VALUE));
+            row.instanceWithoutSpaces = row.instance;
+            row.instanceWithoutSpaces.erase(
+                std::remove(row.instanceWithoutSpaces.begin(), row.instanceWithoutSpaces.end(), ' '),
+                row.instanceWithoutSpaces.end());
+        }
+        Found best = firstMatch(m_byId, row.id, row);
+        if (m_proxied) {
+            best = earlier(best, firstMatch(m_byId, row.instance, row));
+            best = earlier(best, firstMatch(m_byParent, row.instance, row));
+        }
+        consumed = best.consumed;
+        return best.position;
+    }
+
+    // Removes the entry from the selections element, which destroys it, and
+    // from the lookups at the same moment, so nothing reaches it afterwards.
+    void consume(int position)
+    {
+        Entry& entry = m_entries[static_cast<std::size_t>(position)];
+        if (!entry.element)
+            return;
+        Tessel::TesselElement* element = entry.element;
+        entry.element = nullptr;
+        --m_live;
+        m_selections->removeChild(element);
+    }
+
+private:
+    struct Entry
+    {
+        Tessel::TesselElement* element = nullptr; // null once consumed
+        std::string id;
+        std::string parent;
+        std::string instance;
+        bool hasParent = false;
+        bool hasInstance = false;
+    };
+    // Entry positions in list order; those before `head` are all consumed.
+    struct Bucket
+    {
+        std::vector<int> positions;
+        std::size_t head = 0;
+    };
+    typedef std::unordered_map<std::string, Bucket> Lookup;
+    struct Found
+    {
+        int position = -1;
+        bool consumed = false;
+    };
+    // What the rules read of a row, each worked out once and only when needed.
+    struct Row
+    {
+        explicit Row(Tessel::TesselElement* set)
+            : set(set)
+            , id(folded(set->getAttribute(KivDravoXML::ATTR_ID)))
+        {
+        }
+        Tessel::TesselElement* set;
+        std::string id;
+        std::string instance;
+        std::string instanceWithoutSpaces;
+        bool parentRead = false;
+        Tessel::TesselElement* parent = nullptr;
+        std::string parentId;
+        bool moduleRead = false;
+        Tessel::TesselElement* module = nullptr;
+        std::string moduleId;
+    };
+
+    static Found earlier(const Found& a, const Found& b)
+    {
+        if (a.position < 0)
+            return b;
+        if (b.position < 0)
+            return a;
+        return b.position < a.position ? b : a;
+    }
+
+    Found firstMatch(Lookup& lookup, const std::string& key, Row& row)
+    {
+        Found found;
+        auto bucket = lookup.find(key);
+        if (bucket == lookup.end())
+            return found;
+        std::vector<int>& positions = bucket->second.positions;
+        std::size_t& head = bucket->second.head;
+        while (head < positions.size() && !m_entries[static_cast<std::size_t>(positions[head])].element)
+            ++head;
+        for (std::size_t i = head; i < positions.size(); ++i) {
+            const Entry& entry = m_entries[static_cast<std::size_t>(positions[i])];
+            if (entry.element && matches(entry, row, found.consumed)) {
+                found.position = positions[i];
+                return found;
+            }
+        }
+        found.consumed = false;
+        return found;
+    }
+
+    bool matches(const Entry& entry, Row& row, bool& consumed)
+    {
+        consumed = false;
+        if (m_proxied) {
+            if (entry.id == row.id) {
+                if (entry.instance == row.instance) {
+                    consumed = true;
+                    return true;
+                }
+                return entry.parent == row.instanceWithoutSpaces;
+            }
+            return entry.id == row.instance || entry.parent == row.instance;
+        }
+
+        if (entry.id != row.id)
+            return false;
+        if (!entry.hasInstance && !entry.hasParent) {
+            consumed = true;
+            return true;
+        }
+        if (!entry.hasParent)
+            return false;
+        readParent(row);
+        if (!entry.hasInstance) {
+            consumed = row.parent && entry.parent == row.parentId;
+            return consumed;
+        }
+        if (!row.parent || !row.parent->getAttribute(KivDravoXML::ATTR_ID) || entry.parent != row.parentId)
+            return false;
+        if (!row.moduleRead) {
+            row.moduleRead = true;
+            row.module = isModuleSet(row.parent) ? row.parent : moduleAbove(row.parent);
+            if (row.module)
+                row.moduleId = folded(row.module->getAttribute(KivDravoXML::ATTR_ID));
+        }
+        consumed = row.module && entry.instance == row.moduleId;
+        return consumed;
+    }
+
+    static void readParent(Row& row)
+    {
+        if (row.parentRead)
+            return;
+        row.parentRead = true;
+        row.parent = row.set->getParent();
+        if (row.parent)
+            row.parentId = folded(row.parent->getAttribute(KivDravoXML::ATTR_ID));
+    }
+
+    Tessel::TesselElement* m_selections;
+    bool m_proxied;
+    std::vector<Entry> m_entries;
+    Lookup m_byId;
+    Lookup m_byParent;
+    int m_live = 0;
+};
+
 } // namespace
 
 KivDravoGui_TreeView::KivDravoGui_TreeView(QWidget* parent, KivDravoGui_TreeModel* model)
@@ -68,6 +373,7 @@ KivDravoGui_TreeView::KivDravoGui_TreeView(QWidget* parent, KivDravoGui_TreeMode
     , rightButtonReleased(false)
     , editTimer(nullptr)
     , proxyModel(nullptr)
+    , expandedSetsDepth(0)
 {
     header()->setSectionsClickable(false);
     setAnimated(false);
@@ -477,6 +783,493 @@ void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
         else
             module->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
     }
+}
+
+// find and selection
+
+Tessel::TesselElement* KivDravoGui_TreeView::findVariable(QString key, QModelIndex index)
+{
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!index.isValid() || key.isEmpty() || !tree)
+        return nullptr;
+    // A view index behind a proxy carries the proxy's pointer, not a row:
+    // only an index of the tree model may be read as one.
+    const QModelIndex source = _sourceIndex(index);
+    KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(source.internalPointer());
+    if (!source.isValid() || !item)
+        return nullptr;
+    const int column = tree->getColumnIndex(key);
+    if (column < 0)
+        return nullptr;
+    return item->getVariableInColumn(static_cast<unsigned>(column));
+}
+
+QString KivDravoGui_TreeView::findValue(QString key, QModelIndex index)
+{
+    if (!index.isValid() || key.isEmpty())
+        return QString();
+    Tessel::TesselElement* variable = findVariable(key, index);
+    if (!variable)
+        return QString::fromUtf8("");
+    return Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+}
+
+QModelIndex KivDravoGui_TreeView::findKeyIndex(QString key, QModelIndex index)
+{
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!index.isValid() || key.isEmpty() || !tree)
+        return QModelIndex();
+    const QModelIndex source = _sourceIndex(index);
+    if (!source.isValid() || !source.internalPointer())
+        return QModelIndex();
+    const int column = tree->getColumnIndex(key);
+    if (column < 0)
+        return QModelIndex();
+    return tree->index(source.row(), column, source.parent());
+}
+
+void KivDravoGui_TreeView::fillWithSelectedRowItems(std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*>& items)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    // The selected first cells of the rows the view shows. QTreeView's
+    // selectedIndexes() also leaves out every cell of a hidden column, and so
+    // would lose the whole selection while the first column is hidden.
+    QModelIndexList firstCells;
+    const QModelIndexList selected = selection->selectedIndexes();
+    for (const QModelIndex& index : selected) {
+        if (index.column() != 0)
+            continue;
+        bool shown = true;
+        for (QModelIndex row = index; row.isValid() && row != rootIndex(); row = row.parent()) {
+            if (isRowHidden(row.row(), row.parent())) {
+                shown = false;
+                break;
+            }
+        }
+        if (shown)
+            firstCells << index;
+    }
+    if (firstCells.isEmpty())
+        return;
+
+    getDefaultModel();
+    for (const QModelIndex& index : firstCells) {
+        const QModelIndex source = _sourceIndex(index);
+        KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(source.internalPointer());
+        if (!source.isValid() || !item)
+            continue;
+        items.emplace(itemAddressKey(item), item);
+    }
+}
+
+// recording view settings
+
+void KivDravoGui_TreeView::recordViewHeaders(Tessel::TesselElement* settings)
+{
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!settings || !tree)
+        return;
+    settings->setAttribute(KivDravoXML::ATTR_HSCROLL, horizontalScrollBar()->value());
+    settings->setAttribute(KivDravoXML::ATTR_VSCROLL, verticalScrollBar()->value());
+
+    const QMap<int, QString> headers = tree->getHeaderMap();
+    QHeaderView* header = this->header();
+    const int count = headers.size();
+    for (int column = 0; column < count; ++column) {
+        const QByteArray text = headers.value(column).toUtf8();
+        const int position = header->visualIndex(column);
+
+        Tessel::TesselElement* entry = firstOf(settings->selectElements(
+            childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_VIEWDISP, text.constData())));
+        if (!entry) {
+            entry = settings->addChild(KivDravoXML::TAG_VARIABLE);
+            entry->setAttribute(KivDravoXML::ATTR_VIEWTYPE, KivDravoXML::VALUE_VIEWTYPE_HEADER);
+            entry->setAttribute(KivDravoXML::ATTR_VIEWDISP, text.constData());
+        }
+        entry->setAttribute(KivDravoXML::ATTR_COL_INDEX, position);
+        entry->setAttribute(KivDravoXML::ATTR_IS_VISIBLE,
+                            isColumnHidden(column) ? KivDravoXML::VALUE_FALSE : KivDravoXML::VALUE_TRUE);
+        // A hidden column measures 0 and keeps the width recorded before.
+        const int width = header->sectionSize(column);
+        if (width != 0)
+            entry->setAttribute(KivDravoXML::ATTR_COL_WIDTH, width);
+    }
+}
+
+void KivDravoGui_TreeView::recordViewStates(Tessel::TesselElement* settings)
+{
+    if (!settings)
+        return;
+    Tessel::TesselElement* contents = getDravoContents();
+    if (!contents)
+        return;
+    settings->removeChildren(KivDravoXML::TAG_SET);
+    getExpandedSets(settings, contents);
+}
+
+void KivDravoGui_TreeView::getExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents)
+{
+    if (!settings || !contents)
+        return;
+    if (expandedSetsDepth >= expandedSetsDepthLimit) {
+        Sova_MsgManData::debugStub("Expanded sets nested deeper than %d levels are not recorded\n",
+                                   expandedSetsDepthLimit);
+        return;
+    }
+    Tessel::ElementList expanded = contents->selectElements(
+        childQuery(KivDravoXML::TAG_SET, KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE));
+    for (Tessel::TesselElement* set : *expanded) {
+        const char* id = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+        const char* mark = set ? set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED) : nullptr;
+        if (!id || !mark)
+            continue;
+        Tessel::TesselElement* entry = settings->addChild(KivDravoXML::TAG_SET);
+        entry->setAttribute(KivDravoXML::ATTR_ID, id);
+        entry->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, mark);
+        DepthGuard level(expandedSetsDepth);
+        getExpandedSets(entry, set);
+    }
+}
+
+void KivDravoGui_TreeView::recordViewStatus(Tessel::TesselElement* settings)
+{
+    if (!settings)
+        return;
+    settings->removeChildren(KivDravoXML::TAG_STATUS);
+    Tessel::TesselElement* status = settings->addChild(KivDravoXML::TAG_STATUS);
+
+    std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*> items;
+    fillWithSelectedRowItems(items);
+    Tessel::TesselElement* selections = status->addChild(KivDravoXML::TAG_SELECTIONS);
+
+    const bool proxied = proxyOf(QTreeView::model()) != nullptr;
+    for (const auto& selected : items) {
+        Tessel::TesselElement* set = selected.second ? selected.second->getSetElement() : nullptr;
+        const char* id = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+        if (!id || !set->getAttribute(KivDravoXML::ATTR_CLASS))
+            continue;
+
+        if (proxied) {
+            Tessel::TesselElement* entry = selections->addChild(KivDravoXML::TAG_VARIABLE);
+            entry->setAttribute(KivDravoXML::ATTR_ID, id);
+            Tessel::TesselElement* instance = instanceVariable(set);
+            if (const char* value = instance ? instance->getAttribute(KivDravoXML::ATTR_VALUE) : nullptr)
+                entry->setAttribute(KivOrlinXML::ATTR_INSTANCE, value);
+            continue;
+        }
+        if (isModuleSet(set)) {
+            selections->addChild(KivDravoXML::TAG_VARIABLE)->setAttribute(KivDravoXML::ATTR_ID, id);
+            continue;
+        }
+        Tessel::TesselElement* parent = set->getParent();
+        const char* parentId = parent ? parent->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+        if (!parentId || !parent->getAttribute(KivDravoXML::ATTR_CLASS))
+            continue;
+        Tessel::TesselElement* entry = selections->addChild(KivDravoXML::TAG_VARIABLE);
+        entry->setAttribute(KivDravoXML::ATTR_ID, id);
+        entry->setAttribute(KivDravoXML::ATTR_PARENT, parentId);
+        if (!isModuleSet(parent)) {
+            if (Tessel::TesselElement* module = moduleAbove(parent))
+                entry->setAttribute(KivOrlinXML::ATTR_INSTANCE, module->getAttribute(KivDravoXML::ATTR_ID));
+        }
+    }
+}
+
+// applying view settings
+
+void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
+{
+    Sova_MsgManData::debugStub("Applying View Settings.....\n");
+    enteredIndex = QModelIndex();
+
+    Tessel::TesselElement* selections = nullptr;
+    if (settings) {
+        if (Tessel::TesselElement* status = firstOf(settings->getChildren(KivDravoXML::TAG_STATUS)))
+            selections = firstOf(status->getChildren(KivDravoXML::TAG_SELECTIONS));
+    }
+
+    KivDravoGui_TreeModel* tree = getDefaultModel();
+    QAbstractItemModel* shown = QTreeView::model();
+    if (!tree || !shown)
+        return;
+    QSortFilterProxyModel* proxy = proxyOf(shown);
+    SelectionEntries entries(selections, proxy != nullptr);
+
+    // While a layout is pending, expanding, collapsing and hiding only note
+    // the rows' states; the tree is then laid out once, not at every row.
+    scheduleDelayedItemsLayout();
+
+    std::vector<KivDravoGui_TreeItem*> items;
+    items.reserve(tree->getAllTreeItemsMap().size());
+    for (const auto& entry : tree->getAllTreeItemsMap())
+        items.push_back(entry.second);
+
+    QItemSelection matched;
+    QModelIndexList matchedRows;
+    for (KivDravoGui_TreeItem* item : items) {
+        Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
+        if (!set)
+            continue;
+        Tessel::ElementList subSets = set->getChildren(KivDravoXML::TAG_SET);
+        if (subSets->empty())
+            set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        const bool hidden = isHiddenSet(set);
+        const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        const bool expanded = mark && equalText(mark, KivDravoXML::VALUE_TRUE);
+
+        QModelIndex index = tree->indexOf(item);
+        if (!index.isValid())
+            continue;
+        if (proxy) {
+            index = proxy->mapFromSource(index);
+            if (!index.isValid())
+                continue;
+        }
+
+        if (expanded) {
+            // Only a row with a sub-set left to show is opened.
+            for (Tessel::TesselElement* subSet : *subSets) {
+                if (subSet && !isHiddenSet(subSet)) {
+                    expand(index);
+                    break;
+                }
+            }
+        } else if (isExpanded(index)) {
+            collapse(index);
+        }
+        setRowHidden(index.row(), index.parent(), hidden);
+
+        if (!entries.empty()) {
+            bool consumed = false;
+            const int entry = entries.match(set, consumed);
+            if (entry >= 0) {
+                matched.select(index, index);
+                matchedRows << index;
+                if (consumed)
+                    entries.consume(entry);
+            }
+        }
+    }
+
+    if (!matchedRows.isEmpty()) {
+        // Scrolling to a row opens its collapsed ancestors. Every matched row
+        // gets that, as a scroll to each would give it, but the view scrolls
+        // only once, to the last one, and selects all in one step: scrolling
+        // and selecting lay the whole tree out each time.
+        if (itemsExpandable() && state() == NoState) {
+            for (const QModelIndex& row : matchedRows)
+                for (QModelIndex parent = row.parent(); parent.isValid() && parent != rootIndex();
+                     parent = parent.parent())
+                    if (!isExpanded(parent))
+                        expand(parent);
+        }
+        if (QItemSelectionModel* selection = selectionModel())
+            selection->select(matched, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        scrollTo(matchedRows.last(), QAbstractItemView::EnsureVisible);
+    }
+    Sova_MsgManData::debugStub("Applied View Settings\n");
+}
+
+void KivDravoGui_TreeView::applyViewSettings()
+{
+    applyViewSettings(static_cast<Tessel::TesselElement*>(nullptr));
+}
+
+void KivDravoGui_TreeView::setViewStates(Tessel::TesselElement* settings)
+{
+    if (!settings)
+        return;
+    Tessel::TesselElement* contents = getDravoContents();
+    if (!contents)
+        return;
+    if (!settings->getChildren(KivDravoXML::TAG_SET)->empty())
+        setExpandedSets(settings, contents);
+}
+
+void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents)
+{
+    if (!settings || !contents)
+        return;
+    if (expandedSetsDepth >= expandedSetsDepthLimit) {
+        Sova_MsgManData::debugStub("Expanded sets nested deeper than %d levels are not restored\n",
+                                   expandedSetsDepthLimit);
+        return;
+    }
+    Tessel::ElementList entries = settings->getChildren(KivDravoXML::TAG_SET);
+    if (entries->empty())
+        return;
+    // The set children of `contents` by ATTR_ID, the first one of each id, as
+    // a query by id selects them: one pass instead of one query per entry.
+    std::unordered_map<std::string, Tessel::TesselElement*> byId;
+    Tessel::ElementList sets = contents->getChildren(KivDravoXML::TAG_SET);
+    for (Tessel::TesselElement* set : *sets)
+        if (const char* id = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr)
+            byId.emplace(id, set);
+
+    for (Tessel::TesselElement* entry : *entries) {
+        const char* id = entry ? entry->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+        const char* mark = entry ? entry->getAttribute(KivDravoXML::ATTR_IS_EXPANDED) : nullptr;
+        if (!id || !mark)
+            continue;
+        const auto found = byId.find(id);
+        if (found == byId.end())
+            continue;
+        // A copy: the entry may be the very set whose mark is being replaced.
+        const std::string text(mark);
+        found->second->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, text.c_str());
+        DepthGuard level(expandedSetsDepth);
+        setExpandedSets(entry, found->second);
+    }
+}
+
+void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
+{
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!tree || !headerMenu || !settings)
+        return;
+    QHeaderView* header = this->header();
+    QList<QAction*> actions = headerMenu->actions();
+
+    Tessel::ElementList entries = settings->selectElements(
+        childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_VIEWTYPE, KivDravoXML::VALUE_VIEWTYPE_HEADER));
+    for (Tessel::TesselElement* entry : *entries) {
+        const char* display = entry ? entry->getAttribute(KivDravoXML::ATTR_VIEWDISP) : nullptr;
+        if (!display)
+            continue;
+        const QString name = QString::fromUtf8(display);
+        const int column = tree->getColumnIndex(name);
+        if (column < 0 || column >= header->count())
+            continue;
+        const char* visibility = entry->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+        const bool visible = !visibility || equalText(visibility, KivDravoXML::VALUE_TRUE);
+
+        if (const char* position = entry->getAttribute(KivDravoXML::ATTR_COL_INDEX)) {
+            const uint32_t to = UT_STR::StrToUINT32(position, nullptr, 10);
+            const int from = header->visualIndex(column);
+            if (from >= 0 && to < static_cast<uint32_t>(header->count()) && static_cast<int>(to) != from)
+                header->moveSection(from, static_cast<int>(to));
+        }
+        if (visible) {
+            if (const char* width = entry->getAttribute(KivDravoXML::ATTR_COL_WIDTH)) {
+                const int size = UT_STR::StrToINT32(width, nullptr, 10);
+                if (size >= 0)
+                    header->resizeSection(column, size);
+            }
+        }
+
+        QAction* action = nullptr;
+        for (QAction* known : actions) {
+            if (QString::compare(known->text(), name, Qt::CaseInsensitive) == 0) {
+                action = known;
+                break;
+            }
+        }
+        if (action) {
+            action->setChecked(visible);
+            if (!visible)
+                slotHideColumn(action);
+        } else {
+            action = new QAction(name, this);
+            action->setCheckable(true);
+            action->setChecked(visible);
+            headerMenu->addAction(action);
+            if (!visible)
+                slotHideColumn(action);
+            actions = headerMenu->actions();
+        }
+    }
+
+    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_WIDTH)) {
+        const uint32_t width = UT_STR::StrToUINT32(text, nullptr, 10);
+        if (width != 0)
+            setViewWidth(width);
+    }
+
+    // The scroll ranges follow the rows, the columns and the view's size:
+    // with the columns and the pane in place and a pending layout done, the
+    // recorded positions are not cut down to stale ranges.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_VSCROLL))
+        verticalScrollBar()->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
+    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_HSCROLL))
+        horizontalScrollBar()->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
+}
+
+void KivDravoGui_TreeView::setViewStatus(Tessel::TesselElement* settings)
+{
+    Q_UNUSED(settings)
+}
+
+void KivDravoGui_TreeView::setViewWidth(unsigned int width)
+{
+    if (width == 0)
+        return;
+    QSplitter* splitter = nullptr;
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->inherits("QSplitter")) {
+            splitter = static_cast<QSplitter*>(widget);
+            break;
+        }
+    }
+    if (!splitter)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int panes = splitter->count();
+    if (panes <= 0)
+        return;
+
+    // No pane can be wider than a widget may be; a larger text would only
+    // overflow the splitter's sums.
+    const int wanted = static_cast<int>(qMin<unsigned int>(width, QWIDGETSIZE_MAX));
+    const QWidget* reference = splitter->parentWidget() ? splitter->parentWidget() : splitter;
+    // The other panes share what the view's pane leaves, nothing when it takes
+    // it all; a single pane gets the width itself.
+    const int share = panes > 1 ? qMax(0, reference->width() - wanted) / (panes - 1) : wanted;
+    while (sizes.size() < panes)
+        sizes.append(0);
+    for (int pane = panes - 1; pane >= 0; --pane)
+        sizes[pane] = splitter->widget(pane) == parentWidget() ? wanted : share;
+    splitter->setSizes(sizes);
+}
+
+// filters
+
+void KivDravoGui_TreeView::applyFilterSettings()
+{
+    Sova_MsgManData::debugStub("Applying Filter Settings.....\n");
+    KivDravoGui_TreeModel* tree = getDefaultModel();
+    QAbstractItemModel* shown = QTreeView::model();
+    if (!tree || !shown)
+        return;
+    QSortFilterProxyModel* proxy = proxyOf(shown);
+
+    // Hiding rows only notes them while a layout is pending.
+    scheduleDelayedItemsLayout();
+
+    std::vector<KivDravoGui_TreeItem*> items;
+    items.reserve(tree->getAllTreeItemsMap().size());
+    for (const auto& entry : tree->getAllTreeItemsMap())
+        items.push_back(entry.second);
+
+    for (KivDravoGui_TreeItem* item : items) {
+        Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
+        if (!set)
+            continue;
+        const bool hidden = isHiddenSet(set);
+        QModelIndex index = tree->indexOf(item);
+        if (!index.isValid())
+            continue;
+        if (proxy) {
+            index = proxy->mapFromSource(index);
+            if (!index.isValid())
+                continue;
+        }
+        setRowHidden(index.row(), index.parent(), hidden);
+    }
+    Sova_MsgManData::debugStub("Applied Filter Settings\n");
 }
 
 } // namespace KivDravoGui
