@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -252,7 +253,16 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
     }
     escapeCarriageReturns(writer.text);
 
-    const std::string target(path);
+    // Saving through a symbolic link replaces the file it leads to, not the
+    // link; a link that leads nowhere is replaced.
+    std::string target(path);
+    struct stat link;
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path, nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
     std::string temporary = folderOf(target) + "/.tessel-XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
