@@ -1,14 +1,21 @@
 #include <KivDravoGui_IVariableChoices.h>
 #include <KivDravoGui_ItemDelegate.h>
+#include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
 
+#include <KivDravo/KivDravoXML.h>
+#include <Sova/MsgManData.h>
+#include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
 
+#include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <memory>
@@ -18,8 +25,10 @@
 Q_DECLARE_METATYPE(QAbstractItemDelegate::EndEditHint)
 #endif
 
+using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_IVariableChoices;
+using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
 
 class tst_KivDravoGui_ItemDelegate : public QObject
@@ -27,6 +36,8 @@ class tst_KivDravoGui_ItemDelegate : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
 
     void defaultConstructedHasNothing();
     void constructorKeepsViewAndSupplier();
@@ -39,6 +50,27 @@ private slots:
     void comboPickCommitsAndClosesEditor();
     void comboPickWithoutEditorEmitsNothing();
     void editorKeysKeepBaseHandling();
+
+    void dropDownChoices_data();
+    void dropDownChoices();
+    void comboEditableOnlyWhenMarkedTrue_data();
+    void comboEditableOnlyWhenMarkedTrue();
+    void supplierAskedOncePerEditStart_data();
+    void supplierAskedOncePerEditStart();
+    void buttonCellsReachTheModel_data();
+    void buttonCellsReachTheModel();
+    void checkBoxFlipsOnEachEditStart_data();
+    void checkBoxFlipsOnEachEditStart();
+    void commitWritesOnlyChanges_data();
+    void commitWritesOnlyChanges();
+    void editorThatDoesNotFitWritesNothing_data();
+    void editorThatDoesNotFitWritesNothing();
+    void comboInViewClosesAndIsForgotten_data();
+    void comboInViewClosesAndIsForgotten();
+    void textBoxEditedThroughTheView();
+
+private:
+    QStringList m_messages;
 };
 
 namespace {
@@ -47,8 +79,112 @@ class Supplier : public KivDravoGui_IVariableChoices
 {
 public:
     int calls = 0;
-    void fillChoices(Tessel::TesselElement*) override { ++calls; }
+    // Choices given to a variable that has none yet.
+    QStringList names;
+    void fillChoices(Tessel::TesselElement* variable) override
+    {
+        ++calls;
+        if (names.isEmpty() || !variable->getChildren(KivDravoXML::TAG_CHOICES)->empty())
+            return;
+        Tessel::TesselElement* choices = variable->addChild(KivDravoXML::TAG_CHOICES);
+        for (const QString& name : names)
+            choices->addChild(KivDravoXML::TAG_CHOICE)->setAttribute(KivDravoXML::ATTR_NAME, name.toUtf8().constData());
+    }
 };
+
+// Tells whether the view is editing.
+class OpenView : public KivDravoGui_TreeView
+{
+public:
+    bool editing() const { return state() == EditingState; }
+    // Starts editing as the view's edit delay does.
+    bool startEditing(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
+};
+
+// Keeps the button events and the writes it receives.
+class RecordingModel : public KivDravoGui_TreeModel
+{
+public:
+    struct ButtonEvent
+    {
+        QModelIndex index;
+        QWidget* parent;
+        QStringList choices;
+        QString value;
+    };
+    mutable QList<ButtonEvent> buttonEvents;
+    QList<QPair<QModelIndex, QVariant>> writes;
+
+    void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices, QString value) const override
+    {
+        buttonEvents.append({index, parent, choices, value});
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        writes.append({index, value});
+        return KivDravoGui_TreeModel::setData(index, value, role);
+    }
+};
+
+// A document of two rows: a filler without value in source row 0, and the
+// cell under test, a variable with \a attributes and \a children, in row 1.
+// Behind the proxy (sorted descending) the cell comes first, so that view
+// and source indexes differ.
+struct EditFixture
+{
+    explicit EditFixture(const QString& attributes, const QString& children = QString(), bool proxied = false,
+                         KivDravoGui_IVariableChoices* choices = nullptr)
+        : delegate(nullptr, choices)
+    {
+        const QString xml = QStringLiteral("<SET>"
+                                           "<SET ID=\"filler\"><VARIABLE VIEWDISP=\"Cell\" VALUE=\"\"/></SET>"
+                                           "<SET ID=\"cell\"><VARIABLE VIEWDISP=\"Cell\" %1>%2</VARIABLE></SET>"
+                                           "</SET>")
+                                .arg(attributes, children);
+        std::string error;
+        contents = Tessel::TesselInterface::readFromBuffer(xml.toUtf8().constData(), &error);
+        if (!contents)
+            qWarning("fixture does not parse: %s", error.c_str());
+        model.setDravoContents(contents);
+        proxy.setSourceModel(&model);
+        if (proxied)
+            proxy.sort(0, Qt::DescendingOrder);
+        shown = proxied ? static_cast<QAbstractItemModel*>(&proxy) : &model;
+    }
+    QModelIndex source() const { return model.index(1, 0); }
+    QModelIndex index() const { return shown == &proxy ? proxy.mapFromSource(source()) : source(); }
+    Tessel::TesselElement* variable() const { return model.getVariableAtIndex(source(), Qt::DisplayRole); }
+    QString value() const
+    {
+        const char* text = variable()->getAttribute(KivDravoXML::ATTR_VALUE);
+        return text ? QString::fromUtf8(text) : QStringLiteral("(absent)");
+    }
+    QWidget* createEditor() { return delegate.createEditor(&parent, QStyleOptionViewItem(), index()); }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    RecordingModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QSortFilterProxyModel proxy;
+    QAbstractItemModel* shown = nullptr;
+    QWidget parent;
+    KivDravoGui_ItemDelegate delegate;
+};
+
+QString choicesXml(const QStringList& names)
+{
+    QString xml = QStringLiteral("<CHOICES>");
+    for (const QString& name : names)
+        xml += QStringLiteral("<CHOICE NAME=\"%1\"/>").arg(name);
+    return xml + QStringLiteral("</CHOICES>");
+}
+
+QStringList itemsOf(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
 
 // Opens the delegate's fields and event filter to the tests.
 class OpenDelegate : public KivDravoGui_ItemDelegate
@@ -71,6 +207,21 @@ void sendShow(QWidget* editor, OpenDelegate& delegate)
 void tst_KivDravoGui_ItemDelegate::initTestCase()
 {
     qRegisterMetaType<QAbstractItemDelegate::EndEditHint>();
+}
+
+void tst_KivDravoGui_ItemDelegate::init()
+{
+    m_messages.clear();
+    Sova_MsgManData::setSink([this](const char* text) {
+        const QString message = QString::fromUtf8(text);
+        if (message.startsWith(QLatin1String("No Change")))
+            m_messages << message;
+    });
+}
+
+void tst_KivDravoGui_ItemDelegate::cleanup()
+{
+    Sova_MsgManData::setSink(Sova_MsgManData::Sink());
 }
 
 void tst_KivDravoGui_ItemDelegate::defaultConstructedHasNothing()
@@ -224,6 +375,378 @@ void tst_KivDravoGui_ItemDelegate::editorKeysKeepBaseHandling()
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     delegate.eventFilter(&editor, &enter);
     QTRY_COMPARE(commit.count(), 1);
+}
+
+void tst_KivDravoGui_ItemDelegate::dropDownChoices_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("children");
+    QTest::addColumn<QStringList>("choices"); // getDropdownList()
+    QTest::addColumn<QStringList>("items");   // the combo box
+    QTest::addColumn<int>("current");
+
+    const QStringList speeds{QStringLiteral("9600"), QStringLiteral("19200")};
+    QTest::newRow("value among choices") << "VALUE=\"19200\"" << choicesXml(speeds) << speeds << speeds << 1;
+    QTest::newRow("value missing, matched with case")
+        << "VALUE=\"abc\"" << choicesXml({QStringLiteral("ABC")}) << QStringList{QStringLiteral("ABC")}
+        << QStringList{QStringLiteral("abc"), QStringLiteral("ABC")} << 0;
+    QTest::newRow("no choices") << "VALUE=\"8\"" << QString() << QStringList{QStringLiteral("8")}
+                                << QStringList{QStringLiteral("8")} << 0;
+    QTest::newRow("no choices, empty value") << "VALUE=\"\"" << QString() << QStringList()
+                                             << QStringList{QString()} << 0;
+    QTest::newRow("no choices, no value") << "" << QString() << QStringList() << QStringList{QString()} << 0;
+    QTest::newRow("choice without name")
+        << "VALUE=\"x\"" << "<CHOICES><CHOICE/><CHOICE NAME=\"x\"/></CHOICES>"
+        << QStringList{QString(), QStringLiteral("x")} << QStringList{QString(), QStringLiteral("x")} << 1;
+    QTest::newRow("choice outside CHOICES is none")
+        << "VALUE=\"x\"" << "<CHOICE NAME=\"stray\"/>" << QStringList{QStringLiteral("x")}
+        << QStringList{QStringLiteral("x")} << 0;
+    QTest::newRow("UTF-8 names") << "VALUE=\"\xc2\xb5s\"" << choicesXml({QStringLiteral("ms"), QStringLiteral("\u00b5s")})
+                                 << QStringList{QStringLiteral("ms"), QStringLiteral("\u00b5s")}
+                                 << QStringList{QStringLiteral("ms"), QStringLiteral("\u00b5s")} << 1;
+}
+
+void tst_KivDravoGui_ItemDelegate::dropDownChoices()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, children);
+    QFETCH(QStringList, choices);
+    QFETCH(QStringList, items);
+    QFETCH(int, current);
+
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"DROPDOWN\" ") + attributes, children);
+    QCOMPARE(fixture.delegate.getDropdownList(fixture.variable()), choices);
+    QCOMPARE(fixture.delegate.getDropdownList(nullptr), QStringList());
+
+    std::unique_ptr<QWidget> editor(fixture.createEditor());
+    QComboBox* combo = qobject_cast<QComboBox*>(editor.get());
+    QVERIFY(combo);
+    QCOMPARE(combo->parentWidget(), &fixture.parent);
+    QCOMPARE(itemsOf(*combo), items);
+    QCOMPARE(combo->currentIndex(), current);
+    QCOMPARE(fixture.delegate.getItemEditor(), nullptr); // not before it is shown
+}
+
+void tst_KivDravoGui_ItemDelegate::comboEditableOnlyWhenMarkedTrue_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("absent") << "" << false;
+    QTest::newRow("TRUE") << "IS_EDITABLE=\"TRUE\"" << true;
+    QTest::newRow("true") << "IS_EDITABLE=\"true\"" << true;
+    QTest::newRow("FALSE") << "IS_EDITABLE=\"FALSE\"" << false;
+    QTest::newRow("empty") << "IS_EDITABLE=\"\"" << false;
+    QTest::newRow("only contains TRUE") << "IS_EDITABLE=\"NOT TRUE\"" << false;
+}
+
+void tst_KivDravoGui_ItemDelegate::comboEditableOnlyWhenMarkedTrue()
+{
+    QFETCH(QString, attribute);
+    QFETCH(bool, editable);
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\" ") + attribute,
+                        choicesXml({QStringLiteral("Odd"), QStringLiteral("Even")}));
+    std::unique_ptr<QWidget> editor(fixture.createEditor());
+    QComboBox* combo = qobject_cast<QComboBox*>(editor.get());
+    QVERIFY(combo);
+    QCOMPARE(combo->isEditable(), editable);
+    QVERIFY(!combo->duplicatesEnabled());
+    QCOMPARE(combo->currentText(), QStringLiteral("Even"));
+}
+
+void tst_KivDravoGui_ItemDelegate::supplierAskedOncePerEditStart_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<int>("callsPerStart");
+    QTest::newRow("drop-down") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"b\"" << 1;
+    QTest::newRow("button") << "VIEWTYPE=\"BUTTON\" VALUE=\"b\"" << 1;
+    QTest::newRow("interrupt range") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"b\" IS_INTERRUPT=\"TRUE\" IS_RANGE=\"TRUE\""
+                                     << 1;
+    QTest::newRow("text box") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"b\"" << 0;
+    QTest::newRow("check box") << "VIEWTYPE=\"CHECKBOX\" VALUE=\"TRUE\"" << 0;
+}
+
+void tst_KivDravoGui_ItemDelegate::supplierAskedOncePerEditStart()
+{
+    QFETCH(QString, attributes);
+    QFETCH(int, callsPerStart);
+    Supplier supplier;
+    supplier.names = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    EditFixture fixture(attributes, QString(), false, &supplier);
+
+    for (int start = 1; start <= 2; ++start) {
+        std::unique_ptr<QWidget> editor(fixture.createEditor());
+        QCOMPARE(supplier.calls, start * callsPerStart);
+        // The supplier's choices are read after it was called.
+        if (QComboBox* combo = qobject_cast<QComboBox*>(editor.get()))
+            QCOMPARE(itemsOf(*combo), supplier.names);
+        if (!fixture.model.buttonEvents.isEmpty())
+            QCOMPARE(fixture.model.buttonEvents.last().choices, supplier.names);
+    }
+}
+
+void tst_KivDravoGui_ItemDelegate::buttonCellsReachTheModel_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("children");
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QStringList>("choices");
+
+    QTest::newRow("button") << "VIEWTYPE=\"BUTTON\" VALUE=\"Recalculate\"" << QString() << false
+                            << QStringList{QStringLiteral("Recalculate")};
+    QTest::newRow("button behind proxy") << "VIEWTYPE=\"BUTTON\" VALUE=\"Recalculate\"" << QString() << true
+                                         << QStringList{QStringLiteral("Recalculate")};
+    QTest::newRow("interrupt range behind proxy")
+        << "VIEWTYPE=\"DROPDOWN\" VALUE=\"5\" IS_INTERRUPT=\"true\" IS_RANGE=\"NOT TRUE\""
+        << choicesXml({QStringLiteral("1"), QStringLiteral("9")}) << true
+        << QStringList{QStringLiteral("1"), QStringLiteral("9")};
+}
+
+void tst_KivDravoGui_ItemDelegate::buttonCellsReachTheModel()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, children);
+    QFETCH(bool, proxied);
+    QFETCH(QStringList, choices);
+    EditFixture fixture(attributes, children, proxied);
+    QCOMPARE(fixture.index().row(), proxied ? 0 : 1);
+    const QString before = fixture.value();
+
+    for (int start = 1; start <= 2; ++start) {
+        QCOMPARE(fixture.createEditor(), nullptr);
+        QCOMPARE(fixture.model.buttonEvents.size(), start);
+        const RecordingModel::ButtonEvent& event = fixture.model.buttonEvents.last();
+        QCOMPARE(event.index, fixture.source());
+        QCOMPARE(event.parent, &fixture.parent);
+        QCOMPARE(event.choices, choices);
+        QCOMPARE(event.value, before);
+    }
+    QVERIFY(fixture.model.writes.isEmpty());
+    QVERIFY(fixture.parent.findChildren<QWidget*>().isEmpty());
+}
+
+void tst_KivDravoGui_ItemDelegate::checkBoxFlipsOnEachEditStart_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("after"); // the value after each edit start
+    const QString t = QStringLiteral("TRUE");
+    const QString f = QStringLiteral("FALSE");
+    QTest::newRow("TRUE") << "VALUE=\"TRUE\"" << QStringList{f, t, f};
+    QTest::newRow("false") << "VALUE=\"false\"" << QStringList{t, f, t};
+    QTest::newRow("empty") << "VALUE=\"\"" << QStringList{t, f};
+    QTest::newRow("absent") << "" << QStringList{t, f};
+    QTest::newRow("contains true") << "VALUE=\"is true\"" << QStringList{f, t};
+    QTest::newRow("other text") << "VALUE=\"maybe\"" << QStringList{t, f};
+}
+
+// Through the view, behind a proxy: each edit start flips the value and
+// leaves no editor open.
+void tst_KivDravoGui_ItemDelegate::checkBoxFlipsOnEachEditStart()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, after);
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"CHECKBOX\" ") + value, QString(), true);
+    OpenView view;
+    view.setModel(fixture.shown);
+    KivDravoGui_ItemDelegate* delegate = new KivDravoGui_ItemDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    for (int start = 0; start < after.size(); ++start) {
+        view.startEditing(fixture.index());
+        QCOMPARE(fixture.value(), after.at(start));
+        QCOMPARE(fixture.model.writes.size(), start + 1);
+        QCOMPARE(fixture.model.writes.last().first, fixture.source());
+        QVERIFY(!view.editing());
+        QVERIFY(view.viewport()->findChildren<QLineEdit*>().isEmpty());
+        QVERIFY(view.viewport()->findChildren<QComboBox*>().isEmpty());
+        QVERIFY(!delegate->getItemEditor());
+    }
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_ItemDelegate::commitWritesOnlyChanges_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QString>("message"); // the "No Change" message, or none when written
+
+    QTest::newRow("text box unchanged") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"" << "8" << false
+                                        << "No Change [ 8 = 8 ]\n";
+    QTest::newRow("text box changed, behind proxy") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"" << "57" << true
+                                                    << QString();
+    QTest::newRow("text box, letter case is a change") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"abc\"" << "ABC" << false
+                                                       << QString();
+    QTest::newRow("text box emptied") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"abc\"" << "" << false << QString();
+    QTest::newRow("text box, UTF-8 unchanged")
+        << "VIEWTYPE=\"TEXTBOX\" VALUE=\"\xc2\xb5s\"" << QStringLiteral("\u00b5s") << true
+        << QStringLiteral("No Change [ \u00b5s = \u00b5s ]\n");
+    QTest::newRow("text box, UTF-8 changed") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"\xc2\xb5s\""
+                                             << QStringLiteral("\u2192 \u00fc") << false << QString();
+    QTest::newRow("drop-down, same entry") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\"" << "Even" << false
+                                           << "No Change [ Even = Even ]\n";
+    QTest::newRow("drop-down, other entry, behind proxy") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\"" << "Odd"
+                                                          << true << QString();
+    QTest::newRow("editable drop-down, typed text")
+        << "VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\" IS_EDITABLE=\"TRUE\"" << "Mark" << false << QString();
+}
+
+void tst_KivDravoGui_ItemDelegate::commitWritesOnlyChanges()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, entered);
+    QFETCH(bool, proxied);
+    QFETCH(QString, message);
+    EditFixture fixture(attributes,
+                        choicesXml({QStringLiteral("None"), QStringLiteral("Even"), QStringLiteral("Odd")}),
+                        proxied);
+    const QString before = fixture.value();
+
+    std::unique_ptr<QWidget> editor(fixture.createEditor());
+    QVERIFY(editor);
+    fixture.delegate.setEditorData(editor.get(), fixture.index());
+    if (QLineEdit* line = qobject_cast<QLineEdit*>(editor.get())) {
+        QCOMPARE(line->text(), before);
+        line->setText(entered);
+    } else {
+        QComboBox* combo = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(combo);
+        // The list opens as soon as editing starts.
+        QVERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        if (combo->isEditable())
+            combo->setEditText(entered);
+        else
+            combo->setCurrentIndex(combo->findText(entered));
+    }
+    fixture.delegate.setModelData(editor.get(), fixture.shown, fixture.index());
+
+    if (message.isEmpty()) {
+        QCOMPARE(fixture.model.writes.size(), 1);
+        QCOMPARE(fixture.model.writes.first().first, fixture.source());
+        QCOMPARE(fixture.model.writes.first().second.toString(), entered);
+        QCOMPARE(fixture.value(), entered);
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QVERIFY(fixture.model.writes.isEmpty());
+        QCOMPARE(fixture.value(), before);
+        QCOMPARE(m_messages, QStringList{message});
+    }
+}
+
+void tst_KivDravoGui_ItemDelegate::editorThatDoesNotFitWritesNothing_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("withModel");
+    QTest::newRow("no model") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"" << "line edit" << false;
+    QTest::newRow("no editor for a text box") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"" << "none" << true;
+    QTest::newRow("combo box for a text box") << "VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"" << "combo box" << true;
+    QTest::newRow("no editor for a drop-down") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"8\"" << "none" << true;
+    QTest::newRow("line edit for a drop-down") << "VIEWTYPE=\"DROPDOWN\" VALUE=\"8\"" << "line edit" << true;
+    // Nothing to read from an editor: the value stays rather than being emptied.
+    QTest::newRow("button cell") << "VIEWTYPE=\"BUTTON\" VALUE=\"Run\"" << "line edit" << true;
+    QTest::newRow("plain cell") << "VALUE=\"8\"" << "line edit" << true;
+}
+
+void tst_KivDravoGui_ItemDelegate::editorThatDoesNotFitWritesNothing()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, editor);
+    QFETCH(bool, withModel);
+    EditFixture fixture(attributes, QString(), true);
+    std::unique_ptr<QWidget> widget;
+    if (editor == QLatin1String("line edit"))
+        widget.reset(new QLineEdit(QStringLiteral("changed")));
+    else if (editor == QLatin1String("combo box"))
+        widget.reset(new QComboBox);
+    const QString before = fixture.value();
+
+    fixture.delegate.setEditorData(widget.get(), fixture.index());
+    fixture.delegate.setModelData(widget.get(), withModel ? fixture.shown : nullptr, fixture.index());
+    QVERIFY(fixture.model.writes.isEmpty());
+    QCOMPARE(fixture.value(), before);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_ItemDelegate::comboInViewClosesAndIsForgotten_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("closed with Escape") << false;
+    QTest::newRow("entry picked") << true;
+}
+
+// A drop-down edited through the view behind a proxy: the list opens at
+// once; a pick writes the value and closes the editor in one step, Escape
+// closes it without writing. Either way the delegate forgets it.
+void tst_KivDravoGui_ItemDelegate::comboInViewClosesAndIsForgotten()
+{
+    QFETCH(bool, pick);
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\""),
+                        choicesXml({QStringLiteral("None"), QStringLiteral("Even"), QStringLiteral("Odd")}), true);
+    OpenView view;
+    view.setModel(fixture.shown);
+    KivDravoGui_ItemDelegate* delegate = new KivDravoGui_ItemDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QVERIFY(view.startEditing(fixture.index()));
+    QTRY_VERIFY(delegate->getItemEditor());
+    QPointer<QComboBox> combo = qobject_cast<QComboBox*>(delegate->getItemEditor());
+    QVERIFY(combo);
+    QCOMPARE(combo->parentWidget(), view.viewport());
+    QVERIFY(combo->view()->isVisible());
+
+    if (pick) {
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCOMPARE(fixture.value(), QStringLiteral("Odd"));
+        QCOMPARE(fixture.model.writes.size(), 1);
+        QCOMPARE(fixture.model.writes.first().first, fixture.source());
+    } else {
+        // The first Escape closes the list, the second the editor.
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY(!view.editing());
+        QCOMPARE(fixture.value(), QStringLiteral("Even"));
+        QVERIFY(fixture.model.writes.isEmpty());
+    }
+    // The view deletes the editor later; the delegate never hands it out deleted.
+    QTRY_VERIFY(!combo);
+    QVERIFY(!delegate->getItemEditor());
+    QVERIFY(!view.editing());
+}
+
+// A click on a text-box cell opens a line edit after the edit delay; the
+// typed text reaches the document when Enter is pressed.
+void tst_KivDravoGui_ItemDelegate::textBoxEditedThroughTheView()
+{
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"TEXTBOX\" VALUE=\"48\""), QString(), true);
+    KivDravoGui_TreeView view;
+    view.setModel(fixture.shown);
+    view.setItemDelegate(new KivDravoGui_ItemDelegate(&view));
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QRect cell = view.visualRect(fixture.index());
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTRY_COMPARE(view.viewport()->findChildren<QLineEdit*>().size(), 1);
+    QLineEdit* editor = view.viewport()->findChildren<QLineEdit*>().first();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("48"));
+    QCOMPARE(editor->geometry(), cell);
+
+    QTest::keyClicks(editor, QStringLiteral("100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(fixture.value(), QStringLiteral("100"));
+    QCOMPARE(fixture.model.writes.size(), 1);
+    QCOMPARE(fixture.model.writes.first().first, fixture.source());
+    QTRY_VERIFY(view.viewport()->findChildren<QLineEdit*>().isEmpty());
 }
 
 QTEST_MAIN(tst_KivDravoGui_ItemDelegate)
