@@ -107,6 +107,10 @@ void tst_Tessel::malformedInputReportsPosition_data()
     QTest::newRow("white space only") << QByteArray("  \n ") << "2:2";
     QTest::newRow("comment only") << QByteArray("<!-- nothing -->") << "1:17";
     QTest::newRow("not XML") << QByteArray("just text") << "1:10";
+    // A zero character would silently cut the text or value short.
+    QTest::newRow("zero character in text") << QByteArray("<SET>\n<T>kept&#0;lost</T></SET>") << "2:8";
+    QTest::newRow("zero character in a value") << QByteArray("<SET V='a&#x000;b'/>") << "1:10";
+    QTest::newRow("zero character by overflow") << QByteArray("<SET V=\"&#x100000000;\"/>") << "1:9";
 }
 
 void tst_Tessel::malformedInputReportsPosition()
@@ -181,6 +185,8 @@ void tst_Tessel::roundTripKeepsDocument_data()
                       "\xc2\xb5s<!-- \xc3\xa9 --></SET>");
     QTest::newRow("doctype")
         << QByteArray("<!DOCTYPE SET>\n<SET><VARIABLE/></SET>");
+    QTest::newRow("zero character references outside text and values")
+        << QByteArray("<SET A=\"&#48;\"><!-- &#0; --><![CDATA[&#x0;]]><?p &#0;?>&#48;&#x30;</SET>");
     QTest::newRow("carriage returns in text and in markup")
         << QByteArray("<!DOCTYPE SET [\r\n<!ENTITY e \"x\">\r\n<!-- it's -->]>\r\n"
                       "<SET><T>a&#13;b</T><U>&#13;  </U><?p a\rb?><V A=\"&#13;\"/></SET>");

@@ -3,6 +3,7 @@
 #include "PugiDocument.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +48,114 @@ std::string positionOf(const char* data, std::size_t size, std::ptrdiff_t offset
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
+bool startsWith(const char* data, std::size_t size, std::size_t at, const char* prefix)
+{
+    const std::size_t length = std::strlen(prefix);
+    return at + length <= size && std::memcmp(data + at, prefix, length) == 0;
+}
+
+// Just past the first \a close at or after \a from, or \a size.
+std::size_t past(const char* data, std::size_t size, std::size_t from, const char* close)
+{
+    const std::size_t length = std::strlen(close);
+    for (std::size_t i = from; i + length <= size; ++i)
+        if (std::memcmp(data + i, close, length) == 0)
+            return i + length;
+    return size;
+}
+
+// End of the markup that starts at data[at] ('<'): a comment, CDATA section,
+// processing instruction, document type (with its internal subset) or tag.
+std::size_t endOfMarkup(const char* data, std::size_t size, std::size_t at)
+{
+    if (startsWith(data, size, at, "<!--"))
+        return past(data, size, at + 4, "-->");
+    if (startsWith(data, size, at, "<![CDATA["))
+        return past(data, size, at + 9, "]]>");
+    if (startsWith(data, size, at, "<?"))
+        return past(data, size, at + 2, "?>");
+    int depth = 0;
+    for (std::size_t i = at + 1; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"' || c == '\'') {
+            const void* closing = std::memchr(data + i + 1, c, size - i - 1);
+            if (!closing)
+                return size;
+            i = static_cast<std::size_t>(static_cast<const char*>(closing) - data);
+        } else if (depth > 0 && startsWith(data, size, i, "<!--")) {
+            i = past(data, size, i + 4, "-->") - 1;
+        } else if (depth > 0 && startsWith(data, size, i, "<?")) {
+            i = past(data, size, i + 2, "?>") - 1;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']' && depth > 0) {
+            --depth;
+        } else if (c == '>' && depth == 0) {
+            return i + 1;
+        }
+    }
+    return size;
+}
+
+// True when data[at] starts a character reference whose value, counted in
+// 32 bits as the reader counts it, is zero: "&#0;", "&#x00;", "&#4294967296;".
+bool isZeroReference(const char* data, std::size_t size, std::size_t at)
+{
+    if (at + 3 >= size || data[at] != '&' || data[at + 1] != '#')
+        return false;
+    std::size_t i = at + 2;
+    const bool hex = data[i] == 'x';
+    if (hex)
+        ++i;
+    const std::size_t first = i;
+    std::uint32_t value = 0;
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c >= '0' && c <= '9')
+            value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            value = value * 16u + static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            value = value * 16u + static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            break;
+    }
+    return i > first && i < size && data[i] == ';' && value == 0;
+}
+
+// Where a character reference to the zero character stands in text or in an
+// attribute value of an ASCII-compatible text, or -1. The reader would put a
+// zero there and so silently cut the text or value short.
+std::ptrdiff_t zeroReference(const char* data, std::size_t size)
+{
+    if (std::string_view(data, size).find("&#") == std::string_view::npos)
+        return -1;
+    for (std::size_t i = 0; i < size;) {
+        if (data[i] == '&') {
+            if (isZeroReference(data, size, i))
+                return static_cast<std::ptrdiff_t>(i);
+            ++i;
+        } else if (data[i] != '<') {
+            ++i;
+        } else if (startsWith(data, size, i, "<!") || startsWith(data, size, i, "<?")) {
+            i = endOfMarkup(data, size, i);
+        } else {
+            // A tag: references count inside its quoted attribute values.
+            for (++i; i < size && data[i] != '>'; ++i) {
+                if (data[i] != '"' && data[i] != '\'')
+                    continue;
+                const char quote = data[i];
+                for (++i; i < size && data[i] != quote; ++i)
+                    if (data[i] == '&' && isZeroReference(data, size, i))
+                        return static_cast<std::ptrdiff_t>(i);
+                if (i >= size)
+                    break;
+            }
+        }
+    }
+    return -1;
+}
+
 boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
 {
     std::unique_ptr<PugiDocument> document(new PugiDocument);
@@ -61,6 +171,14 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
             *error = positionOf(data, size, static_cast<std::ptrdiff_t>(size)) + ": No document element found";
         return boost::shared_ptr<TesselElement>();
     }
+    if (result.encoding == pugi::encoding_utf8 || result.encoding == pugi::encoding_latin1) {
+        const std::ptrdiff_t zero = zeroReference(data, size);
+        if (zero >= 0) {
+            if (error)
+                *error = positionOf(data, size, zero) + ": Character reference to the zero character";
+            return boost::shared_ptr<TesselElement>();
+        }
+    }
     // The document is held as UTF-8 whatever it was read from, and is written
     // as UTF-8: a declaration naming another encoding would misname the file.
     const pugi::xml_node declaration = document->xml.first_child();
@@ -72,42 +190,6 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
     if (error)
         error->clear();
     return PugiDocument::adopt(std::move(document));
-}
-
-// End of the markup that starts at text[at] ('<'): a comment, CDATA section,
-// processing instruction, document type (with its internal subset) or tag.
-std::size_t endOfMarkup(const std::string& text, std::size_t at)
-{
-    const auto past = [&text](std::size_t from, const char* close) {
-        const std::size_t found = text.find(close, from);
-        return found == std::string::npos ? text.size() : found + std::strlen(close);
-    };
-    if (text.compare(at, 4, "<!--") == 0)
-        return past(at + 4, "-->");
-    if (text.compare(at, 9, "<![CDATA[") == 0)
-        return past(at + 9, "]]>");
-    if (text.compare(at, 2, "<?") == 0)
-        return past(at + 2, "?>");
-    int depth = 0;
-    for (std::size_t i = at + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' || c == '\'') {
-            i = text.find(c, i + 1);
-            if (i == std::string::npos)
-                return text.size();
-        } else if (depth > 0 && text.compare(i, 4, "<!--") == 0) {
-            i = past(i + 4, "-->") - 1;
-        } else if (depth > 0 && text.compare(i, 2, "<?") == 0) {
-            i = past(i + 2, "?>") - 1;
-        } else if (c == '[') {
-            ++depth;
-        } else if (c == ']' && depth > 0) {
-            --depth;
-        } else if (c == '>' && depth == 0) {
-            return i + 1;
-        }
-    }
-    return text.size();
 }
 
 // A carriage return in text content (read from "&#13;") is written as it is
@@ -122,7 +204,7 @@ void escapeCarriageReturns(std::string& text)
     escaped.reserve(text.size() + 64);
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
-            const std::size_t end = endOfMarkup(text, i);
+            const std::size_t end = endOfMarkup(text.data(), text.size(), i);
             escaped.append(text, i, end - i);
             i = end;
         } else {
