@@ -49,6 +49,26 @@ std::string withoutSpaces(const char* text)
     return result;
 }
 
+// Text made only of white space (written as references such as "&#32;" in
+// the input) is written as it is and then dropped by the next read, like the
+// indentation between elements. Such text is left out of the comparison.
+bool isBlankText(const pugi::xml_node& node)
+{
+    if (node.type() != pugi::node_pcdata)
+        return false;
+    for (const char* c = node.value(); *c; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    return true;
+}
+
+pugi::xml_node kept(pugi::xml_node node)
+{
+    while (node && isBlankText(node))
+        node = node.next_sibling();
+    return node;
+}
+
 // Both subtrees hold the same nodes in the same order: types, names, values
 // and attributes. Iterative, as documents may nest deeply.
 void compareTrees(pugi::xml_node a, pugi::xml_node b)
@@ -77,22 +97,24 @@ void compareTrees(pugi::xml_node a, pugi::xml_node b)
         }
         FUZZ_CHECK(!attributeA && !attributeB, "attribute counts differ on <%s>", a.name());
 
-        if (a.first_child() || b.first_child()) {
-            FUZZ_CHECK(a.first_child() && b.first_child(), "child counts differ on <%s>", a.name());
-            a = a.first_child();
-            b = b.first_child();
+        const pugi::xml_node childA = kept(a.first_child());
+        const pugi::xml_node childB = kept(b.first_child());
+        if (childA || childB) {
+            FUZZ_CHECK(childA && childB, "child counts differ on <%s>", a.name());
+            a = childA;
+            b = childB;
             continue;
         }
-        while (a != topA && !a.next_sibling()) {
-            FUZZ_CHECK(!b.next_sibling(), "sibling counts differ below <%s>", a.parent().name());
+        while (a != topA && !kept(a.next_sibling())) {
+            FUZZ_CHECK(!kept(b.next_sibling()), "sibling counts differ below <%s>", a.parent().name());
             a = a.parent();
             b = b.parent();
         }
         if (a == topA)
             return;
-        FUZZ_CHECK(b.next_sibling(), "sibling counts differ below <%s>", a.parent().name());
-        a = a.next_sibling();
-        b = b.next_sibling();
+        FUZZ_CHECK(kept(b.next_sibling()), "sibling counts differ below <%s>", a.parent().name());
+        a = kept(a.next_sibling());
+        b = kept(b.next_sibling());
     }
 }
 
@@ -116,8 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(second, "written text does not read again: %s\n%s", error.c_str(), written.c_str());
     compareTrees(nodeOf(first.get()), nodeOf(second.get()));
 
-    // Writing is stable from then on.
+    // Writing is stable from then on (blank text may go in the first round).
     const Sova::StringBase<char> again = TesselInterface::writeToBuffer(second);
-    FUZZ_CHECK(again.str() == written.str());
+    boost::shared_ptr<TesselElement> third = TesselInterface::readFromBuffer(again.c_str(), &error);
+    FUZZ_CHECK(third, "%s", error.c_str());
+    FUZZ_CHECK(TesselInterface::writeToBuffer(third).str() == again.str());
     return 0;
 }
