@@ -293,6 +293,11 @@ QAction* MainWindow::action(const QString& name) const
     return findChild<QAction*>(name);
 }
 
+ButtonDialog* MainWindow::buttonDialog() const
+{
+    return m_buttonDialog.data();
+}
+
 QString MainWindow::countText() const
 {
     return m_countLabel->text();

@@ -88,7 +88,7 @@ public:
     QUndoStack* undoStack() const { return m_undoStack; }
     QSplitter* splitter() const { return m_splitter; }
     /// The open button dialog, or null.
-    ButtonDialog* buttonDialog() const { return m_buttonDialog; }
+    ButtonDialog* buttonDialog() const;
     /// The action whose object name is \a name, or null.
     QAction* action(const QString& name) const;
     /// Texts of the status bar: rows and columns, load time.

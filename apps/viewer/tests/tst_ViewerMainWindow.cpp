@@ -1,0 +1,794 @@
+// The viewer's main window, driven in process: opening, editing through the
+// real editors, undo and redo, saving, view settings, find, rows, copy, drops.
+#include "ButtonDialog.h"
+#include "DetailsPane.h"
+#include "DroppedTextsDock.h"
+#include "EventLogDock.h"
+#include "FindBar.h"
+#include "MainWindow.h"
+#include "ViewerModel.h"
+#include "ViewerOptions.h"
+#include "ViewerTreeView.h"
+
+#include <KivDravoGui_TreeItem.h>
+
+#include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using KivDravo::KivDravoXML;
+using namespace KivDravoViewer;
+
+class tst_ViewerMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void openShowsDocument();
+    void openFailureReportsAndKeepsDocument_data();
+    void openFailureReportsAndKeepsDocument();
+
+    void textBoxEditUndoRedoSaveReload();
+    void checkBoxFlipIsOneUndoStep();
+    void buttonCellOpensDialog_data();
+    void buttonCellOpensDialog();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
+
+    void viewSettingsRoundTrip();
+    void noViewSettingsNeitherReadsNorWrites();
+    void damagedViewSettingsAreReportedAndIgnored();
+
+    void findNextAndPrevious();
+    void hideRowThenShowHiddenRows();
+    void expandAllAndCollapseAll();
+    void copyPutsShownRowsAsTabSeparatedText();
+    void dropOnDockListsTexts_data();
+    void dropOnDockListsTexts();
+    void detailsFollowCurrentRow();
+    void recentFilesAreKeptNewestFirst();
+};
+
+namespace {
+
+// A window whose questions are answered by the test and whose messages are kept.
+class TestWindow : public MainWindow
+{
+public:
+    explicit TestWindow(const WindowSettings& settings)
+        : MainWindow(settings)
+    {
+        show();
+        activateWindow();
+    }
+
+    SaveChoice answer = SaveChoice::Cancel;
+    int asked = 0;
+    QStringList errors;
+    QStringList notices;
+
+protected:
+    SaveChoice askToSave() override
+    {
+        ++asked;
+        return answer;
+    }
+    void reportError(const QString&, const QString& text) override { errors << text; }
+    void reportNotice(const QString& text) override { notices << text; }
+    QString chooseFileToOpen() override { return QString(); }
+    QString chooseFileToSave() override { return QString(); }
+};
+
+// A folder holding a copy of the test document as design.xml.
+struct Folder
+{
+    Folder()
+    {
+        path = dir.filePath(QStringLiteral("design.xml"));
+        QFile::copy(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        settings.recentFilesStore = dir.filePath(QStringLiteral("recent.ini"));
+    }
+
+    QString write(const QString& name, const QByteArray& text) const
+    {
+        const QString file = dir.filePath(name);
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+        return file;
+    }
+
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    WindowSettings settings;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString attribute(Tessel::TesselElement* element, const char* name)
+{
+    const char* text = element ? element->getAttribute(name) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+Tessel::TesselElement* setOf(const QModelIndex& index)
+{
+    auto* item = index.isValid() ? static_cast<KivDravoGui::KivDravoGui_TreeItem*>(index.internalPointer()) : nullptr;
+    return item ? item->getSetElement() : nullptr;
+}
+
+// Column 0 of the row whose set has ATTR_ID \a id.
+QModelIndex rowOf(MainWindow& window, const char* id)
+{
+    ViewerModel* model = window.model();
+    if (!model)
+        return QModelIndex();
+    for (const auto& entry : model->getAllTreeItemsMap()) {
+        if (attribute(entry.second->getSetElement(), KivDravoXML::ATTR_ID) == QLatin1String(id))
+            return model->indexOf(entry.second);
+    }
+    return QModelIndex();
+}
+
+QModelIndex cellOf(MainWindow& window, const char* id, const char* header)
+{
+    const QModelIndex row = rowOf(window, id);
+    const int column = window.model() ? window.model()->getColumnIndex(QLatin1String(header)) : -1;
+    return row.isValid() && column >= 0 ? row.siblingAtColumn(column) : QModelIndex();
+}
+
+QString valueOf(MainWindow& window, const char* id, const char* header)
+{
+    return window.model()->valueAt(cellOf(window, id, header));
+}
+
+void clickCell(MainWindow& window, const QModelIndex& cell, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTreeView* view = window.treeView();
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), button, modifiers, view->visualRect(cell).center());
+}
+
+void select(MainWindow& window, const char* id)
+{
+    window.treeView()->selectionModel()->setCurrentIndex(
+        rowOf(window, id), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QAction* columnAction(MainWindow& window, const QString& header)
+{
+    for (QAction* action : window.treeView()->columnMenu()->actions()) {
+        if (action->text() == header)
+            return action;
+    }
+    return nullptr;
+}
+
+// Chooses the action named \a name as soon as \a menu shows.
+class MenuChooser : public QObject
+{
+public:
+    MenuChooser(QMenu* menu, const QString& name)
+    {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, name] {
+            QTimer::singleShot(0, menu, [this, menu, name] {
+                if (QAction* action = menu->findChild<QAction*>(name)) {
+                    chosen = action->isEnabled();
+                    action->trigger();
+                }
+                menu->close();
+            });
+        });
+    }
+    bool chosen = false;
+};
+
+QByteArray payloadOf(const QStringList& texts)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (const QString& text : texts)
+        out << text;
+    return bytes;
+}
+
+const char* const kFindDocument = R"(<SET ID="root">
+  <SET ID="a"><VARIABLE VIEWDISP="Name" VALUE="alpha one"/><VARIABLE VIEWDISP="Note" VALUE="x"/></SET>
+  <SET ID="b"><VARIABLE VIEWDISP="Name" VALUE="beta"/>
+    <SET ID="b.1"><VARIABLE VIEWDISP="Name" VALUE="inner ALPHA"/></SET>
+  </SET>
+  <SET ID="c"><VARIABLE VIEWDISP="Name" VALUE="gamma"/>
+    <SET ID="c.1"><VARIABLE VIEWDISP="Name" VALUE="other"/></SET>
+  </SET>
+  <SET ID="d" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="hidden alpha"/></SET>
+  <SET ID="e"><VARIABLE VIEWDISP="Name" VALUE="last"/><VARIABLE VIEWDISP="Note" VALUE="alpha note"/></SET>
+</SET>
+)";
+
+const char* const kRangeDocument = R"(<SET ID="root">
+  <SET ID="irq">
+    <VARIABLE VIEWDISP="Name" VALUE="Interrupt"/>
+    <VARIABLE VIEWDISP="Value" VIEWTYPE="DROPDOWN" VALUE="3" IS_INTERRUPT="TRUE" IS_RANGE="TRUE">
+      <CHOICES><CHOICE NAME="1"/><CHOICE NAME="2"/><CHOICE NAME="3"/></CHOICES>
+    </VARIABLE>
+  </SET>
+</SET>
+)";
+
+} // namespace
+
+void tst_ViewerMainWindow::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT)));
+}
+
+void tst_ViewerMainWindow::openShowsDocument()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+
+    QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
+    QVERIFY(window.windowTitle().startsWith(QLatin1String("design.xml[*]")));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.countText(), QStringLiteral("14 rows, 5 columns"));
+    QVERIFY(QRegularExpression(QStringLiteral("^loaded in \\d+ ms$")).match(window.loadTimeText()).hasMatch());
+    QVERIFY(!window.isBusyShown());
+    // The document's own marks: uart0 expanded, uart0.debug hidden.
+    QVERIFY(window.treeView()->isExpanded(rowOf(window, "uart0")));
+    const QModelIndex debug = rowOf(window, "uart0.debug");
+    QVERIFY(window.treeView()->isRowHidden(debug.row(), debug.parent()));
+    QVERIFY(window.errors.isEmpty());
+    QVERIFY(window.notices.isEmpty());
+}
+
+void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: no such file
+    QTest::addColumn<QString>("error");      // after the file name
+
+    QTest::newRow("missing file") << "missing.xml" << QByteArray() << ": cannot open file";
+    QTest::newRow("not well-formed") << "bad.xml" << QByteArray("<SET>\n  <SET ID=\"a\">\n</SET ID>\n") << ":3:7: ";
+    QTest::newRow("not a contents document") << "other.xml" << QByteArray("<DOC/>") << ": not a contents document";
+}
+
+void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    Folder folder;
+    const QString bad = content.isNull() ? folder.dir.filePath(name) : folder.write(name, content);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    Tessel::TesselElement* document = window.document();
+    const QStringList before = folder.entries();
+
+    QVERIFY(!window.openFile(bad));
+
+    QCOMPARE(window.errors.size(), 1);
+    QVERIFY2(window.errors.first().startsWith(bad + error), qPrintable(window.errors.first()));
+    QCOMPARE(window.document(), document);
+    QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
+    QCOMPARE(folder.entries(), before);
+}
+
+void tst_ViewerMainWindow::textBoxEditUndoRedoSaveReload()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+
+    // Through the real editor: a click, the edit delay, the line edit.
+    clickCell(window, cellOf(window, "uart0.bits", "Value"));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = window.treeView()->viewport()->findChild<QLineEdit*>()) != nullptr);
+    QCOMPARE(editor->text(), QStringLiteral("8"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The delegate commits once the editor has seen the key.
+    QTRY_COMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.eventLog()->lines(), QStringList{QStringLiteral("uart0.bits / Value: 8 \u2192 9")});
+
+    QTest::keyClick(window.treeView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("8"));
+    QVERIFY(!window.isWindowModified());
+    QTest::keyClick(window.treeView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.eventLog()->lines().size(), 3);
+
+    QVERIFY(window.save());
+    QVERIFY(!window.isWindowModified());
+
+    // The file keeps its comments and the order of every element's attributes.
+    const QByteArray saved = readAll(folder.path);
+    QVERIFY(saved.contains("<!-- A small board design: three modules with their parameters, a separator\n"
+                           "     and a module that is not in use. The viewer's tests rely on its rows. -->"));
+    QVERIFY(saved.contains("<SET CLASS=\"MODULE\" ID=\"uart0\" INSTANCE=\"uart0\" IS_EXPANDED=\"TRUE\" RGB_BG=\"E8F0FF\">"));
+    QVERIFY(saved.contains("<VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"TEXTBOX\" VALUE=\"9\" />")
+            || saved.contains("<VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"TEXTBOX\" VALUE=\"9\"/>"));
+
+    TestWindow reopened(folder.settings);
+    QVERIFY(reopened.openFile(folder.path));
+    QCOMPARE(valueOf(reopened, "uart0.bits", "Value"), QStringLiteral("9"));
+}
+
+void tst_ViewerMainWindow::checkBoxFlipIsOneUndoStep()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+
+    clickCell(window, cellOf(window, "uart0.flow", "Enabled"));
+    QTRY_COMPARE(valueOf(window, "uart0.flow", "Enabled"), QStringLiteral("TRUE"));
+    QCOMPARE(window.undoStack()->count(), 1);
+    QCOMPARE(window.eventLog()->lines().last(), QStringLiteral("uart0.flow / Enabled: FALSE \u2192 TRUE"));
+
+    window.action(QStringLiteral("undoAction"))->trigger();
+    QCOMPARE(valueOf(window, "uart0.flow", "Enabled"), QStringLiteral("FALSE"));
+    QVERIFY(!window.isModified());
+}
+
+void tst_ViewerMainWindow::buttonCellOpensDialog_data()
+{
+    QTest::addColumn<QByteArray>("document"); // empty: the sample
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("picked");
+
+    QTest::newRow("button cell") << QByteArray() << QByteArray("clkgen") << QByteArray("Action")
+                                 << QStringList{"Recalculate"} << "Recalculate" << "Recalculate now";
+    QTest::newRow("interrupt range") << QByteArray(kRangeDocument) << QByteArray("irq") << QByteArray("Value")
+                                     << QStringList{"1", "2", "3"} << "3" << "2";
+}
+
+void tst_ViewerMainWindow::buttonCellOpensDialog()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, header);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, value);
+    QFETCH(QString, picked);
+    Folder folder;
+    const QString path = document.isEmpty() ? folder.path : folder.write(QStringLiteral("range.xml"), document);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+
+    clickCell(window, cellOf(window, id.constData(), header.constData()));
+    QTRY_VERIFY(window.buttonDialog() && window.buttonDialog()->isVisible());
+    ButtonDialog* dialog = window.buttonDialog();
+    QStringList offered;
+    for (int i = 0; i < dialog->valueField()->count(); ++i)
+        offered << dialog->valueField()->itemText(i);
+    QCOMPARE(offered, choices);
+    QCOMPARE(dialog->value(), value);
+
+    dialog->setValue(picked);
+    dialog->accept();
+    QCOMPARE(valueOf(window, id.constData(), header.constData()), picked);
+    QVERIFY(window.isModified());
+    window.undoStack()->undo();
+    QCOMPARE(valueOf(window, id.constData(), header.constData()), value);
+    QTRY_VERIFY(!window.buttonDialog());
+}
+
+void tst_ViewerMainWindow::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("write cut short") << false;
+}
+
+void tst_ViewerMainWindow::failedSaveKeepsOldFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && ::geteuid() == 0)
+        QSKIP("folder permissions do not hold for root");
+    Folder folder;
+    const QByteArray original = readAll(folder.path);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    window.model()->setData(cellOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+    const QStringList before = folder.entries();
+
+    bool saved = false;
+    if (readOnlyFolder) {
+        QVERIFY(::chmod(QFile::encodeName(folder.dir.path()).constData(), 0555) == 0);
+        saved = window.save();
+        ::chmod(QFile::encodeName(folder.dir.path()).constData(), 0755);
+    } else {
+        // Any write past 64 bytes fails, as on a full disk.
+        struct rlimit old;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        saved = window.save();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    QVERIFY(!saved);
+    QCOMPARE(window.errors.size(), 1);
+    QVERIFY2(window.errors.first().contains(folder.path), qPrintable(window.errors.first()));
+    QCOMPARE(readAll(folder.path), original);
+    QCOMPARE(folder.entries(), before);
+    QVERIFY(window.isModified());
+}
+
+void tst_ViewerMainWindow::unsavedChangesAsk_data()
+{
+    QTest::addColumn<bool>("closing"); // else opening another document
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QString>("valueOnDisk");
+
+    const int save = int(MainWindow::SaveChoice::Save);
+    const int discard = int(MainWindow::SaveChoice::Discard);
+    const int cancel = int(MainWindow::SaveChoice::Cancel);
+    QTest::newRow("close, save") << true << save << true << "9";
+    QTest::newRow("close, discard") << true << discard << true << "8";
+    QTest::newRow("close, cancel") << true << cancel << false << "8";
+    QTest::newRow("open, save") << false << save << true << "9";
+    QTest::newRow("open, discard") << false << discard << true << "8";
+    QTest::newRow("open, cancel") << false << cancel << false << "8";
+}
+
+void tst_ViewerMainWindow::unsavedChangesAsk()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, answer);
+    QFETCH(bool, done);
+    QFETCH(QString, valueOnDisk);
+    Folder folder;
+    const QString other = folder.write(QStringLiteral("other.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    window.model()->setData(cellOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+    window.answer = MainWindow::SaveChoice(answer);
+
+    if (closing) {
+        QCOMPARE(window.close(), done);
+        QCOMPARE(window.isVisible(), !done);
+    } else {
+        QCOMPARE(window.openFile(other), done);
+        QCOMPARE(window.filePath(), QFileInfo(done ? other : folder.path).absoluteFilePath());
+    }
+    QCOMPARE(window.asked, 1);
+
+    TestWindow check(folder.settings);
+    QVERIFY(check.openFile(folder.path));
+    QCOMPARE(valueOf(check, "uart0.bits", "Value"), valueOnDisk);
+}
+
+void tst_ViewerMainWindow::viewSettingsRoundTrip()
+{
+    Folder folder;
+    int unit = -1;
+    int actionColumn = -1;
+    {
+        TestWindow window(folder.settings);
+        QVERIFY(window.openFile(folder.path));
+        QHeaderView* header = window.treeView()->header();
+        unit = window.model()->getColumnIndex(QStringLiteral("Unit"));
+        actionColumn = window.model()->getColumnIndex(QStringLiteral("Action"));
+        header->moveSection(header->visualIndex(unit), 0);
+        QAction* hide = columnAction(window, QStringLiteral("Action"));
+        QVERIFY(hide);
+        hide->trigger(); // unchecks it and hides the column
+        QVERIFY(header->isSectionHidden(actionColumn));
+        window.treeView()->expand(rowOf(window, "clkgen"));
+        window.treeView()->expand(rowOf(window, "clkgen.pll"));
+        // A module set: rows are recorded by their sets' ID and CLASS.
+        select(window, "clkgen");
+        QVERIFY(window.close());
+    }
+    const QString sidecar = viewSettingsPath(folder.path);
+    QVERIFY(QFile::exists(sidecar));
+    QVERIFY(Tessel::TesselInterface::readFromFile(QFile::encodeName(sidecar).constData()));
+
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    QHeaderView* header = window.treeView()->header();
+    QCOMPARE(header->visualIndex(unit), 0);
+    QVERIFY(header->isSectionHidden(actionColumn));
+    QVERIFY(!columnAction(window, QStringLiteral("Action"))->isChecked());
+    QVERIFY(window.treeView()->isExpanded(rowOf(window, "clkgen")));
+    QVERIFY(window.treeView()->isExpanded(rowOf(window, "clkgen.pll")));
+    QVERIFY(!window.treeView()->isExpanded(rowOf(window, "spi1")));
+    const QModelIndexList selected = window.treeView()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first(), rowOf(window, "clkgen"));
+    QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "clkgen")));
+    QVERIFY(window.notices.isEmpty());
+}
+
+void tst_ViewerMainWindow::noViewSettingsNeitherReadsNorWrites()
+{
+    Folder folder;
+    const QString sidecar = viewSettingsPath(folder.path);
+    const QByteArray recorded = "<VIEW_SETTINGS><VARIABLE VIEWTYPE=\"HEADER\" VIEWDISP=\"Unit\" IS_VISIBLE=\"FALSE\"/>"
+                                "</VIEW_SETTINGS>";
+    {
+        // Kept settings are applied...
+        TestWindow window(folder.settings);
+        folder.write(QFileInfo(sidecar).fileName(), recorded);
+        QVERIFY(window.openFile(folder.path));
+        QVERIFY(window.treeView()->header()->isSectionHidden(window.model()->getColumnIndex(QStringLiteral("Unit"))));
+    }
+    folder.write(QFileInfo(sidecar).fileName(), recorded);
+    WindowSettings settings = folder.settings;
+    settings.useViewSettings = false;
+    TestWindow window(settings);
+    QVERIFY(window.openFile(folder.path));
+    // ...but not here, and closing leaves the file alone.
+    QVERIFY(!window.treeView()->header()->isSectionHidden(window.model()->getColumnIndex(QStringLiteral("Unit"))));
+    QVERIFY(window.close());
+    QCOMPARE(readAll(sidecar), recorded);
+
+    QFile::remove(sidecar);
+    TestWindow fresh(settings);
+    QVERIFY(fresh.openFile(folder.path));
+    QVERIFY(fresh.close());
+    QVERIFY(!QFile::exists(sidecar));
+}
+
+void tst_ViewerMainWindow::damagedViewSettingsAreReportedAndIgnored()
+{
+    Folder folder;
+    const QString sidecar = viewSettingsPath(folder.path);
+    folder.write(QFileInfo(sidecar).fileName(), "<VIEW_SETTINGS>\n<VARIABLE VIEWDISP=\"Unit\"");
+    TestWindow window(folder.settings);
+
+    QVERIFY(window.openFile(folder.path));
+    QCOMPARE(window.notices.size(), 1);
+    QVERIFY2(window.notices.first().contains(sidecar + QStringLiteral(":2:")), qPrintable(window.notices.first()));
+    QVERIFY(window.errors.isEmpty());
+    QCOMPARE(window.countText(), QStringLiteral("14 rows, 5 columns"));
+
+    // The next arrangement kept replaces the damaged file.
+    QVERIFY(window.close());
+    QVERIFY(Tessel::TesselInterface::readFromFile(QFile::encodeName(sidecar).constData()));
+}
+
+void tst_ViewerMainWindow::findNextAndPrevious()
+{
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("find.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(path));
+    ViewerTreeView* view = window.treeView();
+    view->expand(rowOf(window, "c")); // the user's own expansion stays as it is
+    select(window, "a");
+
+    window.action(QStringLiteral("findAction"))->trigger();
+    QVERIFY(window.findBar()->isVisible());
+    window.findBar()->setColumn(QStringLiteral("Name"));
+    window.findBar()->setText(QStringLiteral("alpha"));
+
+    auto current = [&]() { return attribute(setOf(view->currentIndex()), KivDravoXML::ATTR_ID); };
+    QVERIFY(window.findNext());
+    QCOMPARE(current(), QStringLiteral("b.1")); // case does not matter
+    QVERIFY(view->isExpanded(rowOf(window, "b")));
+    QVERIFY(view->isExpanded(rowOf(window, "c")));
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+
+    // F3: the hidden row d is no match, so the search wraps to a.
+    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(current(), QStringLiteral("a"));
+    QCOMPARE(window.findBar()->message(), QStringLiteral("Search wrapped"));
+    QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(current(), QStringLiteral("b.1"));
+    QVERIFY(window.findPrevious());
+    QCOMPARE(current(), QStringLiteral("a"));
+
+    window.findBar()->setColumn(QStringLiteral("Note"));
+    QVERIFY(window.findNext());
+    QCOMPARE(current(), QStringLiteral("e"));
+
+    window.findBar()->setText(QStringLiteral("zzz"));
+    QVERIFY(!window.findNext());
+    QCOMPARE(window.findBar()->message(), QStringLiteral("No match"));
+    QCOMPARE(current(), QStringLiteral("e"));
+}
+
+void tst_ViewerMainWindow::hideRowThenShowHiddenRows()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(folder.path));
+    ViewerTreeView* view = window.treeView();
+    const QModelIndex parity = rowOf(window, "uart0.parity");
+
+    MenuChooser chooser(view->rowMenu(), QStringLiteral("hideRowAction"));
+    clickCell(window, parity.siblingAtColumn(1), Qt::RightButton);
+    QTRY_VERIFY(chooser.chosen);
+    QVERIFY(view->isRowHidden(parity.row(), parity.parent()));
+    QCOMPARE(attribute(setOf(parity), KivDravoXML::ATTR_IS_VISIBLE), QStringLiteral("FALSE"));
+    QVERIFY(window.isWindowModified());
+
+    window.action(QStringLiteral("showHiddenRowsAction"))->trigger();
+    QVERIFY(!view->isRowHidden(parity.row(), parity.parent()));
+    const QModelIndex debug = rowOf(window, "uart0.debug"); // hidden by the document itself
+    QVERIFY(!view->isRowHidden(debug.row(), debug.parent()));
+    QVERIFY(!setOf(parity)->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
+    QVERIFY(!setOf(debug)->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
+}
+
+void tst_ViewerMainWindow::expandAllAndCollapseAll()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    const char* const parents[] = {"uart0", "clkgen", "clkgen.pll", "spi1"};
+
+    window.action(QStringLiteral("expandAllAction"))->trigger();
+    for (const char* id : parents)
+        QVERIFY2(window.treeView()->isExpanded(rowOf(window, id)), id);
+    window.action(QStringLiteral("collapseAllAction"))->trigger();
+    for (const char* id : parents)
+        QVERIFY2(!window.treeView()->isExpanded(rowOf(window, id)), id);
+}
+
+void tst_ViewerMainWindow::copyPutsShownRowsAsTabSeparatedText()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    QHeaderView* header = window.treeView()->header();
+    header->moveSection(header->visualIndex(window.model()->getColumnIndex(QStringLiteral("Unit"))), 1);
+    columnAction(window, QStringLiteral("Action"))->trigger(); // hidden
+    // Selected bottom first; copied in the order shown.
+    select(window, "uart0.bits");
+    window.treeView()->selectionModel()->select(rowOf(window, "uart0"),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QTest::keyClick(window.treeView(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tUnit\tValue\tEnabled\n"
+                                                              "UART 0\t\t0x4000C000\t[x] in use\n"
+                                                              "Data bits\tbits\t8\t\n"));
+}
+
+void tst_ViewerMainWindow::dropOnDockListsTexts_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("texts");
+
+    const QByteArray type("kem/drag.drop.text.list");
+    QTest::newRow("texts") << type << payloadOf({QStringLiteral("Data bits"), QString(), QStringLiteral("")}) << true
+                           << QStringList{QStringLiteral("Data bits"), QString(), QStringLiteral("")};
+    QByteArray cut = payloadOf({QStringLiteral("whole"), QStringLiteral("cut short")});
+    cut.chop(3);
+    QTest::newRow("payload cut short") << type << cut << true << QStringList{QStringLiteral("whole")};
+    QByteArray huge;
+    QDataStream(&huge, QIODevice::WriteOnly) << quint32(0x7ffffff0);
+    QTest::newRow("length beyond the data") << type << huge << true << QStringList();
+    QTest::newRow("another type") << QByteArray("text/plain") << QByteArray("x") << false << QStringList();
+}
+
+void tst_ViewerMainWindow::dropOnDockListsTexts()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, texts);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    DroppedTextsDock* dock = window.droppedTexts();
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Dropped texts"));
+
+    QMimeData data;
+    data.setData(QString::fromLatin1(format), payload);
+    const QPoint at = dock->dropArea()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock->dropArea(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock->dropArea(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+
+    QCOMPARE(dock->texts(), texts);
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(dock->texts()[i].isNull(), texts[i].isNull());
+}
+
+void tst_ViewerMainWindow::detailsFollowCurrentRow()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    select(window, "uart0.baud");
+
+    DetailsPane* details = window.detailsPane();
+    QCOMPARE(details->shownSet(), setOf(rowOf(window, "uart0.baud")));
+    QCOMPARE(details->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QList<QTreeWidgetItem*> value = details->findItems(QStringLiteral("Value"), Qt::MatchExactly, 1);
+    QCOMPARE(value.size(), 1);
+    QStringList lines;
+    for (int i = 0; i < value.first()->childCount(); ++i)
+        lines << value.first()->child(i)->text(0) + QLatin1Char('=') + value.first()->child(i)->text(1);
+    QCOMPARE(lines, (QStringList{"VIEWDISP=Value", "VIEWTYPE=DROPDOWN", "VALUE=115200", "IS_EDITABLE=TRUE",
+                                 "Choices=4", "Tool tip=Line speed in bits per second"}));
+
+    // An edit of the row shows at once.
+    window.model()->setData(cellOf(window, "uart0.baud", "Value"), QStringLiteral("9600"));
+    QCOMPARE(details->findItems(QStringLiteral("9600"), Qt::MatchExactly | Qt::MatchRecursive, 1).size(), 2);
+}
+
+void tst_ViewerMainWindow::recentFilesAreKeptNewestFirst()
+{
+    Folder folder;
+    const QString other = QFileInfo(folder.write(QStringLiteral("other.xml"), kFindDocument)).absoluteFilePath();
+    const QString design = QFileInfo(folder.path).absoluteFilePath();
+    {
+        TestWindow window(folder.settings);
+        QVERIFY(window.openFile(design));
+        QVERIFY(window.openFile(other));
+        QVERIFY(window.openFile(design));
+        QCOMPARE(window.recentFiles(), (QStringList{design, other}));
+    }
+    TestWindow window(folder.settings);
+    QCOMPARE(window.recentFiles(), (QStringList{design, other}));
+    QMenu* recent = window.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    QVERIFY(recent);
+    QCOMPARE(recent->actions().size(), 2);
+    recent->actions().at(1)->trigger();
+    QCOMPARE(window.filePath(), other);
+}
+
+QTEST_MAIN(tst_ViewerMainWindow)
+#include "tst_ViewerMainWindow.moc"
