@@ -79,7 +79,6 @@ DetailsPane::DetailsPane(QWidget* parent)
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
     header()->setStretchLastSection(true);
-    header()->resizeSection(0, 110);
 }
 
 void DetailsPane::showSet(Tessel::TesselElement* set)
@@ -114,6 +113,7 @@ void DetailsPane::showSet(Tessel::TesselElement* set)
         addVariable(item, variable);
         item->setExpanded(true);
     }
+    resizeColumnToContents(0);
 }
 
 } // namespace KivDravoViewer

@@ -227,7 +227,7 @@ void MainWindow::createDocks()
     addDockWidget(Qt::BottomDockWidgetArea, m_eventLog);
     addDockWidget(Qt::BottomDockWidgetArea, m_droppedTexts);
     splitDockWidget(m_eventLog, m_droppedTexts, Qt::Horizontal);
-    resizeDocks({m_eventLog}, {130}, Qt::Vertical);
+    resizeDocks({m_eventLog}, {110}, Qt::Vertical);
     connect(m_droppedTexts, &DroppedTextsDock::payloadDropped, this, &MainWindow::slotPayloadDropped);
 }
 

@@ -1,0 +1,162 @@
+// The kivdravo-viewer program itself: screenshots on a real X display
+// (Xvfb) and offscreen, the text dump, and its failures.
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_ViewerProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screenshotIsRequestedSizeAndNotBlank_data();
+    void screenshotIsRequestedSizeAndNotBlank();
+    void dumpPrintsTheRows();
+    void failuresAreReported_data();
+    void failuresAreReported();
+};
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the viewer (through \a wrapper when given) with \a arguments.
+Run run(const QStringList& arguments, const QProcessEnvironment& environment, const QStringList& wrapper = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QStringList command = wrapper;
+    command << QStringLiteral(KIVDRAVO_VIEWER_PROGRAM) << arguments;
+    process.start(command.takeFirst(), command);
+    Run result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return static_cast<int>(colours.size());
+}
+
+} // namespace
+
+void tst_ViewerProgram::screenshotIsRequestedSizeAndNotBlank_data()
+{
+    QTest::addColumn<bool>("onDisplay");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("X display") << true << QSize(900, 560);
+    QTest::newRow("offscreen") << false << QSize(640, 400);
+}
+
+void tst_ViewerProgram::screenshotIsRequestedSizeAndNotBlank()
+{
+    QFETCH(bool, onDisplay);
+    QFETCH(QSize, size);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList wrapper;
+    if (onDisplay) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty())
+            QSKIP("xvfb-run is not installed");
+        // The real X11 path, not the offscreen plugin the other tests use.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        wrapper << xvfb << QStringLiteral("-a") << QStringLiteral("-s") << QStringLiteral("-screen 0 1280x1024x24");
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("shot.png"));
+    const QString size_ = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+
+    const Run result = run({QStringLiteral(KIVDRAVO_SAMPLE_DOCUMENT), QStringLiteral("--no-view-settings"),
+                            QStringLiteral("--screenshot"), picture, QStringLiteral("--size"), size_},
+                           environment, wrapper);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+
+    QImage image(picture);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), size);
+    // A window with rows, icons and text, not one flat colour.
+    QVERIFY2(colourCount(image) > 20, qPrintable(QString::number(colourCount(image))));
+}
+
+void tst_ViewerProgram::dumpPrintsTheRows()
+{
+    const Run result = run({QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT), QStringLiteral("--dump")}, offscreen());
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QList<QByteArray> lines = result.out.split('\n');
+    QVERIFY(lines.size() > 3);
+    QVERIFY(lines[0].startsWith("Name "));
+    QVERIFY(lines[0].contains("| Value "));
+    QVERIFY(lines[1].startsWith("-----"));
+    QVERIFY(lines[2].startsWith("UART 0 "));
+    QVERIFY(result.out.contains("\n  Data bits "));
+}
+
+void tst_ViewerProgram::failuresAreReported_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for the file made by the test
+    QTest::addColumn<QByteArray>("content");    // null: no such file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");         // FILE stands for the file's path
+
+    QTest::newRow("dump, not well-formed") << QStringList{"FILE", "--dump"} << QByteArray("<SET>\n<SET></SE>\n</SET>")
+                                           << 1 << "FILE:2:";
+    QTest::newRow("screenshot, missing file")
+        << QStringList{"FILE", "--screenshot", "PICTURE"} << QByteArray() << 1 << "FILE: cannot open file";
+    QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << 2 << "unknown option --colour";
+}
+
+void tst_ViewerProgram::failuresAreReported()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.xml"));
+    const QString picture = dir.filePath(QStringLiteral("shot.png"));
+    if (!content.isNull()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    arguments.replaceInStrings(QStringLiteral("PICTURE"), picture);
+
+    const Run result = run(arguments, offscreen());
+    QCOMPARE(result.exitCode, exitCode);
+    const QString err = QString::fromLocal8Bit(result.err);
+    QVERIFY2(err.contains(error.replace(QStringLiteral("FILE"), file)), qPrintable(err));
+    QVERIFY(!QFile::exists(picture));
+}
+
+QTEST_MAIN(tst_ViewerProgram)
+#include "tst_ViewerProgram.moc"
