@@ -26,7 +26,7 @@ class KivDravoGui_IVariableChoices;
 /// with a line edit, button cells as raised buttons that reach the model's
 /// handleButtonEvent(); check boxes flip when editing starts. Rows of class
 /// "SEPARATOR" are drawn as a bold title on a row panel. Hexadecimal texts
-/// and the pin directions "I" and "IO" are set in the Monospace font.
+/// and the values "I" and "IO" are set in the Monospace font.
 ///
 /// The delegate reads its rows from the tree model (directly or through a
 /// QSortFilterProxyModel). It borrows its parent view and its choices
@@ -64,7 +64,8 @@ public:
                               const QModelIndex& index) const override;
     /// Writes the editor's value (or, for a check box, the flipped value) into
     /// the cell of \a index when it differs from the cell's value; logs
-    /// "No Change" otherwise.
+    /// "No Change" otherwise. Nothing for an editor that does not fit the
+    /// cell's view type, nor for view types that have no editor.
     virtual void setModelData(QWidget* editor, const QModelIndex& index) const;
 
     /// The drop-down editor that is open, or null; never a deleted widget.
@@ -94,6 +95,7 @@ protected:
     KivDravoGui_IVariableChoices* variableChoices;
 
 private:
+    // painting helpers; the options they build carry no text, the callers draw it
     void _drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option, QString text,
                               QModelIndex index) const;
     void _drawEditDisplayField(QPainter* painter, const QStyleOptionViewItem& option, QString text) const;

@@ -48,8 +48,8 @@ bool isHexadecimal(const QString& text)
     return ok;
 }
 
-// Pin directions are set in the Monospace font so that they line up.
-bool isDirection(const QString& text)
+// The values "I" and "IO" are set in the Monospace font, ignoring case.
+bool isIoValue(const QString& text)
 {
     return text.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0
         || text.compare(QLatin1String("IO"), Qt::CaseInsensitive) == 0;
@@ -184,7 +184,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         else
             _drawEditDisplayText(painter, styled, value, source);
     } else {
-        if (isDirection(value))
+        if (isIoValue(value))
             setOptionFont(styled, monospaceFont(styled.font));
         QItemDelegate::paint(painter, styled, source);
     }
@@ -252,7 +252,7 @@ void KivDravoGui_ItemDelegate::_drawComboBox(QPainter* painter, const QStyleOpti
 
     // Keep the text clear of the arrow.
     textRect.setRight(textRect.right() - 16);
-    if (isDirection(text))
+    if (isIoValue(text))
         setOptionFont(copy, monospaceFont(copy.font));
     QItemDelegate::drawDisplay(painter, copy, textRect, text);
 }
