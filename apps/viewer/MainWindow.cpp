@@ -330,26 +330,14 @@ bool MainWindow::openFile(const QString& path)
     QElapsedTimer clock;
     clock.start();
     QString error;
-    const boost::shared_ptr<Tessel::TesselElement> document = readDocument(path, &error);
-    if (!document) {
+    boost::shared_ptr<Tessel::TesselElement> document;
+    ViewerModel* model = loadDocument(path, document, &error);
+    if (!model) {
         setBusy(false);
         reportError(tr("Cannot open the document"), error);
         return false;
     }
-    const Sova::StringBase<char> tag(document->getTag());
-    if (tag.Compare(KivDravoXML::TAG_SET, 1) != 0) {
-        setBusy(false);
-        reportError(tr("Cannot open the document"),
-                    tr("%1: not a contents document: the root element is <%2>, not <%3>")
-                        .arg(path, QString::fromUtf8(document->getTag()), QLatin1String(KivDravoXML::TAG_SET)));
-        return false;
-    }
-
-    // Building the rows runs on this thread; when reading was slow already,
-    // the indicator goes up before the window stops painting.
-    if (clock.elapsed() > kBusyDelayMs / 2)
-        setBusy(true);
-    installDocument(document, QFileInfo(path).absoluteFilePath());
+    installDocument(document, model, QFileInfo(path).absoluteFilePath());
     setBusy(false);
     m_loadMilliseconds = clock.elapsed();
     updateCounts();
@@ -358,45 +346,65 @@ bool MainWindow::openFile(const QString& path)
     return true;
 }
 
-boost::shared_ptr<Tessel::TesselElement> MainWindow::readDocument(const QString& path, QString* error)
+ViewerModel* MainWindow::loadDocument(const QString& path, boost::shared_ptr<Tessel::TesselElement>& document,
+                                      QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
-    boost::shared_ptr<Tessel::TesselElement> document;
     std::string message;
+    QString rootTag;
+    ViewerModel* model = nullptr;
+    QThread* guiThread = thread();
+    QUndoStack* undoStack = m_undoStack;
 
-    // The file is parsed on a thread of its own while this one keeps
-    // painting (user input waits), so a slow load can show the busy indicator.
+    // The file is read and its rows are built on a thread of their own while
+    // this one keeps painting (user input waits), so that a slow load can
+    // show the busy indicator. The model is shown to no view before it is
+    // handed over to this thread.
     m_loading = true;
-    std::unique_ptr<QThread> reader(QThread::create(
-        [&]() { document = Tessel::TesselInterface::readFromFile(name.constData(), &message); }));
+    std::unique_ptr<QThread> loader(QThread::create([&]() {
+        document = Tessel::TesselInterface::readFromFile(name.constData(), &message);
+        if (!document)
+            return;
+        const Sova::StringBase<char> tag(document->getTag());
+        if (tag.Compare(KivDravoXML::TAG_SET, 1) != 0) {
+            rootTag = QString::fromUtf8(document->getTag());
+            return;
+        }
+        model = new ViewerModel(undoStack);
+        model->setDravoContents(document);
+        model->moveToThread(guiThread);
+    }));
     QEventLoop loop;
-    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(loader.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer slow;
     slow.setSingleShot(true);
     connect(&slow, &QTimer::timeout, this, [this]() { setBusy(true); });
     slow.start(kBusyDelayMs);
-    reader->start();
+    loader->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reader->wait();
+    loader->wait();
     m_loading = false;
 
-    if (!document && error)
+    if (error && !document)
         *error = describeReadError(QDir::toNativeSeparators(path), message);
-    return document;
+    else if (error && !model)
+        *error = tr("%1: not a contents document: the root element is <%2>, not <%3>")
+                     .arg(QDir::toNativeSeparators(path), rootTag, QLatin1String(KivDravoXML::TAG_SET));
+    return model;
 }
 
-void MainWindow::installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, const QString& path)
+void MainWindow::installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, ViewerModel* model,
+                                 const QString& path)
 {
     closeDocument();
 
-    auto* model = new ViewerModel(m_undoStack, this);
+    model->setParent(this);
     connect(model, &ViewerModel::buttonRequested, this, &MainWindow::slotButtonRequested);
     connect(model, &ViewerModel::textsDropped, m_droppedTexts, &DroppedTextsDock::showTexts);
     connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
         if (m_details->shownSet() && setElementOf(topLeft) == m_details->shownSet())
             m_details->showSet(m_details->shownSet());
     });
-    model->setDravoContents(document);
 
     // setModel() makes a new selection model and leaves the old one to us.
     QItemSelectionModel* oldSelection = m_view->selectionModel();
@@ -423,9 +431,13 @@ void MainWindow::installDocument(const boost::shared_ptr<Tessel::TesselElement>&
     applyViewSettings();
     // Something to show in the details pane when no selection was restored.
     if (!m_view->selectionModel()->hasSelection()) {
-        const QVector<QModelIndex> rows = rowsInDisplayOrder(*model);
-        if (!rows.isEmpty())
-            m_view->setCurrentIndex(rows.first());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex first = model->index(row, 0);
+            if (first.isValid()) { // not a gap slot
+                m_view->setCurrentIndex(first);
+                break;
+            }
+        }
     }
     slotCurrentRowChanged();
     slotUpdateTitle();

@@ -140,9 +140,12 @@ private:
     void createMenus();
     void createDocks();
     void createStatusBar();
-    // Reads \a path, showing the busy indicator when that takes long.
-    boost::shared_ptr<Tessel::TesselElement> readDocument(const QString& path, QString* error);
-    void installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, const QString& path);
+    // Reads \a path into \a document and builds its rows, showing the busy
+    // indicator when that takes long. Null with \a error set on failure.
+    ViewerModel* loadDocument(const QString& path, boost::shared_ptr<Tessel::TesselElement>& document,
+                              QString* error);
+    void installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, ViewerModel* model,
+                         const QString& path);
     void applyViewSettings();
     void closeDocument();
     bool maybeSave();

@@ -1,0 +1,182 @@
+// The viewer with a document of about 100,000 rows: opening it, finding
+// across it, editing with undo and redo, expanding everything, and
+// painting the view after a scroll. Runs offscreen.
+//
+//   kivdravo-viewer-bench [--benchmark_filter=...]
+#include "MainWindow.h"
+#include "ViewerModel.h"
+#include "ViewerTreeView.h"
+#include "FindBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace KivDravoViewer;
+
+namespace {
+
+// 10,000 modules of 10 rows each, shaped like a design: module, three
+// groups, two parameters per group with a text box, a drop-down and a check box.
+std::string documentText(int modules)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET CLASS=\"DESIGN\" ID=\"design\">\n";
+    for (int m = 0; m < modules; ++m) {
+        const std::string id = std::to_string(m);
+        text += "  <SET CLASS=\"MODULE\" ID=\"m" + id + "\">\n";
+        text += "    <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\" VALUE=\"Module " + id + "\"/>\n";
+        text += "    <VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"TEXTBOX\" VALUE=\"0x" + std::to_string(4096 + m) + "\"/>\n";
+        for (int g = 0; g < 3; ++g) {
+            const std::string gid = id + "." + std::to_string(g);
+            text += "    <SET CLASS=\"GROUP\" ID=\"g" + gid + "\">\n";
+            text += "      <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\" VALUE=\"Group " + gid + "\"/>\n";
+            for (int p = 0; p < 2; ++p) {
+                const std::string pid = gid + "." + std::to_string(p);
+                text += "      <SET ID=\"p" + pid + "\">\n";
+                text += "        <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"TEXTBOX\" VALUE=\"Parameter " + pid + "\"/>\n";
+                text += "        <VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"DROPDOWN\" VALUE=\"" + std::to_string(p) + "\"/>\n";
+                text += "        <VARIABLE VIEWDISP=\"Enabled\" VIEWTYPE=\"CHECKBOX\" VALUE=\"" +
+                        std::string(p ? "TRUE" : "FALSE") + "\"/>\n";
+                text += "      </SET>\n";
+            }
+            text += "    </SET>\n";
+        }
+        text += "  </SET>\n";
+    }
+    text += "</SET>\n";
+    return text;
+}
+
+const int kModules = 10000;
+
+struct Fixture
+{
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("large.xml"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::fromStdString(documentText(kModules)));
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+std::unique_ptr<MainWindow> openWindow()
+{
+    WindowSettings settings;
+    settings.headless = true;
+    settings.useViewSettings = false;
+    std::unique_ptr<MainWindow> window(new MainWindow(settings));
+    window->resize(1100, 700);
+    window->show();
+    QApplication::processEvents();
+    window->openFile(fixture().path);
+    QApplication::processEvents();
+    return window;
+}
+
+// Reading the file, building the rows, applying the document's marks.
+void openDocument(benchmark::State& state)
+{
+    WindowSettings settings;
+    settings.headless = true;
+    settings.useViewSettings = false;
+    MainWindow window(settings);
+    window.resize(1100, 700);
+    window.show();
+    for (auto _ : state) {
+        if (!window.openFile(fixture().path))
+            state.SkipWithError("the document does not open");
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(window.model()->getAllTreeItemsMap().size());
+}
+BENCHMARK(openDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One F3 that walks every row: the only match is the last parameter.
+void findAcrossDocument(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    window->findBar()->setColumn(QStringLiteral("Name"));
+    window->findBar()->setText(QStringLiteral("Parameter 9999.2.1"));
+    for (auto _ : state) {
+        window->treeView()->setCurrentIndex(window->model()->index(0, 0));
+        if (!window->findNext(true))
+            state.SkipWithError("no match");
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(findAcrossDocument)->Unit(benchmark::kMillisecond);
+
+// An edit, its undo and its redo, each repainting the view.
+void editUndoRedo(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QModelIndex cell = window->model()->index(5000, 1);
+    int n = 0;
+    for (auto _ : state) {
+        window->model()->setData(cell, QString::number(++n), Qt::EditRole);
+        window->undoStack()->undo();
+        window->undoStack()->redo();
+        window->treeView()->viewport()->repaint();
+    }
+}
+BENCHMARK(editUndoRedo)->Unit(benchmark::kMicrosecond);
+
+// View ▸ Expand All, then Collapse All.
+void expandAndCollapseAll(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    for (auto _ : state) {
+        window->expandAll();
+        window->treeView()->viewport()->repaint();
+        window->collapseAll();
+        window->treeView()->viewport()->repaint();
+    }
+}
+BENCHMARK(expandAndCollapseAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A page of scrolling in the fully expanded document, painted.
+void scrollPage(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    window->expandAll();
+    QScrollBar* bar = window->treeView()->verticalScrollBar();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + bar->pageStep()) % bar->maximum();
+        bar->setValue(position);
+        window->treeView()->viewport()->repaint();
+    }
+}
+BENCHMARK(scrollPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
