@@ -189,6 +189,8 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
     }
     if (error)
         error->clear();
+    // Generated and hand-written contents documents take about 64 bytes per element.
+    document->expectElements(size / 64);
     return PugiDocument::adopt(std::move(document));
 }
 
