@@ -7,6 +7,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace Tessel {
 class TesselElement;
 }
@@ -93,18 +98,57 @@ public:
     bool isDisabled() const;
 
 private:
+    friend class KivDravoGui_TreeModel;
+
+    struct Cell
+    {
+        int column;
+        Tessel::TesselElement* variable;
+    };
+    // What one model build shares between its rows: the header texts in
+    // ASCII lower case, so that variables find their column without a
+    // QString made for each, and the storage of the rows' cells, which lives
+    // as long as the rows.
+    struct BuildContext
+    {
+        std::vector<std::string> exact; // the header texts as UTF-8
+        std::vector<std::string> folded;
+        std::vector<char> plain; // the header text is ASCII and folded holds it
+        std::vector<std::unique_ptr<Cell[]> > cellBlocks;
+        Cell* freeCells = nullptr;
+        std::size_t freeCellCount = 0;
+
+        Cell* takeCells(std::size_t count);
+        void clear();
+    };
+
     bool isCheckBox(Tessel::TesselElement* variable) const;
+    /// addColumnVariables() with the \a count TAG_VARIABLE children of \a setElement
+    /// at \a variables, for a build that changes \a headerMap only through \a context.
+    void addColumnVariables(QMap<int, QString>& headerMap, Tessel::TesselElement* setElement,
+                            Tessel::TesselElement* const* variables, std::size_t count,
+                            BuildContext& context);
+    void putVariable(int column, Tessel::TesselElement* variable);
+    void copyCellsFrom(const KivDravoGui_TreeItem& other);
 
     Tessel::TesselElement* m_setElement;
+    // Holds the column variables once getColumnVariablesMap() has handed it
+    // out; until then they live in m_cells, which takes a fraction of the memory.
     QMap<int, Tessel::TesselElement*> m_columnVariables;
     QVector<KivDravoGui_TreeItem*> m_subRows;
     KivDravoGui_TreeItem* m_parentRow;
     bool m_disabled;
+    bool m_columnsInMap = false;
+    bool m_cellsOwned = false; // m_cells was allocated by this row, not by a build
 
     // Slot this row was last placed in; checked before use (getRowIndex).
     mutable int m_slotHint = -1;
     int m_expectedSubRows = 0;
     int m_placedSubRows = 0;
+    // Column variables by ascending column while m_columnsInMap is false.
+    int m_cellCount = 0;
+    int m_cellCapacity = 0;
+    Cell* m_cells = nullptr;
 };
 
 } // namespace KivDravoGui

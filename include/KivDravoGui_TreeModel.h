@@ -139,14 +139,19 @@ private:
     void freeRows();
     KivDravoGui_TreeItem* itemOf(const QModelIndex& index) const;
 
+    struct RowStore;
+
     Sova::StringBase<char> m_viewID;
     bool m_isCurrent;
     KivDravoGui_TreeItem* m_rootItem;
     boost::shared_ptr<Tessel::TesselElement> m_contents;
     QMap<int, QString> m_headerMap;
     ItemMap m_itemMap;
-    // Every row created by the last build; freed on clear and destruction.
-    std::vector<KivDravoGui_TreeItem*> m_rows;
+    // Every row created by the last build, with the set element it was made
+    // for; freed on clear and destruction. The item map is filled from it
+    // when it is first asked for.
+    std::unique_ptr<RowStore> m_rowStore;
+    bool m_itemMapPending = false;
 };
 
 } // namespace KivDravoGui

@@ -31,18 +31,94 @@ KivDravoGui_TreeItem::KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent,
     , m_parentRow(parent)
     , m_disabled(false)
 {
+    // A new row has no rows below to hand its flag to.
     if (setElement)
-        setDisabled(Attributes::has(setElement, KivDravoXML::ATTR_IS_ENABLE));
+        m_disabled = Attributes::has(setElement, KivDravoXML::ATTR_IS_ENABLE)
+            || (parent && parent->m_disabled);
 }
 
-KivDravoGui_TreeItem::KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other) = default;
+KivDravoGui_TreeItem::KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other)
+    : m_setElement(other.m_setElement)
+    , m_columnVariables(other.m_columnVariables)
+    , m_subRows(other.m_subRows)
+    , m_parentRow(other.m_parentRow)
+    , m_disabled(other.m_disabled)
+    , m_columnsInMap(other.m_columnsInMap)
+    , m_slotHint(other.m_slotHint)
+    , m_expectedSubRows(other.m_expectedSubRows)
+    , m_placedSubRows(other.m_placedSubRows)
+{
+    copyCellsFrom(other);
+}
 
-KivDravoGui_TreeItem& KivDravoGui_TreeItem::operator=(const KivDravoGui_TreeItem& other) = default;
+KivDravoGui_TreeItem& KivDravoGui_TreeItem::operator=(const KivDravoGui_TreeItem& other)
+{
+    if (this == &other)
+        return *this;
+    m_setElement = other.m_setElement;
+    m_columnVariables = other.m_columnVariables;
+    m_subRows = other.m_subRows;
+    m_parentRow = other.m_parentRow;
+    m_disabled = other.m_disabled;
+    m_columnsInMap = other.m_columnsInMap;
+    m_slotHint = other.m_slotHint;
+    m_expectedSubRows = other.m_expectedSubRows;
+    m_placedSubRows = other.m_placedSubRows;
+    copyCellsFrom(other);
+    return *this;
+}
 
 KivDravoGui_TreeItem::~KivDravoGui_TreeItem()
 {
     m_subRows.clear();
     m_columnVariables.clear();
+    if (m_cellsOwned)
+        delete[] m_cells;
+}
+
+void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
+{
+    // A copy gets cells of its own: the original's may belong to a build,
+    // and each row changes only its own.
+    if (m_cellsOwned)
+        delete[] m_cells;
+    m_cells = nullptr;
+    m_cellCount = 0;
+    m_cellCapacity = 0;
+    m_cellsOwned = false;
+    if (other.m_cellCount == 0)
+        return;
+    m_cells = new Cell[other.m_cellCount];
+    std::copy(other.m_cells, other.m_cells + other.m_cellCount, m_cells);
+    m_cellCount = other.m_cellCount;
+    m_cellCapacity = other.m_cellCount;
+    m_cellsOwned = true;
+}
+
+KivDravoGui_TreeItem::Cell* KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
+{
+    if (count > freeCellCount) {
+        // Blocks grow with the build, so that small documents take little.
+        const std::size_t size = std::max<std::size_t>(
+            count, std::min<std::size_t>(std::size_t(64) << std::min<std::size_t>(cellBlocks.size(), 8), 16384));
+        cellBlocks.emplace_back(new Cell[size]);
+        freeCells = cellBlocks.back().get();
+        freeCellCount = size;
+    }
+    Cell* cells = freeCells;
+    freeCells += count;
+    freeCellCount -= count;
+    return cells;
+}
+
+void KivDravoGui_TreeItem::BuildContext::clear()
+{
+    exact.clear();
+    folded.clear();
+    plain.clear();
+    cellBlocks.clear();
+    freeCells = nullptr;
+    freeCellCount = 0;
 }
 
 QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column, int role) const
@@ -159,9 +235,180 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
             column = headerMap.size();
             headerMap.insert(column, name);
         }
-        m_columnVariables.insert(column, variable);
+        putVariable(column, variable);
     }
     m_setElement = setElement;
+}
+
+namespace {
+
+inline bool sameBytes(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (!*a)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
+// True when the ASCII text \a text of \a length bytes equals the ASCII
+// lower-case \a folded ignoring case, which is what Qt's case-insensitive
+// comparison says for ASCII texts.
+bool equalsFolded(const char* text, std::size_t length, const std::string& folded)
+{
+    if (folded.size() != length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (static_cast<unsigned>(c - 'A') < 26u)
+            c = static_cast<unsigned char>(c + ('a' - 'A'));
+        if (c != static_cast<unsigned char>(folded[i]))
+            return false;
+    }
+    return true;
+}
+
+// The folded form of \a header for a BuildContext; false when it is not ASCII.
+bool foldHeader(const QString& header, std::string& folded)
+{
+    folded.clear();
+    folded.reserve(static_cast<std::size_t>(header.size()));
+    for (const QChar c : header) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            folded.clear();
+            return false;
+        }
+        folded.push_back(static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit));
+    }
+    return true;
+}
+
+// The header text of a variable whose ATTR_VIEWDISP is \a raw: an absent or
+// empty attribute is the empty (not null) text.
+QString headerText(const char* raw)
+{
+    QString text = QString::fromUtf8(raw);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
+                                              Tessel::TesselElement* setElement,
+                                              Tessel::TesselElement* const* variables, std::size_t count,
+                                              BuildContext& context)
+{
+    if (!setElement)
+        return;
+    const QMap<int, QString>& headers = headerMap;
+    // The folded texts follow the header map; anything else that changed it starts them anew.
+    if (context.folded.size() != static_cast<std::size_t>(headers.size())) {
+        context.exact.clear();
+        context.folded.clear();
+        context.plain.clear();
+        for (int column = 0; column < headers.size(); ++column) {
+            const QMap<int, QString>::const_iterator it = headers.constFind(column);
+            const QString header = it == headers.constEnd() ? QString() : *it;
+            context.exact.push_back(header.toUtf8().toStdString());
+            context.folded.emplace_back();
+            context.plain.push_back(foldHeader(header, context.folded.back()));
+        }
+    }
+
+    if (count > 0 && !m_columnsInMap && m_cellCount == 0 && !m_cellsOwned) {
+        m_cells = context.takeCells(count);
+        m_cellCapacity = static_cast<int>(count);
+    }
+    for (std::size_t v = 0; v < count; ++v) {
+        Tessel::TesselElement* variable = variables[v];
+        if (!variable)
+            continue;
+        const char* raw = variable->getAttribute(KivDravoXML::ATTR_VIEWDISP);
+        if (!raw)
+            raw = "";
+        // Mostly a header is spelt as where it was first met. The header texts
+        // of a build never fold to the same text, so the one that is equal is
+        // also the first that compares equal ignoring case.
+        const int columns = static_cast<int>(context.folded.size());
+        int column = -1;
+        for (int i = 0; i < columns; ++i) {
+            if (sameBytes(raw, context.exact[i].c_str())) {
+                column = i;
+                break;
+            }
+        }
+        if (column != -1) {
+            putVariable(column, variable);
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char high = 0;
+        for (; raw[length]; ++length)
+            high |= static_cast<unsigned char>(raw[length]);
+        const bool ascii = high < 0x80;
+        QString text; // made only when a comparison needs Qt
+        for (int i = 0; i < columns && column == -1; ++i) {
+            if (ascii && context.plain[i]) {
+                if (equalsFolded(raw, length, context.folded[i]))
+                    column = i;
+                continue;
+            }
+            // Text that is not ASCII may still fold to ASCII letters, and the
+            // other way round: compare as Qt does.
+            if (text.isNull())
+                text = headerText(raw);
+            const QMap<int, QString>::const_iterator it = headers.constFind(i);
+            if (QString::compare(text, it == headers.constEnd() ? QString() : *it, Qt::CaseInsensitive) == 0)
+                column = i;
+        }
+        if (column == -1) {
+            if (text.isNull())
+                text = headerText(raw);
+            column = headers.size();
+            headerMap.insert(column, text);
+            context.exact.push_back(text.toUtf8().toStdString());
+            context.folded.emplace_back();
+            context.plain.push_back(foldHeader(text, context.folded.back()));
+        }
+        putVariable(column, variable);
+    }
+    m_setElement = setElement;
+}
+
+void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variable)
+{
+    if (m_columnsInMap) {
+        m_columnVariables.insert(column, variable);
+        return;
+    }
+    // Variables mostly come in column order.
+    if (m_cellCount < m_cellCapacity && (m_cellCount == 0 || m_cells[m_cellCount - 1].column < column)) {
+        m_cells[m_cellCount++] = Cell{column, variable};
+        return;
+    }
+    int at = m_cellCount;
+    while (at > 0 && m_cells[at - 1].column >= column)
+        --at;
+    if (at < m_cellCount && m_cells[at].column == column) {
+        m_cells[at].variable = variable;
+        return;
+    }
+    if (m_cellCount == m_cellCapacity) {
+        const int capacity = std::max(4, m_cellCapacity * 2);
+        Cell* cells = new Cell[capacity];
+        std::copy(m_cells, m_cells + m_cellCount, cells);
+        if (m_cellsOwned)
+            delete[] m_cells;
+        m_cells = cells;
+        m_cellCapacity = capacity;
+        m_cellsOwned = true;
+    }
+    std::copy_backward(m_cells + at, m_cells + m_cellCount, m_cells + m_cellCount + 1);
+    m_cells[at] = Cell{column, variable};
+    ++m_cellCount;
 }
 
 int KivDravoGui_TreeItem::getColumnIndexOf(QString& name, QMap<int, QString>& headerMap) const
@@ -178,18 +425,38 @@ Tessel::TesselElement* KivDravoGui_TreeItem::getVariableInColumn(unsigned column
 {
     if (column > static_cast<unsigned>(INT_MAX))
         return nullptr;
-    return m_columnVariables.value(static_cast<int>(column), nullptr);
+    const int wanted = static_cast<int>(column);
+    if (m_columnsInMap)
+        return m_columnVariables.value(wanted, nullptr);
+    const Cell* begin = m_cells;
+    const Cell* end = begin + m_cellCount;
+    const Cell* it = std::lower_bound(begin, end, wanted,
+                                      [](const Cell& cell, int c) { return cell.column < c; });
+    return it != end && it->column == wanted ? it->variable : nullptr;
 }
 
 void KivDravoGui_TreeItem::setVariableInColumn(unsigned column, Tessel::TesselElement* variable)
 {
     if (column > static_cast<unsigned>(INT_MAX))
         return;
-    m_columnVariables.insert(static_cast<int>(column), variable);
+    putVariable(static_cast<int>(column), variable);
 }
 
 QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
 {
+    // From now on the caller may change the map itself, so it becomes the
+    // only store of the column variables.
+    if (!m_columnsInMap) {
+        for (int i = 0; i < m_cellCount; ++i)
+            m_columnVariables.insert(m_cells[i].column, m_cells[i].variable);
+        if (m_cellsOwned)
+            delete[] m_cells;
+        m_cells = nullptr;
+        m_cellCount = 0;
+        m_cellCapacity = 0;
+        m_cellsOwned = false;
+        m_columnsInMap = true;
+    }
     return m_columnVariables;
 }
 

@@ -16,16 +16,89 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
 
+namespace {
+
+// Tags of children match exactly, as the XML layer's getChildren matches them.
+inline bool sameName(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (!*a)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
+} // namespace
+
+// Rows live in blocks that grow with the document, so that a build makes
+// no heap allocation per row; each keeps the set element it was made for,
+// which is what the item map is keyed by.
+struct KivDravoGui_TreeModel::RowStore
+{
+    struct Row
+    {
+        alignas(KivDravoGui_TreeItem) unsigned char storage[sizeof(KivDravoGui_TreeItem)];
+        Tessel::TesselElement* setElement;
+        KivDravoGui_TreeItem* item() { return reinterpret_cast<KivDravoGui_TreeItem*>(storage); }
+    };
+
+    std::vector<std::unique_ptr<Row[]> > blocks;
+    std::size_t usedInLast = 0;
+    KivDravoGui_TreeItem::BuildContext context;
+
+    static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
+
+    ~RowStore() { clear(); }
+
+    KivDravoGui_TreeItem* make(KivDravoGui_TreeItem* parent, Tessel::TesselElement* setElement)
+    {
+        if (blocks.empty() || usedInLast == blockSize(blocks.size() - 1)) {
+            blocks.emplace_back(new Row[blockSize(blocks.size())]);
+            usedInLast = 0;
+        }
+        Row& row = blocks.back()[usedInLast];
+        KivDravoGui_TreeItem* item = new (row.storage) KivDravoGui_TreeItem(parent, setElement);
+        row.setElement = setElement;
+        ++usedInLast;
+        return item;
+    }
+
+    template <typename Function>
+    void forEach(Function function)
+    {
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            const std::size_t used = block + 1 == blocks.size() ? usedInLast : blockSize(block);
+            for (std::size_t i = 0; i < used; ++i)
+                function(blocks[block][i]);
+        }
+    }
+
+    void clear()
+    {
+        // Flat, so that very deep documents need no deep recursion to go away.
+        forEach([](Row& row) { row.item()->~KivDravoGui_TreeItem(); });
+        blocks.clear();
+        usedInLast = 0;
+        context.clear();
+    }
+};
+
 KivDravoGui_TreeModel::KivDravoGui_TreeModel(QObject* parent)
     : QAbstractItemModel(parent)
     , m_isCurrent(false)
     , m_rootItem(new KivDravoGui_TreeItem(0, 0))
+    , m_rowStore(new RowStore)
 {
 }
 
@@ -39,10 +112,8 @@ KivDravoGui_TreeModel::~KivDravoGui_TreeModel()
 
 void KivDravoGui_TreeModel::freeRows()
 {
-    // Flat, so that very deep documents need no deep recursion to go away.
-    for (KivDravoGui_TreeItem* row : m_rows)
-        delete row;
-    m_rows.clear();
+    m_itemMapPending = false;
+    m_rowStore->clear();
 }
 
 void KivDravoGui_TreeModel::setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents)
@@ -60,6 +131,7 @@ void KivDravoGui_TreeModel::setDravoContents(boost::shared_ptr<Tessel::TesselEle
     if (m_contents)
         m_rootItem->setSetElement(m_contents.get());
     _buildTreeItems(m_rootItem, m_contents);
+    m_itemMapPending = !m_rowStore->blocks.empty();
     endResetModel();
 }
 
@@ -89,53 +161,83 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
 {
     if (!element || !m_rootItem || !parent)
         return;
-    const Sova::StringBase<char> tag(element->getTag());
-    if (tag.Compare(KivDravoXML::TAG_SET, 1) != 0)
+    const char* tag = element->getTag();
+    if (Sova::StringBase<char>(tag).Compare(KivDravoXML::TAG_SET, 1) != 0)
         return;
 
     // Pre-order depth-first walk with an explicit stack: columns are numbered
     // in the order header texts are first met, and documents may nest deeper
-    // than the call stack allows.
+    // than the call stack allows. One list of children per set gives both
+    // its variables and its sets; the sets still to visit at every level lie
+    // in one buffer, each level's after its parent's.
     struct Level
     {
         KivDravoGui_TreeItem* parent;
-        Tessel::ElementList children;
         std::size_t next;
+        std::size_t end;
     };
+    std::vector<Tessel::TesselElement*> pending;
+    std::vector<Tessel::TesselElement*> variables;
     std::vector<Level> stack;
-    Tessel::ElementList top = element->getChildren(KivDravoXML::TAG_SET);
-    parent->reserveSubRows(static_cast<int>(top->size()));
-    stack.push_back(Level{parent, top, 0});
+    KivDravoGui_TreeItem::BuildContext& context = m_rowStore->context;
+
+    // Splits the children of \a set into its variables and, appended to
+    // pending, its sets; returns how many sets.
+    auto split = [&](Tessel::TesselElement* set) {
+        variables.clear();
+        const std::size_t before = pending.size();
+        const Tessel::ElementList children = set->getAllChildren();
+        for (Tessel::TesselElement* child : *children) {
+            if (!child)
+                continue;
+            const char* childTag = child->getTag();
+            if (sameName(childTag, KivDravoXML::TAG_SET))
+                pending.push_back(child);
+            else if (sameName(childTag, KivDravoXML::TAG_VARIABLE))
+                variables.push_back(child);
+        }
+        return pending.size() - before;
+    };
+
+    const std::size_t topCount = split(element);
+    parent->reserveSubRows(static_cast<int>(topCount));
+    stack.push_back(Level{parent, 0, pending.size()});
 
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next >= level.children->size()) {
+        if (level.next >= level.end) {
+            pending.resize(stack.size() > 1 ? stack[stack.size() - 2].end : 0);
             stack.pop_back();
             continue;
         }
-        Tessel::TesselElement* child = (*level.children)[level.next++];
-        if (!child)
-            continue;
-        KivDravoGui_TreeItem* item = new KivDravoGui_TreeItem(level.parent, child);
-        m_rows.push_back(item);
-        m_itemMap[itemKey(child)] = item;
-        item->addColumnVariables(m_headerMap, child);
-        level.parent->addSubRow(item);
-
-        Tessel::ElementList grandChildren = child->getChildren(KivDravoXML::TAG_SET);
-        if (!grandChildren->empty()) {
-            item->reserveSubRows(static_cast<int>(grandChildren->size()));
-            stack.push_back(Level{item, grandChildren, 0}); // invalidates `level`
+        Tessel::TesselElement* child = pending[level.next++];
+        KivDravoGui_TreeItem* parentRow = level.parent;
+        KivDravoGui_TreeItem* item = m_rowStore->make(parentRow, child);
+        const std::size_t setCount = split(child);
+        item->addColumnVariables(m_headerMap, child, variables.data(), variables.size(), context);
+        parentRow->addSubRow(item);
+        if (setCount > 0) {
+            item->reserveSubRows(static_cast<int>(setCount));
+            stack.push_back(Level{item, pending.size() - setCount, pending.size()});
         }
     }
 }
 
 Sova::StringBase<char> KivDravoGui_TreeModel::itemKey(const Tessel::TesselElement* setElement)
 {
-    // The whole address: a plain "%X" would keep only its low 32 bits on
-    // 64-bit machines, and two elements could share a key.
-    return Sova::StringBase<char>::doFormat(
-        "%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(setElement)));
+    // The whole address in upper-case hexadecimal, as "%llX" writes it: a
+    // plain "%X" would keep only its low 32 bits on 64-bit machines, and two
+    // elements could share a key.
+    static const char digits[] = "0123456789ABCDEF";
+    char text[2 * sizeof(std::uintptr_t) + 1];
+    char* start = text + sizeof text - 1;
+    *start = '\0';
+    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(setElement);
+    do {
+        *--start = digits[address & 0xF];
+        address >>= 4;
+    } while (address);
+    return Sova::StringBase<char>(start);
 }
 
 KivDravoGui_TreeItem* KivDravoGui_TreeModel::itemOf(const QModelIndex& index) const
@@ -340,6 +442,14 @@ QMap<int, QString>& KivDravoGui_TreeModel::getHeaderMap()
 
 KivDravoGui_TreeModel::ItemMap& KivDravoGui_TreeModel::getAllTreeItemsMap()
 {
+    if (m_itemMapPending) {
+        // In build order, so that a later row under the same key wins as it
+        // would have during the build. Keys mostly ascend: the end is the hint.
+        m_itemMapPending = false;
+        m_rowStore->forEach([this](RowStore::Row& row) {
+            m_itemMap.insert_or_assign(m_itemMap.end(), itemKey(row.setElement), row.item());
+        });
+    }
     return m_itemMap;
 }
 
