@@ -1,0 +1,78 @@
+// Bytes held per row: the read document, the tree model's rows over it, and
+// the QStandardItemModel a user would build instead. Both models are built
+// on a freshly read document and counted from there, so each is charged
+// with everything its build adds to the heap, element objects of the XML
+// layer included.
+#include "bench_support.h"
+
+#include <KivDravoGui_TreeModel.h>
+
+#include <QStandardItemModel>
+
+#include <memory>
+
+namespace {
+
+using KivDravoBench::heapInUse;
+
+void report(benchmark::State& state, int modules, std::size_t bytes)
+{
+    state.counters["bytes_per_row"] =
+        static_cast<double>(bytes) / static_cast<double>(KivDravoBench::documentRows(modules));
+}
+
+bool checkHeap(benchmark::State& state)
+{
+    if (KivDravoBench::heapIsReadable())
+        return true;
+    state.SkipWithError("the heap in use cannot be read here");
+    return false;
+}
+
+void memoryDocument(benchmark::State& state, int modules)
+{
+    if (!checkHeap(state))
+        return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+        bytes = heapInUse() - before;
+    }
+    report(state, modules, bytes);
+}
+KIVDRAVO_BENCH_CASE("memory_document", memoryDocument);
+
+void memoryTreeModel(benchmark::State& state, int modules)
+{
+    if (!checkHeap(state))
+        return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+        const std::size_t before = heapInUse();
+        std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
+        model->setDravoContents(contents);
+        bytes = heapInUse() - before;
+    }
+    report(state, modules, bytes);
+}
+KIVDRAVO_BENCH_CASE("memory_TreeModel", memoryTreeModel);
+
+void memoryStandardItemModel(benchmark::State& state, int modules)
+{
+    if (!checkHeap(state))
+        return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+        const std::size_t before = heapInUse();
+        std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
+        KivDravoBench::buildStandardModel(*model, contents.get());
+        bytes = heapInUse() - before;
+    }
+    report(state, modules, bytes);
+}
+KIVDRAVO_BENCH_CASE("memory_QStandardItemModel", memoryStandardItemModel);
+
+} // namespace
