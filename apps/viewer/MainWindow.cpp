@@ -342,7 +342,8 @@ bool MainWindow::openFile(const QString& path)
     m_loadMilliseconds = clock.elapsed();
     updateCounts();
     addRecentFile(m_filePath);
-    statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(m_filePath)), 4000);
+    if (!m_settings.headless)
+        statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(m_filePath)), 4000);
     return true;
 }
 
