@@ -1096,7 +1096,12 @@ void tst_KivDravoGui_ViewSettings::setViewWidthSharesSplitter()
     }
     reference.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reference));
-    const QList<int> start = panes == 3 ? QList<int>{100, 200, 600} : QList<int>(panes, 900 / panes);
+    QList<int> start{100, 200, 600};
+    if (panes != 3) {
+        start.clear();
+        for (int pane = 0; pane < panes; ++pane)
+            start << 900 / panes;
+    }
     splitter->setSizes(start);
 
     view->setViewWidth(width);
