@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,11 +101,6 @@ public:
 private:
     friend class KivDravoGui_TreeModel;
 
-    struct Cell
-    {
-        int column;
-        Tessel::TesselElement* variable;
-    };
     // What one model build shares between its rows: the header texts in
     // ASCII lower case, so that variables find their column without a
     // QString made for each, and the storage of the rows' cells, which lives
@@ -114,11 +110,12 @@ private:
         std::vector<std::string> exact; // the header texts as UTF-8
         std::vector<std::string> folded;
         std::vector<char> plain; // the header text is ASCII and folded holds it
-        std::vector<std::unique_ptr<Cell[]> > cellBlocks;
-        Cell* freeCells = nullptr;
-        std::size_t freeCellCount = 0;
+        std::vector<std::unique_ptr<std::uint64_t[]> > cellBlocks;
+        std::uint64_t* freeCells = nullptr;
+        std::size_t freeWords = 0;
 
-        Cell* takeCells(std::size_t count);
+        /// Storage for \a count cells (see m_cells).
+        Tessel::TesselElement** takeCells(std::size_t count);
         void clear();
     };
 
@@ -145,10 +142,12 @@ private:
     mutable int m_slotHint = -1;
     int m_expectedSubRows = 0;
     int m_placedSubRows = 0;
-    // Column variables by ascending column while m_columnsInMap is false.
+    // Column variables by ascending column while m_columnsInMap is false:
+    // m_cellCapacity variables at m_cells, then as many column numbers.
     int m_cellCount = 0;
     int m_cellCapacity = 0;
-    Cell* m_cells = nullptr;
+    Tessel::TesselElement** m_cells = nullptr;
+    int* cellColumns() const { return reinterpret_cast<int*>(m_cells + m_cellCapacity); }
 };
 
 } // namespace KivDravoGui

@@ -23,6 +23,12 @@ namespace {
 // row allocate billions of empty slots.
 const int kRowIndexSlack = 4096;
 
+// Bytes of storage for \a count cells: the variables, then their columns.
+std::size_t cellBytes(std::size_t count)
+{
+    return count * (sizeof(Tessel::TesselElement*) + sizeof(int));
+}
+
 } // namespace
 
 KivDravoGui_TreeItem::KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent,
@@ -73,7 +79,7 @@ KivDravoGui_TreeItem::~KivDravoGui_TreeItem()
     m_subRows.clear();
     m_columnVariables.clear();
     if (m_cellsOwned)
-        delete[] m_cells;
+        ::operator delete(m_cells);
 }
 
 void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
@@ -81,33 +87,35 @@ void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
     // A copy gets cells of its own: the original's may belong to a build,
     // and each row changes only its own.
     if (m_cellsOwned)
-        delete[] m_cells;
+        ::operator delete(m_cells);
     m_cells = nullptr;
     m_cellCount = 0;
     m_cellCapacity = 0;
     m_cellsOwned = false;
     if (other.m_cellCount == 0)
         return;
-    m_cells = new Cell[other.m_cellCount];
-    std::copy(other.m_cells, other.m_cells + other.m_cellCount, m_cells);
-    m_cellCount = other.m_cellCount;
     m_cellCapacity = other.m_cellCount;
+    m_cells = static_cast<Tessel::TesselElement**>(::operator new(cellBytes(m_cellCapacity)));
     m_cellsOwned = true;
+    m_cellCount = other.m_cellCount;
+    std::copy(other.m_cells, other.m_cells + m_cellCount, m_cells);
+    std::copy(other.cellColumns(), other.cellColumns() + m_cellCount, cellColumns());
 }
 
-KivDravoGui_TreeItem::Cell* KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
+Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
 {
-    if (count > freeCellCount) {
+    const std::size_t words = (cellBytes(count) + 7) / 8;
+    if (words > freeWords) {
         // Blocks grow with the build, so that small documents take little.
         const std::size_t size = std::max<std::size_t>(
-            count, std::min<std::size_t>(std::size_t(64) << std::min<std::size_t>(cellBlocks.size(), 8), 16384));
-        cellBlocks.emplace_back(new Cell[size]);
+            words, std::min<std::size_t>(std::size_t(128) << std::min<std::size_t>(cellBlocks.size(), 8), 32768));
+        cellBlocks.emplace_back(new std::uint64_t[size]);
         freeCells = cellBlocks.back().get();
-        freeCellCount = size;
+        freeWords = size;
     }
-    Cell* cells = freeCells;
-    freeCells += count;
-    freeCellCount -= count;
+    Tessel::TesselElement** cells = reinterpret_cast<Tessel::TesselElement**>(freeCells);
+    freeCells += words;
+    freeWords -= words;
     return cells;
 }
 
@@ -118,7 +126,7 @@ void KivDravoGui_TreeItem::BuildContext::clear()
     plain.clear();
     cellBlocks.clear();
     freeCells = nullptr;
-    freeCellCount = 0;
+    freeWords = 0;
 }
 
 QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column, int role) const
@@ -385,31 +393,41 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
         return;
     }
     // Variables mostly come in column order.
-    if (m_cellCount < m_cellCapacity && (m_cellCount == 0 || m_cells[m_cellCount - 1].column < column)) {
-        m_cells[m_cellCount++] = Cell{column, variable};
+    int* columns = cellColumns();
+    if (m_cellCount < m_cellCapacity && (m_cellCount == 0 || columns[m_cellCount - 1] < column)) {
+        m_cells[m_cellCount] = variable;
+        columns[m_cellCount] = column;
+        ++m_cellCount;
         return;
     }
     int at = m_cellCount;
-    while (at > 0 && m_cells[at - 1].column >= column)
+    while (at > 0 && columns[at - 1] >= column)
         --at;
-    if (at < m_cellCount && m_cells[at].column == column) {
-        m_cells[at].variable = variable;
+    if (at < m_cellCount && columns[at] == column) {
+        m_cells[at] = variable;
         return;
     }
     if (m_cellCount == m_cellCapacity) {
         const int capacity = std::max(4, m_cellCapacity * 2);
-        Cell* cells = new Cell[capacity];
+        Tessel::TesselElement** cells =
+            static_cast<Tessel::TesselElement**>(::operator new(cellBytes(capacity)));
+        int* newColumns = reinterpret_cast<int*>(cells + capacity);
         std::copy(m_cells, m_cells + m_cellCount, cells);
+        std::copy(columns, columns + m_cellCount, newColumns);
         if (m_cellsOwned)
-            delete[] m_cells;
+            ::operator delete(m_cells);
         m_cells = cells;
         m_cellCapacity = capacity;
         m_cellsOwned = true;
+        columns = newColumns;
     }
     std::copy_backward(m_cells + at, m_cells + m_cellCount, m_cells + m_cellCount + 1);
-    m_cells[at] = Cell{column, variable};
+    std::copy_backward(columns + at, columns + m_cellCount, columns + m_cellCount + 1);
+    m_cells[at] = variable;
+    columns[at] = column;
     ++m_cellCount;
 }
+
 
 int KivDravoGui_TreeItem::getColumnIndexOf(QString& name, QMap<int, QString>& headerMap) const
 {
@@ -428,11 +446,10 @@ Tessel::TesselElement* KivDravoGui_TreeItem::getVariableInColumn(unsigned column
     const int wanted = static_cast<int>(column);
     if (m_columnsInMap)
         return m_columnVariables.value(wanted, nullptr);
-    const Cell* begin = m_cells;
-    const Cell* end = begin + m_cellCount;
-    const Cell* it = std::lower_bound(begin, end, wanted,
-                                      [](const Cell& cell, int c) { return cell.column < c; });
-    return it != end && it->column == wanted ? it->variable : nullptr;
+    const int* begin = cellColumns();
+    const int* end = begin + m_cellCount;
+    const int* it = std::lower_bound(begin, end, wanted);
+    return it != end && *it == wanted ? m_cells[it - begin] : nullptr;
 }
 
 void KivDravoGui_TreeItem::setVariableInColumn(unsigned column, Tessel::TesselElement* variable)
@@ -448,9 +465,9 @@ QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
     // only store of the column variables.
     if (!m_columnsInMap) {
         for (int i = 0; i < m_cellCount; ++i)
-            m_columnVariables.insert(m_cells[i].column, m_cells[i].variable);
+            m_columnVariables.insert(cellColumns()[i], m_cells[i]);
         if (m_cellsOwned)
-            delete[] m_cells;
+            ::operator delete(m_cells);
         m_cells = nullptr;
         m_cellCount = 0;
         m_cellCapacity = 0;
