@@ -275,6 +275,9 @@ int main(int argc, char** argv)
     // Offscreen, with one font, so that Qt 5 and Qt 6 paint the same rows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The shipped pictures, as the demo finds them.
+    if (qEnvironmentVariableIsEmpty("VANTIR"))
+        qputenv("VANTIR", KIVDRAVO_SOURCE_DIR);
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 

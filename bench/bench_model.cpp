@@ -105,3 +105,25 @@ void buildStandardItemModel(benchmark::State& state, int modules)
 KIVDRAVO_BENCH_CASE("build_QStandardItemModel", buildStandardItemModel);
 
 } // namespace
+
+namespace {
+
+// The item map, filled from the rows when it is first asked for.
+void fillItemMap(benchmark::State& state, int modules)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        boost::shared_ptr<Tessel::TesselElement> contents = readDocument(modules);
+        std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
+        model->setDravoContents(contents);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model->getAllTreeItemsMap().size());
+        state.PauseTiming();
+        model.reset();
+        contents.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_CASE("itemMap_TreeModel", fillItemMap);
+
+} // namespace

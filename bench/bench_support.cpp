@@ -3,7 +3,12 @@
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
+#include <KivDravoGui_Utils.h>
+
 #include <QAbstractItemModel>
+#include <QBrush>
+#include <QByteArray>
+#include <QIcon>
 #include <QHash>
 #include <QList>
 #include <QStandardItem>
@@ -84,10 +89,17 @@ QString textOf(Tessel::TesselElement* element, const char* name)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+struct Walk
+{
+    QHash<QString, int> columns;
+    QStringList headers;
+    QHash<QByteArray, QIcon> icons;
+};
+
 // The user's walk: recursive, one QStandardItem per cell up to the row's
-// last column, appended row by row.
-void addRows(QStandardItem* parent, Tessel::TesselElement* set, QHash<QString, int>& columns,
-             QStringList& headers)
+// last column, appended row by row, with the cells' icons and the rows'
+// colours as the tree model shows them.
+void addRows(QStandardItem* parent, Tessel::TesselElement* set, Walk& walk)
 {
     const Tessel::ElementList children = set->getChildren(KivDravoXML::TAG_SET);
     for (Tessel::TesselElement* child : *children) {
@@ -96,11 +108,11 @@ void addRows(QStandardItem* parent, Tessel::TesselElement* set, QHash<QString, i
         for (Tessel::TesselElement* variable : *variables) {
             const QString header = textOf(variable, KivDravoXML::ATTR_VIEWDISP);
             const QString key = header.toCaseFolded();
-            int column = columns.value(key, -1);
+            int column = walk.columns.value(key, -1);
             if (column < 0) {
-                column = columns.size();
-                columns.insert(key, column);
-                headers.append(header);
+                column = walk.columns.size();
+                walk.columns.insert(key, column);
+                walk.headers.append(header);
             }
             while (row.size() <= column)
                 row.append(new QStandardItem);
@@ -111,14 +123,33 @@ void addRows(QStandardItem* parent, Tessel::TesselElement* set, QHash<QString, i
                 const bool checked = textOf(variable, KivDravoXML::ATTR_VALUE)
                                          .contains(QLatin1String(KivDravoXML::VALUE_TRUE), Qt::CaseInsensitive);
                 cell->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+                if (textOf(variable, KivDravoXML::ATTR_IS_LABELED)
+                        .contains(QLatin1String(KivDravoXML::VALUE_TRUE), Qt::CaseInsensitive))
+                    cell->setText(textOf(variable, KivDravoXML::ATTR_NAME));
             } else {
                 cell->setText(textOf(variable, KivDravoXML::ATTR_VALUE));
+            }
+            if (const char* icon = variable->getAttribute(KivDravoXML::ATTR_VIEWICON)) {
+                const QByteArray name(icon);
+                auto found = walk.icons.find(name);
+                if (found == walk.icons.end())
+                    found = walk.icons.insert(name, KivDravoGui::KivDravoGui_Utils::loadIcon(icon));
+                if (!found->isNull())
+                    cell->setIcon(*found);
             }
         }
         if (row.isEmpty())
             row.append(new QStandardItem);
+        const char* background = child->getAttribute("RGB_BG");
+        const char* foreground = child->getAttribute("RGB_FG");
+        for (QStandardItem* cell : row) {
+            if (background)
+                cell->setBackground(QBrush(KivDravoGui::KivDravoGui_Utils::getRGBColor(QString::fromUtf8(background))));
+            if (foreground)
+                cell->setForeground(QBrush(KivDravoGui::KivDravoGui_Utils::getRGBColor(QString::fromUtf8(foreground))));
+        }
         parent->appendRow(row);
-        addRows(row.front(), child, columns, headers);
+        addRows(row.front(), child, walk);
     }
 }
 
@@ -181,10 +212,9 @@ std::size_t countRows(const QAbstractItemModel& model)
 
 void buildStandardModel(QStandardItemModel& model, Tessel::TesselElement* contents)
 {
-    QHash<QString, int> columns;
-    QStringList headers;
-    addRows(model.invisibleRootItem(), contents, columns, headers);
-    model.setHorizontalHeaderLabels(headers);
+    Walk walk;
+    addRows(model.invisibleRootItem(), contents, walk);
+    model.setHorizontalHeaderLabels(walk.headers);
 }
 
 bool heapIsReadable()

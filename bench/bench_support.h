@@ -40,8 +40,8 @@ std::size_t countRows(const QAbstractItemModel& model);
 
 /// What a user would write instead of the tree model: a walk of \a contents
 /// that gives \a model one QStandardItem per cell (the value text, or the
-/// check state of a check box), rows nested as the sets, a column per header
-/// text, ignoring case.
+/// check state and label of a check box, and its icon), rows nested as the
+/// sets with their colours, a column per header text, ignoring case.
 void buildStandardModel(QStandardItemModel& model, Tessel::TesselElement* contents);
 
 /// Bytes of the heap in use right now (malloc's own count, so it includes
