@@ -313,5 +313,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTable(reporter);
     benchmark::Shutdown();
+    // A case that failed makes the run fail, so that a smoke run catches it.
+    for (const auto& result : reporter.results)
+        if (result.second.failed)
+            return 1;
     return 0;
 }
