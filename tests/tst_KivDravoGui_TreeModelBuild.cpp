@@ -1,0 +1,268 @@
+// The model's fast build against the row-by-row rules: columns placed as
+// KivDravoGui_TreeItem::addColumnVariables() places them, the item map
+// filled on first use as the build would have filled it, and the cells of
+// built rows changed afterwards.
+#include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_TreeModel.h>
+
+#include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QtTest>
+
+#include <vector>
+
+using KivDravo::KivDravoXML;
+using KivDravoGui::KivDravoGui_TreeItem;
+using KivDravoGui::KivDravoGui_TreeModel;
+typedef boost::shared_ptr<Tessel::TesselElement> Handle;
+
+class tst_KivDravoGui_TreeModelBuild : public QObject
+{
+    Q_OBJECT
+private slots:
+    void columnsAsRowByRow_data();
+    void columnsAsRowByRow();
+    void itemMapFilledOnFirstUseAsByTheBuild();
+    void itemMapKeepsTheBuildsSetElements();
+    void itemMapOfAnEmptiedModelIsEmpty();
+    void builtRowsTakeMoreCells();
+    void columnMapHandedOutIsTheRowsCells();
+    void copyOfABuiltRowHasCellsOfItsOwn();
+};
+
+namespace {
+
+Handle document(const QByteArray& xml)
+{
+    std::string error;
+    Handle root = Tessel::TesselInterface::readFromBuffer(xml.constData(), &error);
+    if (!root)
+        qWarning("fixture does not parse: %s", error.c_str());
+    return root;
+}
+
+// Every set below \a root in the order of the model's walk (pre-order).
+std::vector<Tessel::TesselElement*> setsInWalkOrder(Tessel::TesselElement* root)
+{
+    std::vector<Tessel::TesselElement*> order;
+    std::vector<Tessel::TesselElement*> pending;
+    const Tessel::ElementList top = root->getChildren(KivDravoXML::TAG_SET);
+    pending.assign(top->rbegin(), top->rend());
+    while (!pending.empty()) {
+        Tessel::TesselElement* set = pending.back();
+        pending.pop_back();
+        order.push_back(set);
+        const Tessel::ElementList children = set->getChildren(KivDravoXML::TAG_SET);
+        pending.insert(pending.end(), children->rbegin(), children->rend());
+    }
+    return order;
+}
+
+KivDravoGui_TreeItem* rowOf(KivDravoGui_TreeModel& model, Tessel::TesselElement* set)
+{
+    const auto found = model.getAllTreeItemsMap().find(KivDravoGui_TreeModel::itemKey(set));
+    return found == model.getAllTreeItemsMap().end() ? nullptr : found->second;
+}
+
+} // namespace
+
+void tst_KivDravoGui_TreeModelBuild::columnsAsRowByRow_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    QTest::newRow("letter case")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"Value\"/><VARIABLE VIEWDISP=\"VALUE\"/></SET>"
+                      "<SET><VARIABLE VIEWDISP=\"vAlUe\"/><VARIABLE VIEWDISP=\"Name\"/></SET></SET>");
+    QTest::newRow("new headers later in the row")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"A\"/><VARIABLE VIEWDISP=\"B\"/><VARIABLE VIEWDISP=\"b\"/>"
+                      "<VARIABLE VIEWDISP=\"C\"/><VARIABLE VIEWDISP=\"a\"/></SET></SET>");
+    QTest::newRow("absent and empty headers")
+        << QByteArray("<SET><SET><VARIABLE/><VARIABLE VIEWDISP=\"\"/><VARIABLE VIEWDISP=\"X\"/></SET>"
+                      "<SET><VARIABLE VIEWDISP=\"\"/></SET></SET>");
+    // Qt folds these letters to ASCII ones: the Kelvin sign to k, the long s to s.
+    QTest::newRow("letters that fold to ASCII")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"\xE2\x84\xAA\"/><VARIABLE VIEWDISP=\"k\"/>"
+                      "<VARIABLE VIEWDISP=\"K\"/></SET><SET><VARIABLE VIEWDISP=\"s\"/>"
+                      "<VARIABLE VIEWDISP=\"\xC5\xBF\"/></SET></SET>");
+    QTest::newRow("letters beyond ASCII")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"Gr\xC3\xB6\xC3\x9F\x65\"/>"
+                      "<VARIABLE VIEWDISP=\"GR\xC3\x96\xC3\x9F\x45\"/><VARIABLE VIEWDISP=\"GR\xC3\x96SSE\"/>"
+                      "</SET></SET>");
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"a\xFF\"/><VARIABLE VIEWDISP=\"A\xFF\"/>"
+                      "<VARIABLE VIEWDISP=\"a\xFE\"/></SET></SET>");
+    QTest::newRow("many columns, nested rows, other tags")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"c1\"/><OTHER VIEWDISP=\"no\"/>"
+                      "<SET><VARIABLE VIEWDISP=\"c2\"/><VARIABLE VIEWDISP=\"C1\"/><VARIABLE VIEWDISP=\"c3\"/>"
+                      "<VARIABLE VIEWDISP=\"c4\"/><VARIABLE VIEWDISP=\"c5\"/><VARIABLE VIEWDISP=\"c6\"/></SET>"
+                      "<VARIABLE VIEWDISP=\"c7\"/></SET><SET><VARIABLE VIEWDISP=\"C7\"/>"
+                      "<VARIABLE VIEWDISP=\"c2\"/></SET></SET>");
+}
+
+// The model's header map and every row's cells are what the row-by-row
+// rule gives when it is applied to the sets in the order of the walk.
+void tst_KivDravoGui_TreeModelBuild::columnsAsRowByRow()
+{
+    QFETCH(QByteArray, xml);
+    Handle root = document(xml);
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+
+    QMap<int, QString> expectedHeaders;
+    std::vector<Tessel::TesselElement*> sets = setsInWalkOrder(root.get());
+    std::vector<KivDravoGui_TreeItem> expectedRows(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        expectedRows[i].addColumnVariables(expectedHeaders, sets[i]);
+
+    QCOMPARE(model.getHeaderMap(), expectedHeaders);
+    QCOMPARE(model.columnCount(), expectedHeaders.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        KivDravoGui_TreeItem* row = rowOf(model, sets[i]);
+        QVERIFY(row);
+        for (int column = 0; column <= expectedHeaders.size(); ++column)
+            QCOMPARE(row->getVariableInColumn(unsigned(column)),
+                     expectedRows[i].getVariableInColumn(unsigned(column)));
+        QCOMPARE(row->getColumnVariablesMap(), expectedRows[i].getColumnVariablesMap());
+    }
+}
+
+void tst_KivDravoGui_TreeModelBuild::itemMapFilledOnFirstUseAsByTheBuild()
+{
+    // Two rows of one set element cannot happen, so the map has one entry
+    // per row, each under its own set element.
+    Handle root = document("<SET><SET ID=\"a\"><SET ID=\"a1\"/><SET ID=\"a2\" ROW_INDEX=\"0\"/></SET>"
+                           "<SET ID=\"b\"/></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    const std::vector<Tessel::TesselElement*> sets = setsInWalkOrder(root.get());
+    KivDravoGui_TreeModel::ItemMap& items = model.getAllTreeItemsMap();
+    QCOMPARE(items.size(), sets.size());
+    for (Tessel::TesselElement* set : sets) {
+        const auto found = items.find(KivDravoGui_TreeModel::itemKey(set));
+        QVERIFY(found != items.end());
+        QCOMPARE(found->second->getSetElement(), set);
+    }
+    // The row replaced in its slot by a later one is still in the map.
+    KivDravoGui_TreeItem* a1 = rowOf(model, sets[1]);
+    QVERIFY(a1);
+    QCOMPARE(a1->getRowIndex(), unsigned(-1));
+    // Asked again, the map is the same map with what the host put in.
+    items.erase(KivDravoGui_TreeModel::itemKey(sets.back()));
+    QCOMPARE(&model.getAllTreeItemsMap(), &items);
+    QCOMPARE(model.getAllTreeItemsMap().size(), sets.size() - 1);
+}
+
+void tst_KivDravoGui_TreeModelBuild::itemMapKeepsTheBuildsSetElements()
+{
+    Handle root = document("<SET><SET ID=\"a\"/><SET ID=\"b\"/></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    Tessel::TesselElement* a = root->getChild(0);
+    Tessel::TesselElement* b = root->getChild(1);
+    KivDravoGui_TreeItem* rowA = model.getRootItem()->getSubRow(0);
+    QVERIFY(rowA);
+    // A host that points a row at another set before it first asks for the
+    // map finds the row under the set it was built for.
+    rowA->setSetElement(b);
+    KivDravoGui_TreeModel::ItemMap& items = model.getAllTreeItemsMap();
+    QCOMPARE(items.size(), std::size_t(2));
+    QCOMPARE(items[KivDravoGui_TreeModel::itemKey(a)], rowA);
+    QVERIFY(items[KivDravoGui_TreeModel::itemKey(b)] != rowA);
+}
+
+void tst_KivDravoGui_TreeModelBuild::itemMapOfAnEmptiedModelIsEmpty()
+{
+    Handle root = document("<SET><SET/><SET/></SET>");
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    model.clear();
+    QVERIFY(model.getAllTreeItemsMap().empty());
+
+    model.setDravoContents(root);
+    model.setDravoContents(document("<SET><SET/></SET>"));
+    QCOMPARE(model.getAllTreeItemsMap().size(), std::size_t(1));
+    model.setDravoContents(Handle());
+    QVERIFY(model.getAllTreeItemsMap().empty());
+}
+
+void tst_KivDravoGui_TreeModelBuild::builtRowsTakeMoreCells()
+{
+    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"C\"/></SET>"
+                           "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    KivDravoGui_TreeItem* first = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    KivDravoGui_TreeItem* second = static_cast<KivDravoGui_TreeItem*>(model.index(1, 0).internalPointer());
+    Tessel::TesselElement* a = first->getVariableInColumn(0);
+    Tessel::TesselElement* c = first->getVariableInColumn(1);
+    Tessel::TesselElement* b = second->getVariableInColumn(2);
+    QVERIFY(a && c && b);
+
+    // Cells before, between and after the built ones, more than were built.
+    for (unsigned column : {7u, 5u, 3u, 6u})
+        first->setVariableInColumn(column, b);
+    first->setVariableInColumn(1, a);
+    const std::vector<Tessel::TesselElement*> expected{a, a, nullptr, b, nullptr, b, b, b, nullptr};
+    for (unsigned column = 0; column < expected.size(); ++column)
+        QCOMPARE(first->getVariableInColumn(column), expected[column]);
+    // The neighbouring row built next to it is untouched.
+    QCOMPARE(second->getVariableInColumn(2), b);
+    QVERIFY(!second->getVariableInColumn(0));
+    QCOMPARE(second->getColumnVariablesMap().size(), 1);
+    QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("b"));
+}
+
+void tst_KivDravoGui_TreeModelBuild::columnMapHandedOutIsTheRowsCells()
+{
+    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/>"
+                           "</SET></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    KivDravoGui_TreeItem* row = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    Tessel::TesselElement* a = row->getVariableInColumn(0);
+    QMap<int, Tessel::TesselElement*>& cells = row->getColumnVariablesMap();
+    QCOMPARE(cells.size(), 2);
+    cells.remove(1);
+    cells.insert(4, a);
+    QVERIFY(!row->getVariableInColumn(1));
+    QCOMPARE(row->getVariableInColumn(4), a);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral(""));
+    row->setVariableInColumn(2, a);
+    QCOMPARE(cells.value(2), a);
+    QCOMPARE(&row->getColumnVariablesMap(), &cells);
+}
+
+void tst_KivDravoGui_TreeModelBuild::copyOfABuiltRowHasCellsOfItsOwn()
+{
+    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\"/><VARIABLE VIEWDISP=\"B\"/></SET></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    KivDravoGui_TreeItem* row = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    Tessel::TesselElement* a = row->getVariableInColumn(0);
+    Tessel::TesselElement* b = row->getVariableInColumn(1);
+
+    KivDravoGui_TreeItem copy(*row);
+    copy.setVariableInColumn(0, b);
+    QCOMPARE(row->getVariableInColumn(0), a);
+    QCOMPARE(copy.getVariableInColumn(0), b);
+    QCOMPARE(copy.getVariableInColumn(1), b);
+
+    KivDravoGui_TreeItem assigned;
+    assigned = *row;
+    model.clear(); // the built rows and their cells go
+    QCOMPARE(assigned.getVariableInColumn(0), a);
+    QCOMPARE(assigned.getVariableInColumn(1), b);
+    const KivDravoGui_TreeItem& same = assigned;
+    assigned = same;
+    QCOMPARE(assigned.getVariableInColumn(1), b);
+}
+
+QTEST_MAIN(tst_KivDravoGui_TreeModelBuild)
+#include "tst_KivDravoGui_TreeModelBuild.moc"
