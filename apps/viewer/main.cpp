@@ -59,7 +59,9 @@ int dump(const QString& file)
     KivDravoGui::KivDravoGui_TreeModel model;
     model.setDravoContents(document);
     QTextStream out(stdout);
-    out.setAutoDetectUnicode(false);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    out.setCodec("UTF-8"); // Qt 6 writes UTF-8 by default; the texts are UTF-8 in the document too
+#endif
     dumpTable(model, out);
     return 0;
 }

@@ -278,6 +278,13 @@ void tst_ViewerMainWindow::openShowsDocument()
     QVERIFY(window.treeView()->isRowHidden(debug.row(), debug.parent()));
     QVERIFY(window.errors.isEmpty());
     QVERIFY(window.notices.isEmpty());
+    // Every action has an icon: the theme's, or our own drawing.
+    for (const char* name : {"openAction", "saveAction", "saveAsAction", "quitAction", "undoAction", "redoAction",
+                             "copyAction", "findAction", "findNextAction", "findPreviousAction", "expandAllAction",
+                             "collapseAllAction", "showHiddenRowsAction"}) {
+        QAction* action = window.action(QLatin1String(name));
+        QVERIFY2(action && !action->icon().isNull(), name);
+    }
 }
 
 void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument_data()

@@ -118,6 +118,7 @@ void tst_ViewerProgram::dumpPrintsTheRows()
     QVERIFY(lines[1].startsWith("-----"));
     QVERIFY(lines[2].startsWith("UART 0 "));
     QVERIFY(result.out.contains("\n  Data bits "));
+    QVERIFY(result.out.contains("| \xc3\x97 multiplier ")); // UTF-8 whatever the locale
 }
 
 void tst_ViewerProgram::failuresAreReported_data()
