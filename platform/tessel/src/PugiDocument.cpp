@@ -222,11 +222,11 @@ void PugiDocument::deleteElement(PugiElement* element)
 
 PugiElement* PugiDocument::wrap(pugi::xml_node node)
 {
-    if (!node)
+    const pugi::xml_node_struct* key = node.internal_object();
+    if (!key)
         return nullptr;
     if ((m_count + 1) * 2 > m_table.size())
         grow();
-    const pugi::xml_node_struct* key = node.internal_object();
     const std::size_t mask = m_table.size() - 1;
     for (std::size_t i = home(key);; i = (i + 1) & mask) {
         PugiElement* element = m_table[i];
