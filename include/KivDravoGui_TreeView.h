@@ -92,8 +92,9 @@ public:
     /// Hides the rows whose sets are marked ATTR_IS_VISIBLE = VALUE_FALSE and
     /// shows every other row.
     virtual void applyFilterSettings();
-    /// Restores the column order, widths and visibility, the scroll positions
-    /// and the pane width recorded in \a settings.
+    /// Restores the column order, widths and visibility, the pane width and
+    /// the scroll positions recorded in \a settings (the scroll positions
+    /// last, once the columns and rows they depend on are in place).
     virtual void setViewHeaders(Tessel::TesselElement* settings);
     /// Records the scroll positions and, per column header text, the column's
     /// position, visibility and width into \a settings.
@@ -101,8 +102,9 @@ public:
     /// Writes the expanded sets recorded in \a settings back into the document
     /// as ATTR_IS_EXPANDED marks; applyViewSettings() then expands their rows.
     virtual void setViewStates(Tessel::TesselElement* settings);
-    /// Replaces the expanded-set entries of \a settings by the sets of the
-    /// document that are marked expanded, with all their ancestors.
+    /// Replaces the expanded-set entries of \a settings by the document's
+    /// sets that are marked expanded and lie below marked sets only, nested
+    /// as in the document.
     virtual void recordViewStates(Tessel::TesselElement* settings);
     /// Adds to \a settings one entry per expanded set child of \a contents,
     /// and below each the entries of its own expanded children.
