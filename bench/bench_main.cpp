@@ -4,7 +4,10 @@
 //   kivdravo-bench [N...] [--benchmark_...]
 //
 // N are module counts of the generated document (1,000 and 10,000 unless
-// given; ten rows per module set). Other arguments go to Google Benchmark.
+// given; ten rows per module set). Other arguments go to Google Benchmark;
+// unless they say otherwise, every case runs three times, the repetitions of
+// all cases interleaved at random, so that a busy spell of the machine does
+// not fall on one side of a ratio only.
 #include "bench_support.h"
 
 #include <QApplication>
@@ -27,7 +30,7 @@ namespace {
 
 using KivDravoBench::moduleCounts;
 
-// CPU time per iteration in milliseconds (median over repetitions) and the
+// CPU time per iteration in milliseconds of each repetition, and the
 // counters of the last repetition, by benchmark name ("case/N").
 struct Result
 {
@@ -64,15 +67,14 @@ public:
         return it == results.end() || it->second.failed || it->second.times.empty() ? nullptr : &it->second;
     }
 
-    // Median time in ms; negative when the case did not run.
+    // The fastest repetition's time in ms, since a busy machine only ever
+    // slows a run down; negative when the case did not run.
     double time(const std::string& name, int modules) const
     {
         const Result* result = find(name, modules);
         if (!result)
             return -1;
-        std::vector<double> times = result->times;
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        return *std::min_element(result->times.begin(), result->times.end());
     }
 
     double counter(const std::string& name, int modules, const char* counter) const
@@ -145,7 +147,7 @@ void printTable(const CollectingReporter& reporter)
 {
     const std::vector<int>& counts = moduleCounts();
     std::printf("\n## Results\n\n");
-    std::printf("%s, %d cores, Qt %s, CPU time per iteration, median of the repetitions.\n\n",
+    std::printf("%s, %d cores, Qt %s; CPU time per iteration, the fastest of the repetitions.\n\n",
                 cpuName().c_str(), benchmark::CPUInfo::Get().num_cpus, qVersion());
 
     // Times, with the growth from one module count to the next.
@@ -284,14 +286,26 @@ int main(int argc, char** argv)
     // Module counts first; what is left goes to Google Benchmark.
     std::vector<char*> rest;
     std::vector<int> counts;
+    bool repetitionsGiven = false;
+    bool interleavingGiven = false;
     for (int i = 0; i < argc; ++i) {
         char* end = nullptr;
         const long value = i > 0 ? std::strtol(argv[i], &end, 10) : 0;
-        if (i > 0 && end && *end == '\0' && value > 0 && value <= 1000000)
+        if (i > 0 && end && *end == '\0' && value > 0 && value <= 1000000) {
             counts.push_back(static_cast<int>(value));
-        else
-            rest.push_back(argv[i]);
+            continue;
+        }
+        const std::string argument = argv[i];
+        repetitionsGiven = repetitionsGiven || argument.rfind("--benchmark_repetitions", 0) == 0;
+        interleavingGiven = interleavingGiven || argument.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        rest.push_back(argv[i]);
     }
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!repetitionsGiven)
+        rest.push_back(repetitions);
+    if (!interleavingGiven)
+        rest.push_back(interleaving);
     if (!counts.empty())
         KivDravoBench::mutableModuleCounts() = counts;
     int restCount = static_cast<int>(rest.size());
