@@ -151,6 +151,8 @@ void viewportPaintStyledItemDelegate(benchmark::State& state, int modules)
     KivDravoBench::buildStandardModel(model, contents.get());
     QTreeView view;
     view.setItemDelegate(new QStyledItemDelegate(&view));
+    // As the library's view has them, so that only the delegates differ.
+    view.setUniformRowHeights(true);
     view.resize(kWidth, kHeight);
     view.setModel(&model);
     expandSample(view, model.rowCount() - modules);
