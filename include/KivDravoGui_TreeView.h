@@ -182,6 +182,8 @@ protected:
     virtual QTreeView* getQTreeView() const;
     /// Adds one checkable action per header text of \a headerMap (column
     /// number to text) that the header menu has no action for yet, ignoring case.
+    /// Actions are never removed: those whose text is not in \a headerMap are
+    /// hidden, the others shown and checked exactly when their column is shown.
     virtual void _buildHeaderMenu(QMap<int, QString> headerMap);
     /// Hook called on every right-button release, before the popup menu is
     /// shown; returns whether to show it. The default adds nothing and returns true.

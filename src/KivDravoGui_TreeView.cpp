@@ -653,6 +653,21 @@ void KivDravoGui_TreeView::_buildHeaderMenu(QMap<int, QString> headerMap)
         headerMenu->addAction(action);
         actions = headerMenu->actions();
     }
+    // Actions stay once added; those of columns the model does not have are
+    // kept out of sight, and the others show whether their column is shown
+    // now (a new model shows every column again).
+    for (QAction* action : actions) {
+        int column = -1;
+        for (auto it = headerMap.constBegin(); it != headerMap.constEnd(); ++it) {
+            if (QString::compare(action->text(), it.value(), Qt::CaseInsensitive) == 0) {
+                column = it.key();
+                break;
+            }
+        }
+        action->setVisible(column >= 0);
+        if (column >= 0)
+            action->setChecked(!isColumnHidden(column));
+    }
 }
 
 void KivDravoGui_TreeView::slotHideColumn(QAction* iAction)

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using KivDravo::KivDravoXML;
@@ -58,6 +60,7 @@ private slots:
     void buildHeaderMenuAddsEachTextOnce_data();
     void buildHeaderMenuAddsEachTextOnce();
     void setModelAddsHeaderActions();
+    void headerMenuFollowsShownModel();
     void lastVisibleColumnCannotBeHidden();
     void hiddenColumnOfOnlyOtherVisibleStaysUnchecked();
 
@@ -738,6 +741,37 @@ void tst_KivDravoGui_TreeView::setModelAddsHeaderActions()
     scene.view.setColumnHidden(0, true);
     scene.view._buildHeaderMenu({{0, QStringLiteral("Spare")}});
     QVERIFY(!actionNamed(scene.view.headerMenu, QStringLiteral("Spare"))->isChecked());
+}
+
+void tst_KivDravoGui_TreeView::headerMenuFollowsShownModel()
+{
+    Scene scene(true);
+    QAction* unit = actionNamed(scene.view.headerMenu, QStringLiteral("Unit"));
+    QVERIFY(unit);
+    unit->trigger(); // hides the column
+    QVERIFY(!unit->isChecked());
+
+    // Columns of the previous model stay out of the menu while a model
+    // without them is shown.
+    KivDravoGui_TreeModel other;
+    other.setDravoContents(document(kOther));
+    scene.view.setModel(&other);
+    QStringList shown;
+    for (QAction* action : scene.view.headerMenu->actions())
+        if (action->isVisible())
+            shown << action->text();
+    QStringList expected;
+    for (int column = 0; column < other.columnCount(); ++column)
+        expected << other.headerData(column, Qt::Horizontal).toString();
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(shown, expected);
+
+    // Back on the first model every column is shown again, and so is its action.
+    scene.view.setModel(&scene.model);
+    QVERIFY(unit->isVisible());
+    const int column = scene.model.getColumnIndex(QStringLiteral("Unit"));
+    QCOMPARE(unit->isChecked(), !scene.view.isColumnHidden(column));
 }
 
 void tst_KivDravoGui_TreeView::lastVisibleColumnCannotBeHidden()
