@@ -130,6 +130,15 @@ public:
     /// element they are first called with; deeper sets are left out with a
     /// diagnostic, so that no nesting can exhaust the stack.
     static constexpr int expandedSetsDepthLimit = 4096;
+    /// The deepest level (top-level rows are level 0) of a row the view
+    /// expands: deeper rows stay collapsed whatever their marks, and a scroll
+    /// to a row below the rows shown goes to its deepest shown ancestor. The
+    /// view lays expanded rows out recursively, so this bounds its stack use.
+    static constexpr int expandDepthLimit = 4095;
+    /// Scrolls to \a index like QTreeView, which opens its collapsed
+    /// ancestors; below expandDepthLimit it scrolls to the deepest ancestor
+    /// that can be shown instead.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // find
     /// The variable in the row of \a index and the column whose header text is
@@ -171,6 +180,9 @@ protected:
     /// A right-button release shows the popup menu (when _buildPopupMenu()
     /// agrees) and keeps the click from starting the edit delay.
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// "*" expands the current row and every row below it, as in QTreeView,
+    /// but no deeper than expandDepthLimit; other keys go to QTreeView.
+    void keyPressEvent(QKeyEvent* event) override;
 
     /// Uniform row heights; installs the library's delegate when the view has
     /// none of its own (Qt's built-in default delegate counts as none).
@@ -203,6 +215,12 @@ protected:
     QModelIndex _viewIndex(const QModelIndex& index) const;
     /// Brings the expanded marks of the top-level module sets into line with \a expand.
     void _updateAllExpandedNodes(bool expand);
+    /// Whether the shown model has a row with sub-rows deeper than
+    /// expandDepthLimit, which expandAll() would open.
+    bool _deeperThanExpandLimit() const;
+    /// Expands \a from (a view index at level \a fromLevel; the root at -1)
+    /// and every row below it that has sub-rows, down to expandDepthLimit.
+    void _expandWithinLimit(const QModelIndex& from, int fromLevel);
     /// Adds the tree items of the selected rows (those whose first cell is
     /// selected) to \a items, keyed by the "%X" text of the item's address;
     /// entries already there stay.

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -68,6 +69,47 @@ Tessel::TesselElement* setElementOf(const QModelIndex& sourceIndex)
     KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(sourceIndex.internalPointer());
     return item ? item->getSetElement() : nullptr;
 }
+
+// Level of a view index: 0 for a top-level row.
+int levelOf(const QModelIndex& index)
+{
+    int level = 0;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        ++level;
+    return level;
+}
+
+// Levels of rows (top-level rows 0), each found by climbing to the nearest
+// row already measured, so that measuring every row of a document is linear.
+class RowLevels
+{
+public:
+    explicit RowLevels(const KivDravoGui_TreeItem* root)
+        : m_root(root)
+    {
+    }
+
+    int of(const KivDravoGui_TreeItem* item)
+    {
+        std::vector<const KivDravoGui_TreeItem*> climbed;
+        int level = -1;
+        for (const KivDravoGui_TreeItem* row = item; row && row != m_root; row = row->getParentRow()) {
+            const auto known = m_levels.find(row);
+            if (known != m_levels.end()) {
+                level = known->second;
+                break;
+            }
+            climbed.push_back(row);
+        }
+        for (auto row = climbed.rbegin(); row != climbed.rend(); ++row)
+            m_levels[*row] = ++level;
+        return level;
+    }
+
+private:
+    const KivDravoGui_TreeItem* m_root;
+    std::unordered_map<const KivDravoGui_TreeItem*, int> m_levels;
+};
 
 // Texts are equal as the base library's kind-1 comparison says: ASCII letter
 // case is ignored and an absent text reads as empty.
@@ -769,10 +811,12 @@ void KivDravoGui_TreeView::expandTreeNodes(bool expand)
     // row slots stay out of it on both.
     disconnect(this, &QTreeView::expanded, this, &KivDravoGui_TreeView::slotRowExpanded);
     disconnect(this, &QTreeView::collapsed, this, &KivDravoGui_TreeView::slotRowCollapsed);
-    if (expand)
-        expandAll();
-    else
+    if (!expand)
         collapseAll();
+    else if (_deeperThanExpandLimit())
+        _expandWithinLimit(QModelIndex(), -1);
+    else
+        expandAll();
     connect(this, &QTreeView::expanded, this, &KivDravoGui_TreeView::slotRowExpanded);
     connect(this, &QTreeView::collapsed, this, &KivDravoGui_TreeView::slotRowCollapsed);
 
@@ -780,6 +824,77 @@ void KivDravoGui_TreeView::expandTreeNodes(bool expand)
         slotScrollToIndex();
     allExpanded = expand;
     _updateAllExpandedNodes(expand);
+}
+
+bool KivDravoGui_TreeView::_deeperThanExpandLimit() const
+{
+    const QAbstractItemModel* shown = QTreeView::model();
+    if (!shown)
+        return false;
+    std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), -1}};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back().first;
+        const int level = pending.back().second;
+        pending.pop_back();
+        const int rows = shown->rowCount(parent);
+        if (rows > 0 && level > expandDepthLimit)
+            return true;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = shown->index(row, 0, parent);
+            if (child.isValid())
+                pending.emplace_back(child, level + 1);
+        }
+    }
+    return false;
+}
+
+void KivDravoGui_TreeView::_expandWithinLimit(const QModelIndex& from, int fromLevel)
+{
+    const QAbstractItemModel* shown = QTreeView::model();
+    if (!shown)
+        return;
+    // With a layout pending, expand() only notes the row; the tree is laid
+    // out once afterwards.
+    scheduleDelayedItemsLayout();
+    std::vector<std::pair<QModelIndex, int>> pending{{from, fromLevel}};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back().first;
+        const int level = pending.back().second;
+        pending.pop_back();
+        if (level > expandDepthLimit)
+            continue;
+        const int rows = shown->rowCount(parent);
+        if (rows == 0)
+            continue;
+        if (parent.isValid())
+            QTreeView::expand(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = shown->index(row, 0, parent);
+            if (child.isValid())
+                pending.emplace_back(child, level + 1);
+        }
+    }
+}
+
+void KivDravoGui_TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QModelIndex target = index;
+    if (target.isValid()) {
+        for (int level = levelOf(target); level > expandDepthLimit + 1; --level)
+            target = target.parent();
+    }
+    QTreeView::scrollTo(target, hint);
+}
+
+void KivDravoGui_TreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event && event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
+        const QModelIndex current = currentIndex().sibling(currentIndex().row(), 0);
+        _expandWithinLimit(current, levelOf(current));
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
@@ -1023,6 +1138,8 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
 
     QItemSelection matched;
     QModelIndexList matchedRows;
+    std::vector<int> matchedLevels;
+    RowLevels levels(tree->getRootItem());
     for (KivDravoGui_TreeItem* item : items) {
         Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
         if (!set)
@@ -1043,7 +1160,8 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
                 continue;
         }
 
-        if (expanded) {
+        const int level = levels.of(item);
+        if (expanded && level <= expandDepthLimit) {
             // Only a row with a sub-set left to show is opened.
             for (Tessel::TesselElement* subSet : *subSets) {
                 if (subSet && !isHiddenSet(subSet)) {
@@ -1062,6 +1180,7 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
             if (entry >= 0) {
                 matched.select(index, index);
                 matchedRows << index;
+                matchedLevels.push_back(level);
                 if (consumed)
                     entries.consume(entry);
             }
@@ -1074,11 +1193,14 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
         // only once, to the last one, and selects all in one step: scrolling
         // and selecting lay the whole tree out each time.
         if (itemsExpandable() && state() == NoState) {
-            for (const QModelIndex& row : matchedRows)
-                for (QModelIndex parent = row.parent(); parent.isValid() && parent != rootIndex();
-                     parent = parent.parent())
-                    if (!isExpanded(parent))
+            for (int row = 0; row < matchedRows.size(); ++row) {
+                // Ancestors deeper than expandDepthLimit stay closed.
+                int level = matchedLevels[static_cast<std::size_t>(row)] - 1;
+                for (QModelIndex parent = matchedRows[row].parent(); parent.isValid() && parent != rootIndex();
+                     parent = parent.parent(), --level)
+                    if (level <= expandDepthLimit && !isExpanded(parent))
                         expand(parent);
+            }
         }
         if (QItemSelectionModel* selection = selectionModel())
             selection->select(matched, QItemSelectionModel::Select | QItemSelectionModel::Rows);

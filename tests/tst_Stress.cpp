@@ -39,6 +39,8 @@ class tst_Stress : public QObject
 private slots:
     void documentSurvivesTheView_data();
     void documentSurvivesTheView();
+    void deepRowsStayClosed_data();
+    void deepRowsStayClosed();
     void farRowIndexesStayBounded_data();
     void farRowIndexesStayBounded();
     void controlCharactersSurvive();
@@ -188,6 +190,14 @@ int exercise(Handle document)
     view->applyViewSettings(settings.get());
     view->grab();
 
+    // Everything opened at once, by the host and by the "*" key.
+    view->expandTreeNodes(true);
+    view->grab();
+    view->collapseAll();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view.get(), Qt::Key_Asterisk);
+    view->grab();
+
     view->expandTreeNodes(false);
     view->setDravoContents(Handle());
     view->grab();
@@ -201,9 +211,9 @@ void tst_Stress::documentSurvivesTheView_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<int>("rows");
     QTest::newRow("100,000 sets in one chain") << QByteArray("chain") << 100000;
-    // The view lays out expanded rows recursively: a chain of expanded sets
-    // much deeper than this overflows the stack inside the view.
-    QTest::newRow("2,000 expanded sets in one chain") << QByteArray("expanded chain") << 2000;
+    // The view lays out expanded rows recursively; it opens no row deeper
+    // than its limit, whatever the marks say.
+    QTest::newRow("30,000 expanded sets in one chain") << QByteArray("expanded chain") << 30000;
     QTest::newRow("100,000 sibling sets") << QByteArray("siblings") << 100000;
     QTest::newRow("10,000 columns in one set") << QByteArray("wide") << 2;
     QTest::newRow("attribute values of 1 MB") << QByteArray("huge") << 1;
@@ -251,6 +261,50 @@ void tst_Stress::documentSurvivesTheView()
     KivDravoGui_TreeModel model;
     model.setDravoContents(again);
     QCOMPARE(static_cast<int>(model.getAllTreeItemsMap().size()), rows);
+}
+
+void tst_Stress::deepRowsStayClosed_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("marks applied") << QByteArray("marks");
+    QTest::newRow("expand all") << QByteArray("all");
+    QTest::newRow("star key") << QByteArray("star");
+    QTest::newRow("scroll to the deepest row") << QByteArray("scroll");
+}
+
+void tst_Stress::deepRowsStayClosed()
+{
+    QFETCH(QByteArray, how);
+    const int limit = KivDravoGui_TreeView::expandDepthLimit;
+    Handle document = read(chain(limit + 100, how == "marks"));
+    QVERIFY(document);
+    KivDravoGui_TreeView view;
+    view.resize(400, 300);
+    view.setDravoContents(document);
+    view.show();
+
+    // The chain's rows by level; level 0 is the top-level row.
+    std::vector<QModelIndex> rows;
+    for (QModelIndex row = view.model()->index(0, 0); row.isValid(); row = view.model()->index(0, 0, row))
+        rows.push_back(row);
+    QCOMPARE(int(rows.size()), limit + 100);
+
+    if (how == "marks") {
+        view.applyViewSettings();
+    } else if (how == "all") {
+        view.expandTreeNodes(true);
+    } else if (how == "star") {
+        view.setCurrentIndex(rows[0]);
+        QTest::keyClick(&view, Qt::Key_Asterisk);
+    } else {
+        view.scrollTo(rows.back());
+    }
+    view.grab();
+
+    QVERIFY(view.isExpanded(rows[std::size_t(limit) - 1]));
+    QVERIFY(view.isExpanded(rows[std::size_t(limit)]));
+    QVERIFY(!view.isExpanded(rows[std::size_t(limit) + 1]));
+    QVERIFY(!view.isExpanded(rows[std::size_t(limit) + 50]));
 }
 
 void tst_Stress::farRowIndexesStayBounded_data()
