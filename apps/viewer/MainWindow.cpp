@@ -852,9 +852,8 @@ bool MainWindow::findNext(bool forward)
         const QModelIndex row = rows[position];
         if (!isShown(row) || !findCellValue(column, row).contains(text, Qt::CaseInsensitive))
             continue;
-        // Only the match's ancestors are expanded; other rows keep their state.
-        for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent())
-            m_view->expand(parent);
+        // The scroll expands the match's ancestors (no deeper than the view's
+        // limit); other rows keep their state.
         m_view->selectionModel()->setCurrentIndex(
             row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_view->scrollTo(row, QAbstractItemView::PositionAtCenter);
