@@ -1,6 +1,9 @@
-// Writes a large contents document: N module sets, each with nested rows.
+// Writes a large contents document: N module sets, each with 8 variables and
+// 9 nested register sets of 8 variables, so 10 rows a module set (N = 10,000
+// gives 100,000 rows, about 57 MB). Every cell kind appears: header texts,
+// text boxes, drop-down lists, check boxes, buttons and plain values.
 //
-//   kivdravo-make-document N [FILE]     (N module sets; about 10 rows each)
+//   kivdravo-make-document N [FILE]
 //
 // Without FILE the document goes to standard output.
 #include <cstdio>
@@ -11,30 +14,47 @@
 
 namespace {
 
+const int kRegisters = 9;
+
 void variable(std::ostream& out, int depth, const char* header, const char* type, const std::string& value)
 {
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "<VARIABLE VIEWDISP=\"" << header
-        << "\" VIEWTYPE=\"" << type << "\" VALUE=\"" << value << "\"/>\n";
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "<VARIABLE VIEWDISP=\"" << header << "\"";
+    if (*type)
+        out << " VIEWTYPE=\"" << type << "\"";
+    out << " VALUE=\"" << value << "\"/>\n";
+}
+
+std::string hex(unsigned long value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", value);
+    return text;
 }
 
 void writeModule(std::ostream& out, int module)
 {
     const std::string id = std::to_string(module);
+    const unsigned long base = 0x40000000ul + static_cast<unsigned long>(module) * 0x1000ul;
     out << "  <SET CLASS=\"MODULE\" ID=\"m" << id << "\" NAME=\"Module " << id << "\">\n";
     variable(out, 2, "Name", "HEADER", "Module " + id);
-    variable(out, 2, "Value", "TEXTBOX", "0x" + std::to_string(1000 + module));
-    for (int group = 0; group < 3; ++group) {
-        const std::string gid = id + "." + std::to_string(group);
-        out << "    <SET CLASS=\"GROUP\" ID=\"g" << gid << "\">\n";
-        variable(out, 3, "Name", "HEADER", "Group " + gid);
-        for (int leaf = 0; leaf < 2; ++leaf) {
-            const std::string lid = gid + "." + std::to_string(leaf);
-            out << "      <SET ID=\"p" << lid << "\">\n";
-            variable(out, 4, "Name", "TEXTBOX", "Parameter " + lid);
-            variable(out, 4, "Value", "DROPDOWN", std::to_string(leaf));
-            variable(out, 4, "Enabled", "CHECKBOX", leaf ? "TRUE" : "FALSE");
-            out << "      </SET>\n";
-        }
+    variable(out, 2, "Value", "TEXTBOX", hex(base));
+    variable(out, 2, "Enabled", "CHECKBOX", module % 3 ? "TRUE" : "FALSE");
+    variable(out, 2, "Unit", "", "module");
+    variable(out, 2, "Action", "BUTTON", "Configure");
+    variable(out, 2, "Access", "DROPDOWN", "RW");
+    variable(out, 2, "Reset", "TEXTBOX", hex(0));
+    variable(out, 2, "Description", "", "Generated module number " + id);
+    for (int reg = 0; reg < kRegisters; ++reg) {
+        const std::string rid = id + "." + std::to_string(reg);
+        out << "    <SET ID=\"r" << rid << "\" ROW_INDEX=\"" << reg << "\">\n";
+        variable(out, 3, "Name", "TEXTBOX", "Register " + std::to_string(reg));
+        variable(out, 3, "Value", "DROPDOWN", std::to_string(reg * 7 % 16));
+        variable(out, 3, "Enabled", "CHECKBOX", reg % 2 ? "TRUE" : "FALSE");
+        variable(out, 3, "Unit", "", "bits");
+        variable(out, 3, "Action", "BUTTON", "Reset");
+        variable(out, 3, "Access", "DROPDOWN", reg % 3 ? "RO" : "RW");
+        variable(out, 3, "Reset", "TEXTBOX", hex(static_cast<unsigned long>(reg) * 0x11ul));
+        variable(out, 3, "Description", "", "Register " + std::to_string(reg) + " of module " + id);
         out << "    </SET>\n";
     }
     out << "  </SET>\n";
