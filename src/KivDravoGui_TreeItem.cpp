@@ -250,17 +250,6 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
 
 namespace {
 
-inline bool sameBytes(const char* a, const char* b)
-{
-    while (*a == *b) {
-        if (!*a)
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
 // True when the ASCII text \a text of \a length bytes equals the ASCII
 // lower-case \a folded ignoring case, which is what Qt's case-insensitive
 // comparison says for ASCII texts.
@@ -343,7 +332,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         const int columns = static_cast<int>(context.folded.size());
         int column = -1;
         for (int i = 0; i < columns; ++i) {
-            if (sameBytes(raw, context.exact[i].c_str())) {
+            if (Attributes::sameBytes(raw, context.exact[i].c_str())) {
                 column = i;
                 break;
             }

@@ -25,22 +25,6 @@ using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
 
-namespace {
-
-// Tags of children match exactly, as the XML layer's getChildren matches them.
-inline bool sameName(const char* a, const char* b)
-{
-    while (*a == *b) {
-        if (!*a)
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
-} // namespace
-
 // Rows live in blocks that grow with the document, so that a build makes
 // no heap allocation per row; each keeps the set element it was made for,
 // which is what the item map is keyed by.
@@ -191,9 +175,9 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
             if (!child)
                 continue;
             const char* childTag = child->getTag();
-            if (sameName(childTag, KivDravoXML::TAG_SET))
+            if (Attributes::sameBytes(childTag, KivDravoXML::TAG_SET))
                 pending.push_back(child);
-            else if (sameName(childTag, KivDravoXML::TAG_VARIABLE))
+            else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_VARIABLE))
                 variables.push_back(child);
         }
         return pending.size() - before;
