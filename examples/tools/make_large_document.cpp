@@ -26,7 +26,7 @@ void variable(std::ostream& out, int depth, const char* header, const char* type
 
 std::string hex(unsigned long value)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "0x%08lX", value);
     return text;
 }
