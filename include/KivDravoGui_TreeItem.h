@@ -127,6 +127,8 @@ private:
                             BuildContext& context);
     void putVariable(int column, Tessel::TesselElement* variable);
     void copyCellsFrom(const KivDravoGui_TreeItem& other);
+    // Frees the cells the row owns and leaves it with none.
+    void releaseCells();
 
     Tessel::TesselElement* m_setElement;
     // Holds the column variables once getColumnVariablesMap() has handed it

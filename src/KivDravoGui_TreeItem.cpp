@@ -82,16 +82,21 @@ KivDravoGui_TreeItem::~KivDravoGui_TreeItem()
         ::operator delete(m_cells);
 }
 
-void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
+void KivDravoGui_TreeItem::releaseCells()
 {
-    // A copy gets cells of its own: the original's may belong to a build,
-    // and each row changes only its own.
     if (m_cellsOwned)
         ::operator delete(m_cells);
     m_cells = nullptr;
     m_cellCount = 0;
     m_cellCapacity = 0;
     m_cellsOwned = false;
+}
+
+void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
+{
+    // A copy gets cells of its own: the original's may belong to a build,
+    // and each row changes only its own.
+    releaseCells();
     if (other.m_cellCount == 0)
         return;
     m_cellCapacity = other.m_cellCount;
@@ -455,12 +460,7 @@ QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
     if (!m_columnsInMap) {
         for (int i = 0; i < m_cellCount; ++i)
             m_columnVariables.insert(cellColumns()[i], m_cells[i]);
-        if (m_cellsOwned)
-            ::operator delete(m_cells);
-        m_cells = nullptr;
-        m_cellCount = 0;
-        m_cellCapacity = 0;
-        m_cellsOwned = false;
+        releaseCells();
         m_columnsInMap = true;
     }
     return m_columnVariables;
