@@ -1,6 +1,10 @@
 #include <Tessel/TesselInterface.h>
 
-#include "PugiDocument.h"
+#include "XmlFastReader.h"
+#include "XmlPugiBridge.h"
+#include "XmlTree.h"
+
+#include <pugixml.hpp>
 
 #include <cerrno>
 #include <cstdint>
@@ -156,42 +160,56 @@ std::ptrdiff_t zeroReference(const char* data, std::size_t size)
     return -1;
 }
 
-boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
+// The declaration is held as UTF-8 whatever the text was read from, and the
+// document is written as UTF-8: a declaration naming another encoding would
+// misname the file.
+void declareUtf8(XmlTree& tree)
 {
-    std::unique_ptr<PugiDocument> document(new PugiDocument);
-    const pugi::xml_parse_result result =
-        document->xml.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+    XmlNode* first = tree.firstTop;
+    if (first && first->kind == XmlKind::Declaration && first->getAttribute("encoding"))
+        first->setAttribute("encoding", "UTF-8");
+}
+
+// The text through pugixml, for whatever the fast reader leaves to it:
+// other encodings, numeric references, CDATA, document types, errors.
+bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::string* error)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
     if (!result) {
         if (error)
             *error = positionOf(data, size, result.offset) + ": " + result.description();
-        return boost::shared_ptr<TesselElement>();
+        return false;
     }
-    if (!document->xml.document_element()) {
+    if (!document.document_element()) {
         if (error)
             *error = positionOf(data, size, static_cast<std::ptrdiff_t>(size)) + ": No document element found";
-        return boost::shared_ptr<TesselElement>();
+        return false;
     }
     if (result.encoding == pugi::encoding_utf8 || result.encoding == pugi::encoding_latin1) {
         const std::ptrdiff_t zero = zeroReference(data, size);
         if (zero >= 0) {
             if (error)
                 *error = positionOf(data, size, zero) + ": Character reference to the zero character";
-            return boost::shared_ptr<TesselElement>();
+            return false;
         }
     }
-    // The document is held as UTF-8 whatever it was read from, and is written
-    // as UTF-8: a declaration naming another encoding would misname the file.
-    const pugi::xml_node declaration = document->xml.first_child();
-    if (declaration.type() == pugi::node_declaration) {
-        pugi::xml_attribute encoding = declaration.attribute("encoding");
-        if (encoding)
-            encoding.set_value("UTF-8");
+    copyFromPugi(document, tree);
+    return true;
+}
+
+boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
+{
+    std::unique_ptr<XmlTree> tree(new XmlTree);
+    if (!readFast(data, size, *tree)) {
+        tree.reset(new XmlTree);
+        if (!parseWithPugixml(data, size, *tree, error))
+            return boost::shared_ptr<TesselElement>();
     }
+    declareUtf8(*tree);
     if (error)
         error->clear();
-    // Generated and hand-written contents documents take about 64 bytes per element.
-    document->expectElements(size / 64);
-    return PugiDocument::adopt(std::move(document));
+    return XmlTree::adopt(std::move(tree));
 }
 
 // A carriage return in text content (read from "&#13;") is written as it is
@@ -220,9 +238,10 @@ void escapeCarriageReturns(std::string& text)
     text.swap(escaped);
 }
 
-PugiElement* asPugi(TesselElement* element)
+XmlNode* asNode(TesselElement* element)
 {
-    return dynamic_cast<PugiElement*>(element);
+    XmlNode* node = dynamic_cast<XmlNode*>(element);
+    return node && node->isElement() ? node : nullptr;
 }
 
 std::string folderOf(const std::string& path)
@@ -294,18 +313,23 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromBuffer(const char* tex
 
 boost::shared_ptr<TesselElement> TesselInterface::createElement(const char* tag)
 {
-    std::unique_ptr<PugiDocument> document(new PugiDocument);
-    document->xml.append_child(tag ? tag : "");
-    return PugiDocument::adopt(std::move(document));
+    std::unique_ptr<XmlTree> tree(new XmlTree);
+    XmlNode* root = tree->newNode(XmlKind::Element);
+    root->name = ownedCopy(tag ? tag : "");
+    root->nameOwned = true;
+    tree->append(nullptr, root);
+    return XmlTree::adopt(std::move(tree));
 }
 
 Sova::StringBase<char> TesselInterface::writeToBuffer(TesselElement* element)
 {
-    PugiElement* pugiElement = asPugi(element);
-    if (!pugiElement)
+    const XmlNode* node = asNode(element);
+    if (!node)
         return Sova::StringBase<char>();
+    pugi::xml_document copy;
+    copyToPugi(node, copy);
     StringWriter writer;
-    pugiElement->node().print(writer, "", pugi::format_raw);
+    copy.first_child().print(writer, "", pugi::format_raw);
     escapeCarriageReturns(writer.text);
     return Sova::StringBase<char>(writer.text);
 }
@@ -317,24 +341,22 @@ Sova::StringBase<char> TesselInterface::writeToBuffer(const boost::shared_ptr<Te
 
 bool TesselInterface::writeToFile(TesselElement* element, const char* path, std::string* error)
 {
-    PugiElement* pugiElement = asPugi(element);
-    if (!pugiElement || !path || !*path) {
+    const XmlNode* node = asNode(element);
+    if (!node || !path || !*path) {
         if (error)
             *error = "nothing to write or no file name given";
         return false;
     }
 
+    // The root element writes the whole document, comments and processing
+    // instructions outside the root included.
+    pugi::xml_document copy;
+    if (!node->parent)
+        copyToPugi(*node->tree, copy);
+    else
+        copyToPugi(node, copy);
     StringWriter writer;
-    const pugi::xml_node node = pugiElement->node();
-    if (node.parent() == pugiElement->document()->xml) {
-        // The root element: write the whole document, comments and
-        // processing instructions outside the root included.
-        pugiElement->document()->xml.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    } else {
-        pugi::xml_document copy;
-        copy.append_copy(node);
-        copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    }
+    copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     escapeCarriageReturns(writer.text);
 
     // Saving through a symbolic link replaces the file it leads to, not the

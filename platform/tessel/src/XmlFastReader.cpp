@@ -1,0 +1,402 @@
+#include "XmlFastReader.h"
+
+#include "XmlTree.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace Tessel {
+
+namespace {
+
+enum : unsigned char
+{
+    kSpace = 1, // markup white space
+    kStart = 2, // may start a name
+    kName = 4, // may stand in a name
+    kValueStop = 8, // needs a look inside an attribute value
+    kTextStop = 16 // needs a look inside text
+};
+
+struct CharTable
+{
+    unsigned char bits[256];
+    CharTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            unsigned char b = 0;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                b |= kSpace;
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80)
+                b |= kStart | kName;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                b |= kName;
+            if (c == 0 || c == '&' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'')
+                b |= kValueStop;
+            if (c == 0 || c == '&' || c == '\r' || c == '<')
+                b |= kTextStop;
+            bits[c] = b;
+        }
+    }
+};
+
+const CharTable kChars;
+
+inline bool is(char c, unsigned char what)
+{
+    return kChars.bits[static_cast<unsigned char>(c)] & what;
+}
+
+// The character a named entity reference at \a s ('&') stands for, with
+// its length in \a length; 0 when it is none of the five. A numeric
+// reference gives -1: those are left to pugixml.
+inline int namedEntity(const char* s, int& length)
+{
+    switch (s[1]) {
+    case 'a':
+        if (s[2] == 'm' && s[3] == 'p' && s[4] == ';') {
+            length = 5;
+            return '&';
+        }
+        if (s[2] == 'p' && s[3] == 'o' && s[4] == 's' && s[5] == ';') {
+            length = 6;
+            return '\'';
+        }
+        return 0;
+    case 'l':
+        if (s[2] == 't' && s[3] == ';') {
+            length = 4;
+            return '<';
+        }
+        return 0;
+    case 'g':
+        if (s[2] == 't' && s[3] == ';') {
+            length = 4;
+            return '>';
+        }
+        return 0;
+    case 'q':
+        if (s[2] == 'u' && s[3] == 'o' && s[4] == 't' && s[5] == ';') {
+            length = 6;
+            return '"';
+        }
+        return 0;
+    case '#':
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+class Reader
+{
+public:
+    Reader(XmlTree& tree, char* text, char* end) : m_tree(tree), m_s(text), m_end(end) {}
+
+    bool run();
+
+private:
+    bool declaration();
+    bool element();
+    bool closeTag();
+    bool comment();
+    bool text(char* start);
+    // Reads attributes up to "/>" (true in \a empty) or ">"; false to give up.
+    bool attributes(XmlNode* node, bool& empty);
+    // An attribute value from m_s up to \a quote, decoded and ended in place.
+    bool attributeValue(char quote);
+
+    XmlTree& m_tree;
+    char* m_s;
+    char* const m_end;
+    XmlNode* m_cursor = nullptr; // the open element; null at document level
+};
+
+bool Reader::run()
+{
+    if (m_s[0] == '<' && m_s[1] == '?' && !declaration())
+        return false;
+    for (;;) {
+        char* mark = m_s;
+        while (is(*m_s, kSpace))
+            ++m_s;
+        if (!*m_s)
+            break;
+        if (*m_s != '<') {
+            // Text; outside the root element pugixml drops it, which is left to pugixml.
+            if (!m_cursor || !text(mark))
+                return false;
+        } else {
+            ++m_s;
+        }
+        // Just past '<'.
+        if (is(*m_s, kStart)) {
+            if (!element())
+                return false;
+        } else if (*m_s == '/') {
+            if (!closeTag())
+                return false;
+        } else if (m_s[0] == '!' && m_s[1] == '-' && m_s[2] == '-') {
+            if (!comment())
+                return false;
+        } else {
+            return false; // CDATA, document types, processing instructions, errors
+        }
+    }
+    // The whole text read (no zero byte inside it), every element closed.
+    return m_s == m_end && !m_cursor && m_tree.root();
+}
+
+bool Reader::declaration()
+{
+    if (std::strncmp(m_s, "<?xml", 5) != 0 || !is(m_s[5], kSpace))
+        return false;
+    XmlNode* node = m_tree.newNode(XmlKind::Declaration);
+    node->name = m_s + 2;
+    m_s[5] = '\0';
+    m_s += 6;
+    // As pugixml does: the declaration ends at the first "?>", and its
+    // attributes are read as an element's up to a "/>" put in its place.
+    char* close = std::strstr(m_s, "?>");
+    if (!close)
+        return false;
+    *close = '/';
+    bool empty = false;
+    if (!attributes(node, empty) || !empty)
+        return false;
+    const XmlAttribute* encoding = node->findAttribute("encoding");
+    if (encoding && strcasecmp(encoding->value, "UTF-8") != 0)
+        return false; // pugixml may read it as another encoding
+    m_tree.append(nullptr, node);
+    return true;
+}
+
+bool Reader::element()
+{
+    XmlNode* node = m_tree.newNode(XmlKind::Element);
+    node->name = m_s;
+    while (is(*m_s, kName))
+        ++m_s;
+    const char after = *m_s;
+    *m_s++ = '\0';
+    m_tree.append(m_cursor, node);
+    if (after == '>') {
+        m_cursor = node;
+        return true;
+    }
+    if (after == '/') {
+        if (*m_s != '>')
+            return false;
+        ++m_s;
+        return true;
+    }
+    if (!is(after, kSpace))
+        return false;
+    bool empty = false;
+    if (!attributes(node, empty))
+        return false;
+    if (!empty)
+        m_cursor = node;
+    return true;
+}
+
+bool Reader::attributes(XmlNode* node, bool& empty)
+{
+    XmlAttribute* list = nullptr;
+    std::size_t count = 0;
+    for (;;) {
+        while (is(*m_s, kSpace))
+            ++m_s;
+        if (is(*m_s, kStart)) {
+            char* name = m_s;
+            while (is(*m_s, kName))
+                ++m_s;
+            char after = *m_s;
+            *m_s++ = '\0';
+            if (is(after, kSpace)) {
+                while (is(*m_s, kSpace))
+                    ++m_s;
+                after = *m_s++;
+            }
+            if (after != '=')
+                return false;
+            while (is(*m_s, kSpace))
+                ++m_s;
+            const char quote = *m_s;
+            if (quote != '"' && quote != '\'')
+                return false;
+            char* value = ++m_s;
+            if (!attributeValue(quote))
+                return false;
+            list = m_tree.attributeRoom(list, count, 1);
+            list[count++] = XmlAttribute{name, value, false, false};
+            // Attributes stand apart: a name right after a value is an error.
+            if (is(*m_s, kStart))
+                return false;
+        } else if (*m_s == '/') {
+            if (m_s[1] != '>')
+                return false;
+            m_s += 2;
+            empty = true;
+            break;
+        } else if (*m_s == '>') {
+            ++m_s;
+            empty = false;
+            break;
+        } else {
+            return false;
+        }
+    }
+    node->attributes = list;
+    node->attributeCount = static_cast<std::uint32_t>(count);
+    node->attributeCapacity = static_cast<std::uint32_t>(count);
+    return true;
+}
+
+bool Reader::attributeValue(char quote)
+{
+    char* s = m_s;
+    // Most values need no change: find the end without copying.
+    while (!is(*s, kValueStop))
+        ++s;
+    if (*s == quote) {
+        *s = '\0';
+        m_s = s + 1;
+        return true;
+    }
+    char* out = s;
+    for (;;) {
+        const char c = *s;
+        if (!is(c, kValueStop)) {
+            *out++ = c;
+            ++s;
+        } else if (c == quote) {
+            *out = '\0';
+            m_s = s + 1;
+            return true;
+        } else if (c == '\t' || c == '\n') {
+            *out++ = ' ';
+            ++s;
+        } else if (c == '\r') {
+            *out++ = ' ';
+            s += s[1] == '\n' ? 2 : 1;
+        } else if (c == '&') {
+            int length = 0;
+            const int decoded = namedEntity(s, length);
+            if (decoded < 0)
+                return false;
+            if (decoded > 0) {
+                *out++ = static_cast<char>(decoded);
+                s += length;
+            } else {
+                *out++ = c;
+                ++s;
+            }
+        } else if (c == '\0') {
+            return false;
+        } else {
+            *out++ = c; // the other quote
+            ++s;
+        }
+    }
+}
+
+bool Reader::text(char* start)
+{
+    XmlNode* node = m_tree.newNode(XmlKind::Text);
+    node->value = start;
+    m_tree.append(m_cursor, node);
+    // From the start: the white space before the first character is kept too.
+    char* s = start;
+    while (!is(*s, kTextStop))
+        ++s;
+    char* out = s;
+    for (;;) {
+        const char c = *s;
+        if (!is(c, kTextStop)) {
+            *out++ = c;
+            ++s;
+        } else if (c == '<') {
+            *out = '\0';
+            m_s = s + 1;
+            return true;
+        } else if (c == '\r') {
+            *out++ = '\n';
+            s += s[1] == '\n' ? 2 : 1;
+        } else if (c == '&') {
+            int length = 0;
+            const int decoded = namedEntity(s, length);
+            if (decoded < 0)
+                return false;
+            if (decoded > 0) {
+                *out++ = static_cast<char>(decoded);
+                s += length;
+            } else {
+                *out++ = c;
+                ++s;
+            }
+        } else {
+            return false; // the text ends inside an element
+        }
+    }
+}
+
+bool Reader::closeTag()
+{
+    ++m_s;
+    if (!m_cursor)
+        return false;
+    const char* name = m_cursor->name;
+    while (is(*m_s, kName))
+        if (*m_s++ != *name++)
+            return false;
+    if (*name)
+        return false;
+    while (is(*m_s, kSpace))
+        ++m_s;
+    if (*m_s != '>')
+        return false;
+    ++m_s;
+    m_cursor = m_cursor->parent;
+    return true;
+}
+
+bool Reader::comment()
+{
+    m_s += 3;
+    XmlNode* node = m_tree.newNode(XmlKind::Comment);
+    node->value = m_s;
+    m_tree.append(m_cursor, node);
+    char* s = m_s;
+    char* out = s;
+    for (;;) {
+        const char c = *s;
+        if (c == '-' && s[1] == '-' && s[2] == '>') {
+            *out = '\0';
+            m_s = s + 3;
+            return true;
+        }
+        if (c == '\0')
+            return false;
+        if (c == '\r') {
+            *out++ = '\n';
+            s += s[1] == '\n' ? 2 : 1;
+        } else {
+            *out++ = c;
+            ++s;
+        }
+    }
+}
+
+} // namespace
+
+bool readFast(const char* text, std::size_t size, XmlTree& tree)
+{
+    if (size == 0)
+        return false;
+    char* buffer = tree.takeBuffer(text, size);
+    Reader reader(tree, buffer, buffer + size);
+    return reader.run();
+}
+
+} // namespace Tessel

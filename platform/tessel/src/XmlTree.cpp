@@ -1,0 +1,540 @@
+#include "XmlTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace Tessel {
+
+namespace {
+
+typedef std::vector<TesselElement*> Elements;
+
+// Element lists are made by the thousand during a walk and mostly dropped
+// at once. Each thread keeps a few spare lists, with their capacity, and
+// the blocks of their shared counts, so that making one needs no heap
+// allocation. The spares are plain data, so reaching them costs one
+// thread-local access; a separate object frees them when the thread ends.
+const std::size_t kSpares = 16;
+const std::size_t kSpareCapacity = 256;
+
+struct Spares
+{
+    Elements* lists[kSpares];
+    std::size_t listCount;
+    void* counts[kSpares];
+    std::size_t countCount;
+    std::size_t countSize;
+    bool cleanupRegistered;
+    bool gone;
+};
+
+// Initial-exec: a few hundred bytes of static TLS, reached without a call.
+thread_local Spares t_spares __attribute__((tls_model("initial-exec"))) = {};
+
+void freeSpares(Spares& spares)
+{
+    for (std::size_t i = 0; i < spares.listCount; ++i)
+        delete spares.lists[i];
+    for (std::size_t i = 0; i < spares.countCount; ++i)
+        ::operator delete(spares.counts[i]);
+    spares.listCount = 0;
+    spares.countCount = 0;
+}
+
+struct SparesCleanup
+{
+    ~SparesCleanup()
+    {
+        freeSpares(t_spares);
+        t_spares.gone = true;
+    }
+};
+
+// True when \a spares may take one more spare now.
+bool mayKeep(Spares& spares)
+{
+    if (spares.gone)
+        return false;
+    if (!spares.cleanupRegistered) {
+        spares.cleanupRegistered = true;
+        thread_local SparesCleanup cleanup;
+        (void)cleanup;
+    }
+    return true;
+}
+
+struct ReturnList
+{
+    void operator()(Elements* list) const
+    {
+        Spares& spares = t_spares;
+        if (list->capacity() <= kSpareCapacity && spares.listCount < kSpares && mayKeep(spares)) {
+            list->clear();
+            spares.lists[spares.listCount++] = list;
+        } else {
+            delete list;
+        }
+    }
+};
+
+// Allocates the shared count of a list from the spare blocks.
+template <typename T>
+struct CountAllocator
+{
+    typedef T value_type;
+    CountAllocator() = default;
+    template <typename U>
+    CountAllocator(const CountAllocator<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        Spares& spares = t_spares;
+        if (n == 1 && spares.countCount > 0 && spares.countSize == sizeof(T))
+            return static_cast<T*>(spares.counts[--spares.countCount]);
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n)
+    {
+        Spares& spares = t_spares;
+        if (n == 1 && (spares.countSize == 0 || spares.countSize == sizeof(T)) && spares.countCount < kSpares
+            && mayKeep(spares)) {
+            spares.countSize = sizeof(T);
+            spares.counts[spares.countCount++] = block;
+            return;
+        }
+        ::operator delete(block);
+    }
+    template <typename U>
+    bool operator==(const CountAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const CountAllocator<U>&) const { return false; }
+};
+
+ElementList newList()
+{
+    Spares& spares = t_spares;
+    Elements* list = spares.listCount > 0 ? spares.lists[--spares.listCount] : new Elements();
+    return ElementList(list, ReturnList(), CountAllocator<Elements>());
+}
+
+// pugixml's own name test: \a nodeName equals \a name. Names are short and
+// mostly differ early, so a plain loop beats a call to strcmp.
+inline bool hasName(const char* nodeName, const char* name)
+{
+    while (*nodeName == *name) {
+        if (!*name)
+            return true;
+        ++nodeName;
+        ++name;
+    }
+    return false;
+}
+
+inline bool isElementNode(const XmlNode* node)
+{
+    return node && node->kind == XmlKind::Element;
+}
+
+struct TreeDeleter
+{
+    XmlTree* tree;
+    void operator()(TesselElement*) const { delete tree; }
+};
+
+// Nodes per block: small documents take little, large ones few blocks.
+std::size_t blockSize(std::size_t block)
+{
+    return block >= 8 ? 4096 : std::size_t(16) << block;
+}
+
+void freeString(const char* text, bool owned)
+{
+    if (owned)
+        delete[] text;
+}
+
+} // namespace
+
+char* ownedCopy(const char* text)
+{
+    const std::size_t size = std::strlen(text);
+    char* copy = new char[size + 1];
+    std::memcpy(copy, text, size + 1);
+    return copy;
+}
+
+// ---- the tree -------------------------------------------------------------
+
+XmlTree::~XmlTree()
+{
+    for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+        const std::size_t used = block + 1 == m_blocks.size() ? m_usedInLastBlock : blockSize(block);
+        for (std::size_t i = 0; i < used; ++i) {
+            XmlNode& node = m_blocks[block][i].node;
+            node.release();
+            node.~XmlNode();
+        }
+    }
+}
+
+XmlNode* XmlTree::newNode(XmlKind kind)
+{
+    XmlNode* node = m_free;
+    if (node) {
+        m_free = node->nextSibling;
+        node->nextSibling = nullptr;
+    } else {
+        if (m_blocks.empty() || m_usedInLastBlock == blockSize(m_blocks.size() - 1)) {
+            m_blocks.emplace_back(new Slot[blockSize(m_blocks.size())]);
+            m_usedInLastBlock = 0;
+        }
+        node = new (&m_blocks.back()[m_usedInLastBlock++].node) XmlNode(this);
+    }
+    node->kind = kind;
+    return node;
+}
+
+void XmlTree::append(XmlNode* parent, XmlNode* node)
+{
+    node->parent = parent;
+    XmlNode*& first = parent ? parent->firstChild : firstTop;
+    XmlNode*& last = parent ? parent->lastChild : lastTop;
+    node->previousSibling = last;
+    node->nextSibling = nullptr;
+    if (last)
+        last->nextSibling = node;
+    else
+        first = node;
+    last = node;
+}
+
+void XmlTree::destroy(XmlNode* top)
+{
+    // Unlink, then free the subtree without recursion: documents may nest very deeply.
+    XmlNode*& first = top->parent ? top->parent->firstChild : firstTop;
+    XmlNode*& last = top->parent ? top->parent->lastChild : lastTop;
+    if (top->previousSibling)
+        top->previousSibling->nextSibling = top->nextSibling;
+    else
+        first = top->nextSibling;
+    if (top->nextSibling)
+        top->nextSibling->previousSibling = top->previousSibling;
+    else
+        last = top->previousSibling;
+    top->parent = nullptr;
+    top->nextSibling = nullptr;
+
+    XmlNode* node = top;
+    while (node) {
+        if (node->firstChild) {
+            node = node->firstChild;
+            continue;
+        }
+        // A leaf: free it and go on with its next sibling or an ancestor.
+        XmlNode* next = node == top ? nullptr : (node->nextSibling ? node->nextSibling : node->parent);
+        if (next && next == node->parent)
+            next->firstChild = nullptr; // its children are all gone now
+        node->release();
+        node->kind = XmlKind::Free;
+        node->nextSibling = m_free;
+        m_free = node;
+        node = next;
+    }
+}
+
+XmlAttribute* XmlTree::attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
+{
+    if (current && current + kept == m_nextAttribute && m_attributesLeft >= count) {
+        m_nextAttribute += count;
+        m_attributesLeft -= count;
+        return current;
+    }
+    if (!current || current + kept != m_nextAttribute) {
+        kept = 0;
+        current = nullptr;
+    }
+    const std::size_t wanted = kept + count;
+    if (m_attributesLeft < wanted) {
+        const std::size_t size = std::max<std::size_t>(wanted * 2, 4096);
+        m_attributeBlocks.emplace_back(new XmlAttribute[size]);
+        XmlAttribute* block = m_attributeBlocks.back().get();
+        if (kept)
+            std::copy(current, current + kept, block);
+        m_nextAttribute = block;
+        m_attributesLeft = size;
+    }
+    XmlAttribute* room = m_nextAttribute;
+    m_nextAttribute += wanted;
+    m_attributesLeft -= wanted;
+    return room;
+}
+
+char* XmlTree::keepString(const char* text, std::size_t size)
+{
+    if (m_stringLeft < size + 1) {
+        const std::size_t blockBytes = std::max<std::size_t>(size + 1, 64 * 1024);
+        m_strings.emplace_back(new char[blockBytes]);
+        m_nextString = m_strings.back().get();
+        m_stringLeft = blockBytes;
+    }
+    char* copy = m_nextString;
+    std::memcpy(copy, text, size);
+    copy[size] = '\0';
+    m_nextString += size + 1;
+    m_stringLeft -= size + 1;
+    return copy;
+}
+
+char* XmlTree::takeBuffer(const char* text, std::size_t size)
+{
+    m_buffer.reset(new char[size + 1]);
+    std::memcpy(m_buffer.get(), text, size);
+    m_buffer[size] = '\0';
+    return m_buffer.get();
+}
+
+XmlNode* XmlTree::root() const
+{
+    for (XmlNode* node = firstTop; node; node = node->nextSibling)
+        if (node->kind == XmlKind::Element)
+            return node;
+    return nullptr;
+}
+
+boost::shared_ptr<TesselElement> XmlTree::adopt(std::unique_ptr<XmlTree> tree)
+{
+    XmlNode* root = tree->root();
+    if (!root)
+        return boost::shared_ptr<TesselElement>();
+    XmlTree* owned = tree.release();
+    return boost::shared_ptr<TesselElement>(root, TreeDeleter{owned});
+}
+
+// ---- one node -------------------------------------------------------------
+
+void XmlNode::release()
+{
+    freeString(name, nameOwned);
+    freeString(value, valueOwned);
+    for (std::uint32_t i = 0; i < attributeCount; ++i) {
+        freeString(attributes[i].name, attributes[i].nameOwned);
+        freeString(attributes[i].value, attributes[i].valueOwned);
+    }
+    if (attributesOwned)
+        delete[] attributes;
+    name = "";
+    value = "";
+    attributes = nullptr;
+    attributeCount = 0;
+    attributeCapacity = 0;
+    nameOwned = valueOwned = attributesOwned = false;
+    parent = firstChild = lastChild = previousSibling = nullptr;
+}
+
+const XmlAttribute* XmlNode::findAttribute(const char* wanted) const
+{
+    for (std::uint32_t i = 0; i < attributeCount; ++i)
+        if (hasName(attributes[i].name, wanted))
+            return &attributes[i];
+    return nullptr;
+}
+
+void XmlNode::removeAttribute(const char* wanted)
+{
+    if (!wanted)
+        return;
+    for (std::uint32_t i = 0; i < attributeCount; ++i) {
+        if (!hasName(attributes[i].name, wanted))
+            continue;
+        freeString(attributes[i].name, attributes[i].nameOwned);
+        freeString(attributes[i].value, attributes[i].valueOwned);
+        std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
+        --attributeCount;
+        return;
+    }
+}
+
+void XmlNode::setAttribute(const char* wanted, int number)
+{
+    setAttribute(wanted, std::to_string(number).c_str());
+}
+
+void XmlNode::setAttribute(const char* wanted, const char* text)
+{
+    if (!wanted || !*wanted)
+        return;
+    char* copy = ownedCopy(text ? text : "");
+    for (std::uint32_t i = 0; i < attributeCount; ++i) {
+        if (hasName(attributes[i].name, wanted)) {
+            freeString(attributes[i].value, attributes[i].valueOwned);
+            attributes[i].value = copy;
+            attributes[i].valueOwned = true;
+            return;
+        }
+    }
+    if (attributeCount == attributeCapacity) {
+        const std::uint32_t capacity = std::max<std::uint32_t>(4, attributeCapacity * 2);
+        XmlAttribute* grown = new XmlAttribute[capacity];
+        std::copy(attributes, attributes + attributeCount, grown);
+        if (attributesOwned)
+            delete[] attributes;
+        attributes = grown;
+        attributeCapacity = capacity;
+        attributesOwned = true;
+    }
+    attributes[attributeCount++] = XmlAttribute{ownedCopy(wanted), copy, true, true};
+}
+
+TesselElement* XmlNode::addChild(const char* tag)
+{
+    XmlNode* child = tree->newNode(XmlKind::Element);
+    child->name = ownedCopy(tag ? tag : "");
+    child->nameOwned = true;
+    tree->append(this, child);
+    return child;
+}
+
+void XmlNode::removeChild(TesselElement* element)
+{
+    XmlNode* child = dynamic_cast<XmlNode*>(element);
+    if (!isElementNode(child) || child->tree != tree || child->parent != this)
+        return;
+    tree->destroy(child);
+}
+
+void XmlNode::removeChildren(const char* tag)
+{
+    if (!tag)
+        return;
+    for (XmlNode* child = firstChild; child;) {
+        XmlNode* next = child->nextSibling;
+        if (child->kind == XmlKind::Element && hasName(child->name, tag))
+            tree->destroy(child);
+        child = next;
+    }
+}
+
+const char* XmlNode::getTag()
+{
+    return name;
+}
+
+const char* XmlNode::getText()
+{
+    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+        if (child->kind == XmlKind::Text || child->kind == XmlKind::CData)
+            return child->value;
+    return "";
+}
+
+const char* XmlNode::getAttribute(const char* wanted)
+{
+    if (!wanted)
+        return nullptr;
+    const XmlAttribute* attribute = findAttribute(wanted);
+    return attribute ? attribute->value : nullptr;
+}
+
+TesselElement* XmlNode::getParent()
+{
+    return isElementNode(parent) ? parent : nullptr;
+}
+
+ElementList XmlNode::getAllChildren()
+{
+    ElementList list = newList();
+    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+        if (child->kind == XmlKind::Element)
+            list->push_back(child);
+    return list;
+}
+
+int XmlNode::getChildCount()
+{
+    int count = 0;
+    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+        if (child->kind == XmlKind::Element)
+            ++count;
+    return count;
+}
+
+TesselElement* XmlNode::getChild(int index)
+{
+    if (index < 0)
+        return nullptr;
+    for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+        if (child->kind != XmlKind::Element)
+            continue;
+        if (index-- == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+ElementList XmlNode::getChildren(const char* tag)
+{
+    ElementList list = newList();
+    if (!tag)
+        return list;
+    // Element children only: a processing instruction may carry the same name.
+    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+        if (child->kind == XmlKind::Element && hasName(child->name, tag))
+            list->push_back(child);
+    return list;
+}
+
+ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
+{
+    const std::string& text = query.str();
+
+    // "TAG[(@ATTR = VALUE)]": the value is everything after the first " = "
+    // up to the final ")]", taken literally.
+    const std::string open = "[(@";
+    const std::string close = ")]";
+    const std::string equals = " = ";
+    const std::size_t bracket = text.find(open);
+    ElementList list = newList();
+    if (bracket != std::string::npos) {
+        if (text.size() < bracket + open.size() + close.size()
+            || text.compare(text.size() - close.size(), close.size(), close) != 0)
+            return list;
+        const std::size_t nameStart = bracket + open.size();
+        const std::size_t equalsAt = text.find(equals, nameStart);
+        if (equalsAt == std::string::npos || equalsAt + equals.size() > text.size() - close.size())
+            return list;
+        const std::string tag = text.substr(0, bracket);
+        const std::string attributeName = text.substr(nameStart, equalsAt - nameStart);
+        const std::string wanted = text.substr(equalsAt + equals.size(),
+                                               text.size() - close.size() - equalsAt - equals.size());
+        if (tag.empty() || attributeName.empty())
+            return list;
+        for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+            if (child->kind != XmlKind::Element || !hasName(child->name, tag.c_str()))
+                continue;
+            const XmlAttribute* attribute = child->findAttribute(attributeName.c_str());
+            if (attribute && wanted == attribute->value)
+                list->push_back(child);
+        }
+        return list;
+    }
+
+    // "TAG1/TAG2"
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 >= text.size()
+        || text.find('/', slash + 1) != std::string::npos)
+        return list;
+    const std::string first = text.substr(0, slash);
+    const std::string second = text.substr(slash + 1);
+    for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+        if (child->kind != XmlKind::Element || !hasName(child->name, first.c_str()))
+            continue;
+        for (XmlNode* grandChild = child->firstChild; grandChild; grandChild = grandChild->nextSibling)
+            if (grandChild->kind == XmlKind::Element && hasName(grandChild->name, second.c_str()))
+                list->push_back(grandChild);
+    }
+    return list;
+}
+
+} // namespace Tessel

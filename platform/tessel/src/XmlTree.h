@@ -1,0 +1,148 @@
+#pragma once
+
+// The XML layer's own document tree: every node of a document (elements,
+// texts, comments and the rest) as one object, linked to its parent,
+// children and siblings, with its attributes in one array. The reader
+// builds it while it parses; pugixml is used only to write it out and to
+// read what the fast reader leaves to it.
+
+#include <Tessel/TesselElement.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tessel {
+
+class XmlTree;
+
+enum class XmlKind : unsigned char
+{
+    Element,
+    Text,
+    CData,
+    Comment,
+    Pi,
+    Declaration,
+    Doctype,
+    Free // a slot waiting for reuse
+};
+
+struct XmlAttribute
+{
+    const char* name;
+    const char* value;
+    bool nameOwned;
+    bool valueOwned;
+};
+
+/// One node. Strings point into the tree's read buffer or string blocks,
+/// or are owned (new[]) when the matching flag says so.
+class XmlNode final : public TesselElement
+{
+public:
+    explicit XmlNode(XmlTree* tree) : tree(tree) {}
+
+    void removeAttribute(const char* name) override;
+    void setAttribute(const char* name, int value) override;
+    void setAttribute(const char* name, const char* value) override;
+    TesselElement* addChild(const char* tag) override;
+    void removeChild(TesselElement* child) override;
+    void removeChildren(const char* tag) override;
+    const char* getTag() override;
+    const char* getText() override;
+    const char* getAttribute(const char* name) override;
+    TesselElement* getParent() override;
+    ElementList getAllChildren() override;
+    int getChildCount() override;
+    TesselElement* getChild(int index) override;
+    ElementList selectElements(const Sova::StringBase<char>& query) override;
+    ElementList getChildren(const char* tag) override;
+
+    /// The attribute called \a name, or null.
+    const XmlAttribute* findAttribute(const char* name) const;
+    bool isElement() const { return kind == XmlKind::Element; }
+    /// Frees what the node owns and leaves it empty.
+    void release();
+
+    XmlTree* tree;
+    XmlNode* parent = nullptr; // null for the nodes at document level
+    XmlNode* firstChild = nullptr;
+    XmlNode* lastChild = nullptr;
+    XmlNode* previousSibling = nullptr;
+    XmlNode* nextSibling = nullptr;
+    const char* name = ""; // element, processing instruction, declaration
+    const char* value = ""; // text, CDATA, comment, processing instruction, document type
+    XmlAttribute* attributes = nullptr;
+    std::uint32_t attributeCount = 0;
+    std::uint32_t attributeCapacity = 0;
+    XmlKind kind = XmlKind::Element;
+    bool nameOwned = false;
+    bool valueOwned = false;
+    bool attributesOwned = false;
+};
+
+/// Owns every node of one document, the text they were read from and the
+/// strings copied into it. Nodes are made in blocks, many at a time, and
+/// keep their address for their life; a removed node's slot is reused.
+class XmlTree
+{
+public:
+    XmlTree() = default;
+    XmlTree(const XmlTree&) = delete;
+    XmlTree& operator=(const XmlTree&) = delete;
+    ~XmlTree();
+
+    /// A new node of \a kind, not yet linked.
+    XmlNode* newNode(XmlKind kind);
+    /// Links \a node as the last child of \a parent (document level for null).
+    void append(XmlNode* parent, XmlNode* node);
+    /// Unlinks \a node and destroys it with everything below it.
+    void destroy(XmlNode* node);
+
+    /// Room for \a count attributes of the node being read, after the
+    /// \a kept ones already placed at \a current (moved along when a new
+    /// block is needed). The room belongs to the tree.
+    XmlAttribute* attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count);
+    /// A copy of \a size bytes of \a text, zero-terminated, kept by the tree.
+    char* keepString(const char* text, std::size_t size);
+    /// The buffer the fast reader parses in place: \a size bytes and a zero.
+    char* takeBuffer(const char* text, std::size_t size);
+
+    /// The first element at document level, or null.
+    XmlNode* root() const;
+
+    XmlNode* firstTop = nullptr;
+    XmlNode* lastTop = nullptr;
+
+    /// A handle to the root element that owns this tree; null without a root.
+    static boost::shared_ptr<TesselElement> adopt(std::unique_ptr<XmlTree> tree);
+
+private:
+    union Slot
+    {
+        Slot() {}
+        ~Slot() {}
+        XmlNode node;
+    };
+
+    std::vector<std::unique_ptr<Slot[]> > m_blocks;
+    std::size_t m_usedInLastBlock = 0;
+    XmlNode* m_free = nullptr; // chained through nextSibling
+
+    std::vector<std::unique_ptr<XmlAttribute[]> > m_attributeBlocks;
+    std::size_t m_attributesLeft = 0;
+    XmlAttribute* m_nextAttribute = nullptr;
+
+    std::vector<std::unique_ptr<char[]> > m_strings;
+    std::size_t m_stringLeft = 0;
+    char* m_nextString = nullptr;
+
+    std::unique_ptr<char[]> m_buffer;
+};
+
+/// Copies \a text into new[] storage.
+char* ownedCopy(const char* text);
+
+} // namespace Tessel
