@@ -95,6 +95,12 @@ protected:
     KivDravoGui_IVariableChoices* variableChoices;
 
 private:
+    // Paints a cell as QItemDelegate::paint() does, through the same virtual
+    // hooks; in a cell whose text takes the whole cell it skips measuring the text.
+    void _paintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The text rectangle of a widget-like cell, laid out as QItemDelegate lays out a text.
+    QRect _layoutTextRect(QPainter* painter, const QStyleOptionViewItem& option, const QString& text) const;
+
     // painting helpers; the options they build carry no text, the callers draw it
     void _drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option, QString text,
                               QModelIndex index) const;
@@ -108,6 +114,10 @@ private:
                                         QString text) const;
     QStyleOptionFrame _getLineEditOption(const QRect& rect, const QStyleOptionViewItem& option,
                                          QString text) const;
+
+    // Whether QItemDelegate may still hold the icon of the last cell it
+    // painted itself, which its drawDecoration() would draw in place of none.
+    mutable bool baseMayHoldIcon = false;
 };
 
 } // namespace KivDravoGui

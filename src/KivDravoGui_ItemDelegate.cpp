@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -80,6 +81,21 @@ QFont monospaceFont(const QFont& font)
     return result;
 }
 
+// With rows selected as a whole, as a tree view selects them, and the
+// decoration beside the text, QItemDelegate::doLayout() gives a text all the
+// room beside the check box and the decoration, whatever the text's extent.
+bool textFillsCell(const QStyleOptionViewItem& option)
+{
+    return option.showDecorationSelected
+        && (option.decorationPosition == QStyleOptionViewItem::Left
+            || option.decorationPosition == QStyleOptionViewItem::Right);
+}
+
+bool isIcon(const QVariant& value)
+{
+    return value.userType() == QMetaType::QIcon;
+}
+
 // The tree model, the tree-model index and the variable of a cell.
 struct Cell
 {
@@ -133,14 +149,14 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 {
     const QAbstractItemModel* model = index.model();
     if (!model) {
-        QItemDelegate::paint(painter, option, index);
+        _paintItem(painter, option, index);
         return;
     }
     QModelIndex source = index;
     if (model->inherits("QSortFilterProxyModel")) {
         source = static_cast<const QSortFilterProxyModel*>(model)->mapToSource(index);
         if (!source.isValid()) {
-            QItemDelegate::paint(painter, option, index);
+            _paintItem(painter, option, index);
             return;
         }
     }
@@ -151,7 +167,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     Tessel::TesselElement* variable =
         item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
     if (!variable) {
-        QItemDelegate::paint(painter, option, source);
+        _paintItem(painter, option, source);
         return;
     }
 
@@ -186,7 +202,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     } else {
         if (isIoValue(value))
             setOptionFont(styled, monospaceFont(styled.font));
-        QItemDelegate::paint(painter, styled, source);
+        _paintItem(painter, styled, source);
     }
 }
 
@@ -202,6 +218,79 @@ void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOption
     QItemDelegate::drawDisplay(painter, option, rect, text);
 }
 
+void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    // Qt's delegate keeps the icon of the last cell it painted and draws it
+    // for any cell painted without a decoration, so after an icon (or when
+    // that is not known) it paints the next cell itself, which clears the icon.
+    if (!index.isValid()) {
+        baseMayHoldIcon = false;
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    if (!textFillsCell(option)) {
+        baseMayHoldIcon = true;
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.isValid() || baseMayHoldIcon) {
+        baseMayHoldIcon = isIcon(decoration);
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    // What QItemDelegate::paint() does for a cell without decoration, except
+    // that the text is not laid out to be measured: it takes the whole cell.
+    const QStyleOptionViewItem opt = setOptions(index, option);
+    const QVariant check = index.data(Qt::CheckStateRole);
+    const QVariant display = index.data(Qt::DisplayRole);
+    const bool hasText = display.isValid() && !display.isNull();
+    if (hasText && display.userType() != QMetaType::QString) {
+        // Numbers and dates take their text from the locale, as Qt's delegate does.
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    QRect checkRect;
+    Qt::CheckState checkState = Qt::Unchecked;
+    if (check.isValid()) {
+        checkState = static_cast<Qt::CheckState>(check.toInt());
+        checkRect = doCheck(opt, opt.rect, check);
+    }
+    QString text;
+    QRect displayRect;
+    if (hasText) {
+        text = display.toString();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        displayRect = QRect(0, 0, 1, 1); // any valid extent lays out the same
+    }
+    QRect decorationRect;
+    doLayout(opt, &checkRect, &decorationRect, &displayRect, false);
+
+    painter->save();
+    if (hasClipping())
+        painter->setClipRect(opt.rect);
+    drawBackground(painter, opt, index);
+    drawCheck(painter, opt, checkRect, checkState);
+    drawDecoration(painter, opt, decorationRect, QPixmap());
+    drawDisplay(painter, opt, displayRect, text);
+    drawFocus(painter, opt, displayRect);
+    painter->restore();
+}
+
+QRect KivDravoGui_ItemDelegate::_layoutTextRect(QPainter* painter, const QStyleOptionViewItem& option,
+                                                const QString& text) const
+{
+    // A text that takes the whole cell anyway is not measured.
+    QRect textRect = textFillsCell(option) ? QRect(0, 0, 1, 1)
+                                           : textRectangle(painter, option.rect, option.font, text);
+    QRect none;
+    doLayout(option, &none, &none, &textRect, false);
+    return textRect;
+}
+
 void KivDravoGui_ItemDelegate::_drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option,
                                                     QString text, QModelIndex index) const
 {
@@ -215,7 +304,7 @@ void KivDravoGui_ItemDelegate::_drawEditDisplayText(QPainter* painter, const QSt
     setOptionFont(copy, font);
     // The display text passes through drawDisplay(), which sets a
     // hexadecimal text upright again.
-    QItemDelegate::paint(painter, copy, index);
+    _paintItem(painter, copy, index);
 }
 
 void KivDravoGui_ItemDelegate::_drawEditDisplayField(QPainter* painter, const QStyleOptionViewItem& option,
@@ -230,9 +319,7 @@ void KivDravoGui_ItemDelegate::_drawEditDisplayField(QPainter* painter, const QS
     }
     setOptionFont(copy, font);
 
-    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
-    QRect none;
-    doLayout(copy, &none, &none, &textRect, false);
+    QRect textRect = _layoutTextRect(painter, copy, text);
     const QStyleOptionFrame frame = _getLineEditOption(textRect, copy, text);
     QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, painter, nullptr);
     QItemDelegate::drawDisplay(painter, copy, textRect, text);
@@ -244,9 +331,7 @@ void KivDravoGui_ItemDelegate::_drawComboBox(QPainter* painter, const QStyleOpti
     QStyleOptionViewItem copy(option);
     copy.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
-    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
-    QRect none;
-    doLayout(copy, &none, &none, &textRect, false);
+    QRect textRect = _layoutTextRect(painter, copy, text);
     const QStyleOptionComboBox combo = _getComboOption(textRect, copy, text);
     QApplication::style()->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
 
@@ -263,9 +348,7 @@ void KivDravoGui_ItemDelegate::_drawPushButton(QPainter* painter, const QStyleOp
     QStyleOptionViewItem copy(option);
     copy.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
-    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
-    QRect none;
-    doLayout(copy, &none, &none, &textRect, false);
+    QRect textRect = _layoutTextRect(painter, copy, text);
     const QStyleOptionButton button = _getButtonOption(textRect, copy, text);
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, nullptr);
     QItemDelegate::drawDisplay(painter, copy, textRect, text);
@@ -289,9 +372,7 @@ void KivDravoGui_ItemDelegate::_drawSeparator(QPainter* painter, const QStyleOpt
     font.setWeight(QFont::Bold);
     setOptionFont(copy, font);
 
-    QRect textRect = textRectangle(painter, copy.rect, copy.font, text);
-    QRect none;
-    doLayout(copy, &none, &none, &textRect, false);
+    QRect textRect = _layoutTextRect(painter, copy, text);
     QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &copy, painter, nullptr);
     QItemDelegate::drawDisplay(painter, copy, textRect, text);
 }
