@@ -324,6 +324,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         m_cells = context.takeCells(count);
         m_cellCapacity = static_cast<int>(count);
     }
+    int guess = 0;
     for (std::size_t v = 0; v < count; ++v) {
         Tessel::TesselElement* variable = variables[v];
         if (!variable)
@@ -336,6 +337,13 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         // also the first that compares equal ignoring case.
         const int columns = static_cast<int>(context.folded.size());
         int column = -1;
+        // Rows mostly list their variables in the same order: try the column
+        // after the last one first.
+        if (guess < columns && Attributes::sameBytes(raw, context.exact[guess].c_str())) {
+            guess = guess + 1;
+            putVariable(guess - 1, variable);
+            continue;
+        }
         for (int i = 0; i < columns; ++i) {
             if (Attributes::sameBytes(raw, context.exact[i].c_str())) {
                 column = i;
@@ -343,6 +351,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
             }
         }
         if (column != -1) {
+            guess = column + 1;
             putVariable(column, variable);
             continue;
         }
@@ -375,6 +384,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
             context.folded.emplace_back();
             context.plain.push_back(foldHeader(text, context.folded.back()));
         }
+        guess = column + 1;
         putVariable(column, variable);
     }
     m_setElement = setElement;

@@ -21,26 +21,29 @@ enum : unsigned char
 struct CharTable
 {
     unsigned char bits[256];
-    CharTable()
-    {
-        for (int c = 0; c < 256; ++c) {
-            unsigned char b = 0;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-                b |= kSpace;
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80)
-                b |= kStart | kName;
-            if ((c >= '0' && c <= '9') || c == '-' || c == '.')
-                b |= kName;
-            if (c == 0 || c == '&' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'')
-                b |= kValueStop;
-            if (c == 0 || c == '&' || c == '\r' || c == '<')
-                b |= kTextStop;
-            bits[c] = b;
-        }
-    }
 };
 
-const CharTable kChars;
+constexpr CharTable makeTable()
+{
+    CharTable table{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char b = 0;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            b |= kSpace;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80)
+            b |= kStart | kName;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            b |= kName;
+        if (c == 0 || c == '&' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'')
+            b |= kValueStop;
+        if (c == 0 || c == '&' || c == '\r' || c == '<')
+            b |= kTextStop;
+        table.bits[c] = b;
+    }
+    return table;
+}
+
+constexpr CharTable kChars = makeTable();
 
 inline bool is(char c, unsigned char what)
 {
@@ -103,8 +106,9 @@ private:
     bool text(char* start);
     // Reads attributes up to "/>" (true in \a empty) or ">"; false to give up.
     bool attributes(XmlNode* node, bool& empty);
-    // An attribute value from m_s up to \a quote, decoded and ended in place.
-    bool attributeValue(char quote);
+    // Decodes the attribute value at \a s up to \a quote and ends it in
+    // place; the position after the quote, or null to give up.
+    static char* attributeValue(char* s, char quote);
 
     XmlTree& m_tree;
     char* m_s;
@@ -118,8 +122,10 @@ bool Reader::run()
         return false;
     for (;;) {
         char* mark = m_s;
-        while (is(*m_s, kSpace))
-            ++m_s;
+        char* s = m_s;
+        while (is(*s, kSpace))
+            ++s;
+        m_s = s;
         if (!*m_s)
             break;
         if (*m_s != '<') {
@@ -173,21 +179,23 @@ bool Reader::declaration()
 
 bool Reader::element()
 {
+    char* s = m_s;
     XmlNode* node = m_tree.newNode(XmlKind::Element);
-    node->name = m_s;
-    while (is(*m_s, kName))
-        ++m_s;
-    const char after = *m_s;
-    *m_s++ = '\0';
+    node->name = s;
+    while (is(*s, kName))
+        ++s;
+    const char after = *s;
+    *s++ = '\0';
+    m_s = s;
     m_tree.append(m_cursor, node);
     if (after == '>') {
         m_cursor = node;
         return true;
     }
     if (after == '/') {
-        if (*m_s != '>')
+        if (*s != '>')
             return false;
-        ++m_s;
+        m_s = s + 1;
         return true;
     }
     if (!is(after, kSpace))
@@ -202,45 +210,48 @@ bool Reader::element()
 
 bool Reader::attributes(XmlNode* node, bool& empty)
 {
+    // A local cursor: stores through char pointers could otherwise alias m_s.
+    char* s = m_s;
     XmlAttribute* list = nullptr;
     std::size_t count = 0;
     for (;;) {
-        while (is(*m_s, kSpace))
-            ++m_s;
-        if (is(*m_s, kStart)) {
-            char* name = m_s;
-            while (is(*m_s, kName))
-                ++m_s;
-            char after = *m_s;
-            *m_s++ = '\0';
+        while (is(*s, kSpace))
+            ++s;
+        if (is(*s, kStart)) {
+            char* name = s;
+            while (is(*s, kName))
+                ++s;
+            char after = *s;
+            *s++ = '\0';
             if (is(after, kSpace)) {
-                while (is(*m_s, kSpace))
-                    ++m_s;
-                after = *m_s++;
+                while (is(*s, kSpace))
+                    ++s;
+                after = *s++;
             }
             if (after != '=')
                 return false;
-            while (is(*m_s, kSpace))
-                ++m_s;
-            const char quote = *m_s;
+            while (is(*s, kSpace))
+                ++s;
+            const char quote = *s;
             if (quote != '"' && quote != '\'')
                 return false;
-            char* value = ++m_s;
-            if (!attributeValue(quote))
+            char* value = ++s;
+            s = attributeValue(s, quote);
+            if (!s)
                 return false;
             list = m_tree.attributeRoom(list, count, 1);
             list[count++] = XmlAttribute{name, value, false, false};
             // Attributes stand apart: a name right after a value is an error.
-            if (is(*m_s, kStart))
+            if (is(*s, kStart))
                 return false;
-        } else if (*m_s == '/') {
-            if (m_s[1] != '>')
+        } else if (*s == '/') {
+            if (s[1] != '>')
                 return false;
-            m_s += 2;
+            s += 2;
             empty = true;
             break;
-        } else if (*m_s == '>') {
-            ++m_s;
+        } else if (*s == '>') {
+            ++s;
             empty = false;
             break;
         } else {
@@ -250,19 +261,18 @@ bool Reader::attributes(XmlNode* node, bool& empty)
     node->attributes = list;
     node->attributeCount = static_cast<std::uint32_t>(count);
     node->attributeCapacity = static_cast<std::uint32_t>(count);
+    m_s = s;
     return true;
 }
 
-bool Reader::attributeValue(char quote)
+char* Reader::attributeValue(char* s, char quote)
 {
-    char* s = m_s;
     // Most values need no change: find the end without copying.
     while (!is(*s, kValueStop))
         ++s;
     if (*s == quote) {
         *s = '\0';
-        m_s = s + 1;
-        return true;
+        return s + 1;
     }
     char* out = s;
     for (;;) {
@@ -272,8 +282,7 @@ bool Reader::attributeValue(char quote)
             ++s;
         } else if (c == quote) {
             *out = '\0';
-            m_s = s + 1;
-            return true;
+            return s + 1;
         } else if (c == '\t' || c == '\n') {
             *out++ = ' ';
             ++s;
@@ -284,7 +293,7 @@ bool Reader::attributeValue(char quote)
             int length = 0;
             const int decoded = namedEntity(s, length);
             if (decoded < 0)
-                return false;
+                return nullptr;
             if (decoded > 0) {
                 *out++ = static_cast<char>(decoded);
                 s += length;
@@ -293,7 +302,7 @@ bool Reader::attributeValue(char quote)
                 ++s;
             }
         } else if (c == '\0') {
-            return false;
+            return nullptr;
         } else {
             *out++ = c; // the other quote
             ++s;
@@ -343,20 +352,20 @@ bool Reader::text(char* start)
 
 bool Reader::closeTag()
 {
-    ++m_s;
+    char* s = m_s + 1;
     if (!m_cursor)
         return false;
     const char* name = m_cursor->name;
-    while (is(*m_s, kName))
-        if (*m_s++ != *name++)
+    while (is(*s, kName))
+        if (*s++ != *name++)
             return false;
     if (*name)
         return false;
-    while (is(*m_s, kSpace))
-        ++m_s;
-    if (*m_s != '>')
+    while (is(*s, kSpace))
+        ++s;
+    if (*s != '>')
         return false;
-    ++m_s;
+    m_s = s + 1;
     m_cursor = m_cursor->parent;
     return true;
 }

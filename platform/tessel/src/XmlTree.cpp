@@ -119,19 +119,6 @@ ElementList newList()
     return ElementList(list, ReturnList(), CountAllocator<Elements>());
 }
 
-// pugixml's own name test: \a nodeName equals \a name. Names are short and
-// mostly differ early, so a plain loop beats a call to strcmp.
-inline bool hasName(const char* nodeName, const char* name)
-{
-    while (*nodeName == *name) {
-        if (!*name)
-            return true;
-        ++nodeName;
-        ++name;
-    }
-    return false;
-}
-
 inline bool isElementNode(const XmlNode* node)
 {
     return node && node->kind == XmlKind::Element;
@@ -244,13 +231,8 @@ void XmlTree::destroy(XmlNode* top)
     }
 }
 
-XmlAttribute* XmlTree::attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
+XmlAttribute* XmlTree::newAttributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
 {
-    if (current && current + kept == m_nextAttribute && m_attributesLeft >= count) {
-        m_nextAttribute += count;
-        m_attributesLeft -= count;
-        return current;
-    }
     if (!current || current + kept != m_nextAttribute) {
         kept = 0;
         current = nullptr;
@@ -333,20 +315,12 @@ void XmlNode::release()
     parent = firstChild = lastChild = previousSibling = nullptr;
 }
 
-const XmlAttribute* XmlNode::findAttribute(const char* wanted) const
-{
-    for (std::uint32_t i = 0; i < attributeCount; ++i)
-        if (hasName(attributes[i].name, wanted))
-            return &attributes[i];
-    return nullptr;
-}
-
 void XmlNode::removeAttribute(const char* wanted)
 {
     if (!wanted)
         return;
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        if (!hasName(attributes[i].name, wanted))
+        if (!XmlNode::sameName(attributes[i].name, wanted))
             continue;
         freeString(attributes[i].name, attributes[i].nameOwned);
         freeString(attributes[i].value, attributes[i].valueOwned);
@@ -367,7 +341,7 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
         return;
     char* copy = ownedCopy(text ? text : "");
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        if (hasName(attributes[i].name, wanted)) {
+        if (XmlNode::sameName(attributes[i].name, wanted)) {
             freeString(attributes[i].value, attributes[i].valueOwned);
             attributes[i].value = copy;
             attributes[i].valueOwned = true;
@@ -410,7 +384,7 @@ void XmlNode::removeChildren(const char* tag)
         return;
     for (XmlNode* child = firstChild; child;) {
         XmlNode* next = child->nextSibling;
-        if (child->kind == XmlKind::Element && hasName(child->name, tag))
+        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
             tree->destroy(child);
         child = next;
     }
@@ -480,7 +454,7 @@ ElementList XmlNode::getChildren(const char* tag)
         return list;
     // Element children only: a processing instruction may carry the same name.
     for (XmlNode* child = firstChild; child; child = child->nextSibling)
-        if (child->kind == XmlKind::Element && hasName(child->name, tag))
+        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
             list->push_back(child);
     return list;
 }
@@ -511,7 +485,7 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
         if (tag.empty() || attributeName.empty())
             return list;
         for (XmlNode* child = firstChild; child; child = child->nextSibling) {
-            if (child->kind != XmlKind::Element || !hasName(child->name, tag.c_str()))
+            if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, tag.c_str()))
                 continue;
             const XmlAttribute* attribute = child->findAttribute(attributeName.c_str());
             if (attribute && wanted == attribute->value)
@@ -528,10 +502,10 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
     const std::string first = text.substr(0, slash);
     const std::string second = text.substr(slash + 1);
     for (XmlNode* child = firstChild; child; child = child->nextSibling) {
-        if (child->kind != XmlKind::Element || !hasName(child->name, first.c_str()))
+        if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, first.c_str()))
             continue;
         for (XmlNode* grandChild = child->firstChild; grandChild; grandChild = grandChild->nextSibling)
-            if (grandChild->kind == XmlKind::Element && hasName(grandChild->name, second.c_str()))
+            if (grandChild->kind == XmlKind::Element && XmlNode::sameName(grandChild->name, second.c_str()))
                 list->push_back(grandChild);
     }
     return list;

@@ -61,7 +61,25 @@ public:
     ElementList getChildren(const char* tag) override;
 
     /// The attribute called \a name, or null.
-    const XmlAttribute* findAttribute(const char* name) const;
+    const XmlAttribute* findAttribute(const char* wanted) const
+    {
+        for (std::uint32_t i = 0; i < attributeCount; ++i)
+            if (sameName(attributes[i].name, wanted))
+                return &attributes[i];
+        return nullptr;
+    }
+    /// \a a equals \a b. Names are short and mostly differ early, so a
+    /// plain loop beats a call to strcmp.
+    static bool sameName(const char* a, const char* b)
+    {
+        while (*a == *b) {
+            if (!*a)
+                return true;
+            ++a;
+            ++b;
+        }
+        return false;
+    }
     bool isElement() const { return kind == XmlKind::Element; }
     /// Frees what the node owns and leaves it empty.
     void release();
@@ -104,7 +122,16 @@ public:
     /// Room for \a count attributes of the node being read, after the
     /// \a kept ones already placed at \a current (moved along when a new
     /// block is needed). The room belongs to the tree.
-    XmlAttribute* attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count);
+    XmlAttribute* attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
+    {
+        if ((current ? current + kept == m_nextAttribute : kept == 0) && m_attributesLeft >= count) {
+            XmlAttribute* room = m_nextAttribute - kept;
+            m_nextAttribute += count;
+            m_attributesLeft -= count;
+            return room;
+        }
+        return newAttributeRoom(current, kept, count);
+    }
     /// A copy of \a size bytes of \a text, zero-terminated, kept by the tree.
     char* keepString(const char* text, std::size_t size);
     /// The buffer the fast reader parses in place: \a size bytes and a zero.
@@ -120,6 +147,8 @@ public:
     static boost::shared_ptr<TesselElement> adopt(std::unique_ptr<XmlTree> tree);
 
 private:
+    XmlAttribute* newAttributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count);
+
     union Slot
     {
         Slot() {}
