@@ -153,9 +153,42 @@ bool Reader::run()
     return m_s == m_end && !m_cursor && m_tree.root();
 }
 
+// pugixml picks the encoding before it parses: from the first "en" in the
+// declaration at \a s, before any '?', read as `encoding = "NAME"`, even
+// inside another attribute's name or value. True when that names anything
+// but UTF-8, which pugixml may then convert.
+bool otherEncodingGuessed(const char* s)
+{
+    for (const char* p = s + 6; p[0] && p[1]; ++p) {
+        if (*p == '?')
+            return false;
+        if (p[0] != 'e' || p[1] != 'n')
+            continue;
+        if (std::strncmp(p, "encoding", 8) != 0)
+            return false;
+        p += 8;
+        while (is(*p, kSpace))
+            ++p;
+        if (*p++ != '=')
+            return false;
+        while (is(*p, kSpace))
+            ++p;
+        const char quote = *p == '"' ? '"' : '\'';
+        if (*p++ != quote)
+            return false;
+        const char* name = p;
+        while (is(*p, kName))
+            ++p;
+        if (*p != quote)
+            return false;
+        return !(p - name == 5 && strncasecmp(name, "UTF-8", 5) == 0);
+    }
+    return false;
+}
+
 bool Reader::declaration()
 {
-    if (std::strncmp(m_s, "<?xml", 5) != 0 || !is(m_s[5], kSpace))
+    if (std::strncmp(m_s, "<?xml", 5) != 0 || !is(m_s[5], kSpace) || otherEncodingGuessed(m_s))
         return false;
     XmlNode* node = m_tree.newNode(XmlKind::Declaration);
     node->name = m_s + 2;
