@@ -1,0 +1,175 @@
+#pragma once
+
+// Compares two of the XML layer's node trees node for node: kinds, names,
+// values and attributes in order. Used by the fuzz targets and the reader
+// test; iterative, as documents may nest deeply.
+
+#include "XmlTree.h"
+
+#include <cstring>
+#include <string>
+
+namespace XmlTreeDiff {
+
+struct Options
+{
+    /// Compare the siblings of the two start nodes too (a whole document
+    /// from XmlTree::firstTop); otherwise only the two subtrees.
+    bool siblings = true;
+    /// Leave text made only of white space out: a writer writes it as it
+    /// is and the next read drops it, like indentation.
+    bool skipBlankText = false;
+    /// Compare comments without their spaces: the writer breaks up "--".
+    bool commentsWithoutSpaces = false;
+};
+
+inline const char* kindName(Tessel::XmlKind kind)
+{
+    switch (kind) {
+    case Tessel::XmlKind::Element: return "element";
+    case Tessel::XmlKind::Text: return "text";
+    case Tessel::XmlKind::CData: return "CDATA";
+    case Tessel::XmlKind::Comment: return "comment";
+    case Tessel::XmlKind::Pi: return "processing instruction";
+    case Tessel::XmlKind::Declaration: return "declaration";
+    case Tessel::XmlKind::Doctype: return "document type";
+    case Tessel::XmlKind::Free: return "free slot";
+    }
+    return "?";
+}
+
+inline bool isBlankText(const Tessel::XmlNode* node)
+{
+    if (node->kind != Tessel::XmlKind::Text)
+        return false;
+    for (const char* c = node->value; *c; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    return true;
+}
+
+inline const Tessel::XmlNode* kept(const Tessel::XmlNode* node, const Options& options)
+{
+    while (node && options.skipBlankText && isBlankText(node))
+        node = node->nextSibling;
+    return node;
+}
+
+inline std::string withoutSpaces(const char* text)
+{
+    std::string result;
+    for (; *text; ++text)
+        if (*text != ' ')
+            result += *text;
+    return result;
+}
+
+// "/SET/VARIABLE[2]/text": where \a node stands, for messages.
+inline std::string pathOf(const Tessel::XmlNode* node)
+{
+    std::string path;
+    for (; node; node = node->parent) {
+        int index = 1;
+        for (const Tessel::XmlNode* before = node->previousSibling; before; before = before->previousSibling)
+            ++index;
+        std::string step = node->kind == Tessel::XmlKind::Element ? std::string(node->name) : kindName(node->kind);
+        path = "/" + step + "[" + std::to_string(index) + "]" + path;
+    }
+    return path.empty() ? "/" : path;
+}
+
+// Shows control characters, so that "\r" and "\n" differences can be seen.
+inline std::string shown(const char* text)
+{
+    std::string result = "'";
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < 0x20 || *c == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            result += "\\x";
+            result += digits[*c >> 4];
+            result += digits[*c & 15];
+        } else {
+            result += static_cast<char>(*c);
+        }
+    }
+    return result + "'";
+}
+
+// "" when the two nodes match on their own (children aside), else what differs.
+inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNode* b, const Options& options)
+{
+    const std::string at = pathOf(a) + ": ";
+    if (a->kind != b->kind)
+        return at + kindName(a->kind) + " and " + kindName(b->kind);
+    if (std::strcmp(a->name, b->name) != 0)
+        return at + "names " + shown(a->name) + " and " + shown(b->name);
+    const bool sameValue = a->kind == Tessel::XmlKind::Comment && options.commentsWithoutSpaces
+                               ? withoutSpaces(a->value) == withoutSpaces(b->value)
+                               : std::strcmp(a->value, b->value) == 0;
+    if (!sameValue)
+        return at + "values " + shown(a->value) + " and " + shown(b->value);
+    if (a->attributeCount != b->attributeCount)
+        return at + std::to_string(a->attributeCount) + " and " + std::to_string(b->attributeCount) + " attributes";
+    for (std::uint32_t i = 0; i < a->attributeCount; ++i) {
+        const Tessel::XmlAttribute& x = a->attributes[i];
+        const Tessel::XmlAttribute& y = b->attributes[i];
+        if (std::strcmp(x.name, y.name) != 0)
+            return at + "attribute " + std::to_string(i + 1) + " named " + shown(x.name) + " and " + shown(y.name);
+        if (std::strcmp(x.value, y.value) != 0)
+            return at + "attribute " + x.name + ": " + shown(x.value) + " and " + shown(y.value);
+    }
+    return std::string();
+}
+
+/// "" when the trees from \a a and \a b hold the same nodes in the same
+/// order, else where and how they first differ (paths are \a a's).
+inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b, const Options& options = Options())
+{
+    a = kept(a, options);
+    b = kept(b, options);
+    if (!a || !b)
+        return a || b ? std::string("one tree is empty") : std::string();
+    int depth = 0;
+    for (;;) {
+        const std::string differs = nodeDifference(a, b, options);
+        if (!differs.empty())
+            return differs;
+
+        const Tessel::XmlNode* childA = kept(a->firstChild, options);
+        const Tessel::XmlNode* childB = kept(b->firstChild, options);
+        if (childA || childB) {
+            if (!childA || !childB)
+                return pathOf(a) + ": children on one side only";
+            a = childA;
+            b = childB;
+            ++depth;
+            continue;
+        }
+        for (;;) {
+            if (depth == 0 && !options.siblings)
+                return std::string();
+            const Tessel::XmlNode* nextA = kept(a->nextSibling, options);
+            const Tessel::XmlNode* nextB = kept(b->nextSibling, options);
+            if (nextA || nextB) {
+                if (!nextA || !nextB)
+                    return pathOf(a) + ": followed by a sibling on one side only";
+                a = nextA;
+                b = nextB;
+                break;
+            }
+            if (depth == 0)
+                return std::string();
+            a = a->parent;
+            b = b->parent;
+            --depth;
+        }
+    }
+}
+
+/// Both trees as a whole, every node at document level included.
+inline std::string difference(const Tessel::XmlTree& a, const Tessel::XmlTree& b, const Options& options = Options())
+{
+    return difference(a.firstTop, b.firstTop, options);
+}
+
+} // namespace XmlTreeDiff
