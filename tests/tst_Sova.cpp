@@ -228,6 +228,8 @@ void tst_Sova::strToInt32_data()
     QTest::newRow("empty") << QByteArray("") << 0 << 0;
     QTest::newRow("sign only") << QByteArray("-") << 0 << 0;
     QTest::newRow("hexadecimal is not read in base 10") << QByteArray("0x1F") << 0 << 1;
+    QTest::newRow("nine digits") << QByteArray("999999999") << 999999999 << 9;
+    QTest::newRow("leading zeros") << QByteArray("0000000000012") << 12 << 13;
     QTest::newRow("largest") << QByteArray("2147483647") << INT_MAX << 10;
     QTest::newRow("smallest") << QByteArray("-2147483648") << INT_MIN << 11;
     QTest::newRow("one above the largest clamps") << QByteArray("2147483648") << INT_MAX << 10;

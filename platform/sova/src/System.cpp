@@ -43,6 +43,18 @@ int32_t UT_STR::StrToINT32(const char* text, char** end, int base)
         return 0;
     }
     errno = 0;
+    if (base == 10) {
+        // Row indexes and the like: a few plain digits, read without strtoll.
+        int value = 0;
+        int length = 0;
+        while (length < 9 && text[length] >= '0' && text[length] <= '9')
+            value = value * 10 + (text[length++] - '0');
+        if (length > 0 && (text[length] < '0' || text[length] > '9')) {
+            if (end)
+                *end = const_cast<char*>(text + length);
+            return value;
+        }
+    }
     const long long value = std::strtoll(text, end, base);
     if (value > INT32_MAX)
         return INT32_MAX;
