@@ -1,9 +1,7 @@
-// Bytes held per row: the read document, the element objects the XML layer
-// makes for it when it is walked, the tree model's rows over it, and the
-// QStandardItemModel a user would build instead. Any walk of the document
-// makes the element objects, the user's as much as the model's, so both
-// models are built on a document walked before and are charged only with
-// what they add themselves.
+// Bytes held per row: the read document (its text and every node object of
+// the XML layer's tree), the tree model's rows over it, and the
+// QStandardItemModel a user would build instead. Each model is charged only
+// with what it adds to the document.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeModel.h>
@@ -11,7 +9,6 @@
 #include <QStandardItemModel>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -45,33 +42,6 @@ void memoryDocument(benchmark::State& state, int modules)
 }
 KIVDRAVO_BENCH_CASE("memory_document", memoryDocument);
 
-// Makes the element object of every element of \a contents.
-void walk(Tessel::TesselElement* contents)
-{
-    std::vector<Tessel::TesselElement*> pending(1, contents);
-    while (!pending.empty()) {
-        Tessel::TesselElement* element = pending.back();
-        pending.pop_back();
-        const Tessel::ElementList children = element->getAllChildren();
-        pending.insert(pending.end(), children->begin(), children->end());
-    }
-}
-
-void memoryElementObjects(benchmark::State& state, int modules)
-{
-    if (!checkHeap(state))
-        return;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
-        const std::size_t before = heapInUse();
-        walk(contents.get());
-        bytes = heapInUse() - before;
-    }
-    report(state, modules, bytes);
-}
-KIVDRAVO_BENCH_CASE("memory_element objects", memoryElementObjects);
-
 void memoryTreeModel(benchmark::State& state, int modules)
 {
     if (!checkHeap(state))
@@ -79,7 +49,6 @@ void memoryTreeModel(benchmark::State& state, int modules)
     std::size_t bytes = 0;
     for (auto _ : state) {
         boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
-        walk(contents.get());
         const std::size_t before = heapInUse();
         std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
         model->setDravoContents(contents);
@@ -96,7 +65,6 @@ void memoryStandardItemModel(benchmark::State& state, int modules)
     std::size_t bytes = 0;
     for (auto _ : state) {
         boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
-        walk(contents.get());
         const std::size_t before = heapInUse();
         std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
         KivDravoBench::buildStandardModel(*model, contents.get());
