@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace XmlTreeDiff {
 
@@ -164,6 +165,48 @@ inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b
             --depth;
         }
     }
+}
+
+/// "" when the links of \a tree agree with each other: every child names
+/// its parent, the sibling chains run both ways and end at the first and
+/// last child, only elements have children; else the first fault.
+inline std::string linkFault(const Tessel::XmlTree& tree)
+{
+    std::vector<const Tessel::XmlNode*> stack;
+    if ((tree.firstTop && tree.firstTop->previousSibling) || (tree.lastTop && tree.lastTop->nextSibling)
+        || !tree.firstTop != !tree.lastTop)
+        return "the ends of the document level";
+    const Tessel::XmlNode* previous = nullptr;
+    for (const Tessel::XmlNode* top = tree.firstTop; top; top = top->nextSibling) {
+        if (top->parent || top->previousSibling != previous)
+            return pathOf(top) + ": links at document level";
+        previous = top;
+        stack.push_back(top);
+    }
+    if (previous != tree.lastTop)
+        return "the last node at document level";
+    while (!stack.empty()) {
+        const Tessel::XmlNode* node = stack.back();
+        stack.pop_back();
+        if (node->kind == Tessel::XmlKind::Free)
+            return "a free slot in the tree";
+        if (node->tree != &tree)
+            return pathOf(node) + ": belongs to another tree";
+        if (!node->firstChild != !node->lastChild)
+            return pathOf(node) + ": one of first and last child";
+        if (node->firstChild && node->kind != Tessel::XmlKind::Element)
+            return pathOf(node) + ": children below a " + kindName(node->kind);
+        previous = nullptr;
+        for (const Tessel::XmlNode* child = node->firstChild; child; child = child->nextSibling) {
+            if (child->parent != node || child->previousSibling != previous)
+                return pathOf(child) + ": links to parent or previous sibling";
+            previous = child;
+            stack.push_back(child);
+        }
+        if (previous != node->lastChild)
+            return pathOf(node) + ": last child";
+    }
+    return std::string();
 }
 
 /// Both trees as a whole, every node at document level included.

@@ -15,46 +15,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-using Tessel::XmlKind;
-using Tessel::XmlNode;
 using Tessel::XmlTree;
-
-namespace {
-
-// The links of the fast tree agree with each other: every child names its
-// parent, the sibling chains run both ways and end at first and last child.
-void checkLinks(const XmlTree& tree)
-{
-    std::vector<const XmlNode*> stack;
-    FUZZ_CHECK(!tree.firstTop || !tree.firstTop->previousSibling);
-    FUZZ_CHECK(!tree.lastTop || !tree.lastTop->nextSibling);
-    for (const XmlNode* top = tree.firstTop; top; top = top->nextSibling) {
-        FUZZ_CHECK(!top->parent);
-        FUZZ_CHECK(top->nextSibling || top == tree.lastTop);
-        stack.push_back(top);
-    }
-    while (!stack.empty()) {
-        const XmlNode* node = stack.back();
-        stack.pop_back();
-        FUZZ_CHECK(node->kind != XmlKind::Free);
-        FUZZ_CHECK(node->tree == &tree);
-        FUZZ_CHECK(node->attributeCount <= node->attributeCapacity);
-        FUZZ_CHECK(!node->firstChild == !node->lastChild);
-        const XmlNode* previous = nullptr;
-        for (const XmlNode* child = node->firstChild; child; child = child->nextSibling) {
-            FUZZ_CHECK(child->parent == node);
-            FUZZ_CHECK(child->previousSibling == previous);
-            FUZZ_CHECK(node->kind == XmlKind::Element, "children below a %s", XmlTreeDiff::kindName(node->kind));
-            previous = child;
-            stack.push_back(child);
-        }
-        FUZZ_CHECK(previous == node->lastChild);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -62,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlTree fast;
     if (!Tessel::readFast(text, size, fast))
         return 0;
-    checkLinks(fast);
+    const std::string broken = XmlTreeDiff::linkFault(fast);
+    FUZZ_CHECK(broken.empty(), "the fast tree's links: %s", broken.c_str());
     FUZZ_CHECK(fast.root(), "accepted without a root element");
 
     pugi::xml_document document;
