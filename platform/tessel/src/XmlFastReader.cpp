@@ -273,7 +273,7 @@ bool Reader::attributes(XmlNode* node, bool& empty)
             if (!s)
                 return false;
             list = m_tree.attributeRoom(list, count, 1);
-            list[count++] = XmlAttribute{name, value, false, false};
+            list[count++] = XmlAttribute{name, value};
             // Attributes stand apart: a name right after a value is an error.
             if (is(*s, kStart))
                 return false;
@@ -293,7 +293,6 @@ bool Reader::attributes(XmlNode* node, bool& empty)
     }
     node->attributes = list;
     node->attributeCount = static_cast<std::uint32_t>(count);
-    node->attributeCapacity = static_cast<std::uint32_t>(count);
     m_s = s;
     return true;
 }

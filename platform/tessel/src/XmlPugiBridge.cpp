@@ -39,10 +39,9 @@ XmlNode* copyOf(const pugi::xml_node& source, XmlTree& tree)
         std::size_t i = 0;
         for (pugi::xml_attribute attribute = source.first_attribute(); attribute;
              attribute = attribute.next_attribute())
-            list[i++] = XmlAttribute{kept(tree, attribute.name()), kept(tree, attribute.value()), false, false};
+            list[i++] = XmlAttribute{kept(tree, attribute.name()), kept(tree, attribute.value())};
         node->attributes = list;
         node->attributeCount = static_cast<std::uint32_t>(count);
-        node->attributeCapacity = static_cast<std::uint32_t>(count);
     }
     return node;
 }

@@ -300,30 +300,62 @@ void XmlNode::release()
 {
     freeString(name, nameOwned);
     freeString(value, valueOwned);
-    for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        freeString(attributes[i].name, attributes[i].nameOwned);
-        freeString(attributes[i].value, attributes[i].valueOwned);
-    }
-    if (attributesOwned)
+    if (attributesOwned) {
+        for (std::uint32_t i = 0; i < attributeCount; ++i) {
+            delete[] attributes[i].name;
+            delete[] attributes[i].value;
+        }
         delete[] attributes;
+    }
     name = "";
     value = "";
     attributes = nullptr;
     attributeCount = 0;
-    attributeCapacity = 0;
-    nameOwned = valueOwned = attributesOwned = false;
+    nameOwned = false;
+    valueOwned = false;
+    attributesOwned = false;
     parent = firstChild = lastChild = previousSibling = nullptr;
+}
+
+namespace {
+
+// Room in an array of attributes of a node's own that holds \a count: 4, or
+// the power of two at or above \a count. Holding no capacity keeps the node
+// small; after a removal the array may be larger than this says, never smaller.
+std::size_t ownedRoom(std::size_t count)
+{
+    std::size_t room = 4;
+    while (room < count)
+        room *= 2;
+    return room;
+}
+
+} // namespace
+
+void XmlNode::ownAttributes()
+{
+    if (attributesOwned && attributeCount < ownedRoom(attributeCount))
+        return;
+    XmlAttribute* own = new XmlAttribute[ownedRoom(std::size_t(attributeCount) + 1)];
+    for (std::uint32_t i = 0; i < attributeCount; ++i)
+        own[i] = attributesOwned ? attributes[i]
+                                 : XmlAttribute{ownedCopy(attributes[i].name), ownedCopy(attributes[i].value)};
+    if (attributesOwned)
+        delete[] attributes;
+    attributes = own;
+    attributesOwned = true;
 }
 
 void XmlNode::removeAttribute(const char* wanted)
 {
-    if (!wanted)
+    if (!wanted || !findAttribute(wanted))
         return;
+    ownAttributes();
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (!XmlNode::sameName(attributes[i].name, wanted))
             continue;
-        freeString(attributes[i].name, attributes[i].nameOwned);
-        freeString(attributes[i].value, attributes[i].valueOwned);
+        delete[] attributes[i].name;
+        delete[] attributes[i].value;
         std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
         --attributeCount;
         return;
@@ -339,26 +371,16 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
 {
     if (!wanted || !*wanted)
         return;
+    ownAttributes();
     char* copy = ownedCopy(text ? text : "");
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (XmlNode::sameName(attributes[i].name, wanted)) {
-            freeString(attributes[i].value, attributes[i].valueOwned);
+            delete[] attributes[i].value;
             attributes[i].value = copy;
-            attributes[i].valueOwned = true;
             return;
         }
     }
-    if (attributeCount == attributeCapacity) {
-        const std::uint32_t capacity = std::max<std::uint32_t>(4, attributeCapacity * 2);
-        XmlAttribute* grown = new XmlAttribute[capacity];
-        std::copy(attributes, attributes + attributeCount, grown);
-        if (attributesOwned)
-            delete[] attributes;
-        attributes = grown;
-        attributeCapacity = capacity;
-        attributesOwned = true;
-    }
-    attributes[attributeCount++] = XmlAttribute{ownedCopy(wanted), copy, true, true};
+    attributes[attributeCount++] = XmlAttribute{ownedCopy(wanted), copy};
 }
 
 TesselElement* XmlNode::addChild(const char* tag)

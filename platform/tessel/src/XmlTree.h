@@ -33,16 +33,19 @@ struct XmlAttribute
 {
     const char* name;
     const char* value;
-    bool nameOwned;
-    bool valueOwned;
 };
 
 /// One node. Strings point into the tree's read buffer or string blocks,
-/// or are owned (new[]) when the matching flag says so.
+/// or are owned (new[]) when the matching flag says so. The attributes as
+/// read belong to the tree; the first change gives the node an array of
+/// its own, with its own copy of every name and value.
 class XmlNode final : public TesselElement
 {
 public:
-    explicit XmlNode(XmlTree* tree) : tree(tree) {}
+    explicit XmlNode(XmlTree* tree)
+        : tree(tree), nameOwned(false), valueOwned(false), attributesOwned(false)
+    {
+    }
 
     void removeAttribute(const char* name) override;
     void setAttribute(const char* name, int value) override;
@@ -94,11 +97,14 @@ public:
     const char* value = ""; // text, CDATA, comment, processing instruction, document type
     XmlAttribute* attributes = nullptr;
     std::uint32_t attributeCount = 0;
-    std::uint32_t attributeCapacity = 0;
     XmlKind kind = XmlKind::Element;
-    bool nameOwned = false;
-    bool valueOwned = false;
-    bool attributesOwned = false;
+    bool nameOwned : 1;
+    bool valueOwned : 1;
+    bool attributesOwned : 1; // the array and every string in it; see ownAttributes()
+
+private:
+    // Gives the node an array of attributes of its own, with room for one more.
+    void ownAttributes();
 };
 
 /// Owns every node of one document, the text they were read from and the
