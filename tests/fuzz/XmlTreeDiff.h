@@ -99,25 +99,27 @@ inline std::string shown(const char* text)
 // "" when the two nodes match on their own (children aside), else what differs.
 inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNode* b, const Options& options)
 {
-    const std::string at = pathOf(a) + ": ";
+    // The path only when something differs: it costs the node's depth.
     if (a->kind != b->kind)
-        return at + kindName(a->kind) + " and " + kindName(b->kind);
+        return pathOf(a) + ": " + kindName(a->kind) + " and " + kindName(b->kind);
     if (std::strcmp(a->name, b->name) != 0)
-        return at + "names " + shown(a->name) + " and " + shown(b->name);
+        return pathOf(a) + ": names " + shown(a->name) + " and " + shown(b->name);
     const bool sameValue = a->kind == Tessel::XmlKind::Comment && options.commentsWithoutSpaces
                                ? withoutSpaces(a->value) == withoutSpaces(b->value)
                                : std::strcmp(a->value, b->value) == 0;
     if (!sameValue)
-        return at + "values " + shown(a->value) + " and " + shown(b->value);
+        return pathOf(a) + ": values " + shown(a->value) + " and " + shown(b->value);
     if (a->attributeCount != b->attributeCount)
-        return at + std::to_string(a->attributeCount) + " and " + std::to_string(b->attributeCount) + " attributes";
+        return pathOf(a) + ": " + std::to_string(a->attributeCount) + " and " + std::to_string(b->attributeCount)
+               + " attributes";
     for (std::uint32_t i = 0; i < a->attributeCount; ++i) {
         const Tessel::XmlAttribute& x = a->attributes[i];
         const Tessel::XmlAttribute& y = b->attributes[i];
         if (std::strcmp(x.name, y.name) != 0)
-            return at + "attribute " + std::to_string(i + 1) + " named " + shown(x.name) + " and " + shown(y.name);
+            return pathOf(a) + ": attribute " + std::to_string(i + 1) + " named " + shown(x.name) + " and "
+                   + shown(y.name);
         if (std::strcmp(x.value, y.value) != 0)
-            return at + "attribute " + x.name + ": " + shown(x.value) + " and " + shown(y.value);
+            return pathOf(a) + ": attribute " + x.name + ": " + shown(x.value) + " and " + shown(y.value);
     }
     return std::string();
 }

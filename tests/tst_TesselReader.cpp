@@ -1,0 +1,476 @@
+// The XML layer's two readers: the fast one must build the very tree that
+// pugixml builds, or leave the text to pugixml; and the layer's own tree
+// must stay whole through the changes the model makes to it.
+
+#include "fuzz/XmlTreeDiff.h"
+
+#include "XmlFastReader.h"
+#include "XmlPugiBridge.h"
+#include "XmlTree.h"
+
+#include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
+
+#include <pugixml.hpp>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+using Tessel::TesselElement;
+using Tessel::TesselInterface;
+using Tessel::XmlKind;
+using Tessel::XmlNode;
+using Tessel::XmlTree;
+typedef boost::shared_ptr<TesselElement> Handle;
+
+class tst_TesselReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bothReadersAgree_data();
+    void bothReadersAgree();
+    void errorTextsAreUnchanged_data();
+    void errorTextsAreUnchanged();
+    void removeChildKeepsTreeWhole_data();
+    void removeChildKeepsTreeWhole();
+    void setAttributeReplacesValue_data();
+    void setAttributeReplacesValue();
+    void removeAttributeKeepsOrder_data();
+    void removeAttributeKeepsOrder();
+    void addChildThenWrite_data();
+    void addChildThenWrite();
+};
+
+namespace {
+
+// How a document is read: by the fast reader, or by pugixml and copied.
+enum Origin
+{
+    Fast,
+    Pugixml
+};
+
+// pugixml's reading of \a xml, copied into \a tree, as the layer reads what
+// the fast reader leaves to it; false when pugixml turns the text down.
+bool readWithPugixml(const QByteArray& xml, XmlTree& tree)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()), pugi::parse_full,
+                              pugi::encoding_auto))
+        return false;
+    Tessel::copyFromPugi(document, tree);
+    return true;
+}
+
+// The root of \a xml read the way \a origin says; null when that reader
+// does not read it.
+Handle readBy(Origin origin, const QByteArray& xml)
+{
+    std::unique_ptr<XmlTree> tree(new XmlTree);
+    const bool read = origin == Fast ? Tessel::readFast(xml.constData(), static_cast<std::size_t>(xml.size()), *tree)
+                                     : readWithPugixml(xml, *tree);
+    if (!read) {
+        qWarning("fixture not read: %s", xml.constData());
+        return Handle();
+    }
+    return XmlTree::adopt(std::move(tree));
+}
+
+XmlTree& treeOf(const Handle& root)
+{
+    return *dynamic_cast<XmlNode&>(*root).tree;
+}
+
+QByteArray buffer(TesselElement* element)
+{
+    return QByteArray(TesselInterface::writeToBuffer(element).c_str());
+}
+
+// The tags of the element children of \a element, by the index access and
+// by the list, which must agree.
+QStringList childTags(TesselElement* element)
+{
+    QStringList tags;
+    const Tessel::ElementList list = element->getAllChildren();
+    if (static_cast<int>(list->size()) != element->getChildCount())
+        return QStringList{QStringLiteral("<count differs>")};
+    for (int i = 0; i < element->getChildCount(); ++i) {
+        if (element->getChild(i) != list->at(static_cast<std::size_t>(i))
+            || element->getChild(i)->getParent() != element)
+            return QStringList{QStringLiteral("<child %1 differs>").arg(i)};
+        tags << QString::fromUtf8(element->getChild(i)->getTag());
+    }
+    return tags;
+}
+
+// The attributes of \a element in their order, as NAME=VALUE.
+QStringList attributesOf(TesselElement* element)
+{
+    QStringList list;
+    const XmlNode& node = dynamic_cast<XmlNode&>(*element);
+    for (std::uint32_t i = 0; i < node.attributeCount; ++i)
+        list << QString::fromUtf8(node.attributes[i].name) + QLatin1Char('=')
+                    + QString::fromUtf8(node.attributes[i].value);
+    return list;
+}
+
+QByteArray nested(int depth)
+{
+    QByteArray xml;
+    for (int i = 0; i < depth; ++i)
+        xml += "<N i=\"" + QByteArray::number(i) + "\">";
+    xml += "deep";
+    for (int i = 0; i < depth; ++i)
+        xml += "</N>";
+    return xml;
+}
+
+} // namespace
+
+void tst_TesselReader::bothReadersAgree_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("fast"); // read by the fast reader, not left to pugixml
+
+    // Read by the fast reader.
+    QTest::newRow("entities") << QByteArray("<SET V=\"&amp;&lt;&gt;&quot;&apos;\">a &amp; b &lt;c&gt; &quot;d&quot; "
+                                            "&apos;e&apos;</SET>")
+                              << true;
+    QTest::newRow("failed entities stay as they are")
+        << QByteArray("<SET V=\"&am; &amp &ampx; &; &q &a &lt &quo; &apo; &\">&am; &amppos; &gt &g; &l;&&</SET>")
+        << true;
+    QTest::newRow("CR LF and lone CR in text") << QByteArray("<SET>a\r\nb\rc\r\n\r\nd\r\r\n</SET>") << true;
+    QTest::newRow("CR LF and lone CR in attributes and comments")
+        << QByteArray("<SET V=\"a\r\nb\rc\r\"><!--x\r\ny\rz\r--></SET>") << true;
+    QTest::newRow("tabs and line feeds in attribute values") << QByteArray("<SET V=\"a\tb\nc\t\n\" W='\n'/>")
+                                                             << true;
+    QTest::newRow("both quote kinds") << QByteArray("<SET A=\"it's\" B='say \"x\"' C='' D=\"\"/>") << true;
+    QTest::newRow("white space around = and in the end tag")
+        << QByteArray("<SET A = \"1\"\n\tB\n=\n'2' ><X\t/></SET \r\n>") << true;
+    QTest::newRow("markup characters in attribute values") << QByteArray("<SET V=\"a<b>c/>\"/>") << true;
+    QTest::newRow("text of white space only is dropped") << QByteArray("<SET> \n\t<A/>\r\n </SET>") << true;
+    QTest::newRow("text keeps its leading and trailing white space")
+        << QByteArray("<SET>\n  lead<A/>  tail  <B/>\r\n mid \r\n</SET>") << true;
+    QTest::newRow("comments at top level and inside")
+        << QByteArray("<!--a--> <SET><!----><!-- - -- --->x<!--\n--></SET>\n<!--b-->") << true;
+    QTest::newRow("declaration without encoding") << QByteArray("<?xml version=\"1.0\"?>\n<SET/>") << true;
+    QTest::newRow("declaration with UTF-8")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes' ?>\r\n<SET/>") << true;
+    QTest::newRow("declaration with utf-8") << QByteArray("<?xml encoding='utf-8'?><SET/>") << true;
+    QTest::newRow("several top-level elements") << QByteArray("<A/>\n<B>x</B><!--c--><C a='1'/>") << true;
+    QTest::newRow("empty elements") << QByteArray("<SET><A/><B /><C\n/><D></D><E a='1'/></SET>") << true;
+    QTest::newRow("deep nesting") << nested(3000) << true;
+    QTest::newRow("white space around the root") << QByteArray("\r\n  <SET/>\n\t") << true;
+    QTest::newRow("UTF-8 names, values and texts")
+        << QByteArray("<Gr\xc3\xb6\xc3\x9f" "e \xc3\xa9=\"\xe2\x86\x92\">\xf0\x9f\x98\x80 \xc2\xb5s</Gr\xc3\xb6\xc3\x9f"
+                      "e>")
+        << true;
+    QTest::newRow("names with digits, dots, dashes and colons")
+        << QByteArray("<a:b-c.d_1 x.y-z:w=\"1\"></a:b-c.d_1>") << true;
+
+    // Left to pugixml.
+    QTest::newRow("numeric references") << QByteArray("<SET V=\"&#65;\">&#x42;</SET>") << false;
+    QTest::newRow("CDATA") << QByteArray("<SET><![CDATA[a<b]]></SET>") << false;
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE SET>\n<SET/>") << false;
+    QTest::newRow("processing instruction") << QByteArray("<SET><?p x?></SET>") << false;
+    QTest::newRow("processing instruction at the start") << QByteArray("<?p x?><SET/>") << false;
+    QTest::newRow("declaration in capitals") << QByteArray("<?XML version=\"1.0\"?><SET/>") << false;
+    QTest::newRow("declaration after white space") << QByteArray(" <?xml version=\"1.0\"?><SET/>") << false;
+    QTest::newRow("text outside the root") << QByteArray("<SET/>tail") << false;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<SET V=\"\xc3\xa9\"/>") << false;
+    QTest::newRow("declaration with ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SET V=\"caf\xe9\"/>") << false;
+    // pugixml takes the encoding from the first "en" in the declaration,
+    // wherever it stands, and converts the text from Latin-1.
+    QTest::newRow("encoding found inside another attribute's name")
+        << QByteArray("<?xml xencoding=\"latin1\"?><SET>\xe9</SET>") << false;
+    QTest::newRow("encoding found inside another attribute's value")
+        << QByteArray("<?xml v=\"encoding='latin1'\" encoding=\"UTF-8\"?><SET>\xe9</SET>") << false;
+    QTest::newRow("zero byte inside the text") << QByteArray("<SET>a\0b</SET>", 15) << false;
+    QTest::newRow("zero byte after the root") << QByteArray("<SET/>\0<X>", 10) << false;
+
+    // Turned down by both.
+    QTest::newRow("attributes without space between them") << QByteArray("<SET A=\"1\"B=\"2\"/>") << false;
+    QTest::newRow("mismatched end tag") << QByteArray("<SET><A></B></SET>") << false;
+    QTest::newRow("end tag of a longer name") << QByteArray("<SET><AB></A></SET>") << false;
+    QTest::newRow("unclosed elements") << QByteArray("<SET><A>text") << false;
+    QTest::newRow("end tag at document level") << QByteArray("</SET>") << false;
+    QTest::newRow("unquoted attribute") << QByteArray("<SET A=1/>") << false;
+    QTest::newRow("unclosed attribute value") << QByteArray("<SET A=\"1/>") << false;
+    QTest::newRow("unclosed comment") << QByteArray("<SET><!-- x</SET>") << false;
+    QTest::newRow("less-than sign in text") << QByteArray("<SET>a < b</SET>") << false;
+    QTest::newRow("empty text") << QByteArray("") << false;
+    QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!--c-->") << false;
+}
+
+void tst_TesselReader::bothReadersAgree()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, fast);
+
+    XmlTree fastTree;
+    const bool fastRead = Tessel::readFast(xml.constData(), static_cast<std::size_t>(xml.size()), fastTree);
+    QCOMPARE(fastRead, fast);
+
+    XmlTree pugiTree;
+    const bool pugiRead = readWithPugixml(xml, pugiTree) && pugiTree.root();
+    if (fastRead) {
+        QVERIFY2(pugiRead, "the fast reader accepts what pugixml turns down");
+        const std::string differs = XmlTreeDiff::difference(fastTree, pugiTree);
+        QVERIFY2(differs.empty(), differs.c_str());
+        const std::string broken = XmlTreeDiff::linkFault(fastTree);
+        QVERIFY2(broken.empty(), broken.c_str());
+    }
+
+    // What the layer hands out is pugixml's tree, with its declaration
+    // naming UTF-8, or no tree where pugixml reads none.
+    std::string error;
+    Handle root;
+    if (xml.contains('\0')) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("in.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+        file.close();
+        root = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
+    } else {
+        root = TesselInterface::readFromBuffer(xml.constData(), &error);
+    }
+    QCOMPARE(bool(root), pugiRead);
+    if (!root) {
+        QVERIFY(!error.empty());
+        return;
+    }
+    QVERIFY2(error.empty(), error.c_str());
+    XmlNode* declaration = pugiTree.firstTop;
+    if (declaration->kind == XmlKind::Declaration && declaration->getAttribute("encoding"))
+        declaration->setAttribute("encoding", "UTF-8");
+    const std::string differs = XmlTreeDiff::difference(treeOf(root), pugiTree);
+    QVERIFY2(differs.empty(), differs.c_str());
+}
+
+void tst_TesselReader::errorTextsAreUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("attributes without space") << QByteArray("<SET A=\"1\"B=\"2\"/>")
+                                              << "1:11: Error parsing element attribute";
+    QTest::newRow("mismatched end tag") << QByteArray("<SET>\n<A></B></SET>") << "2:6: Start-end tags mismatch";
+    QTest::newRow("unclosed elements") << QByteArray("<SET>\n <A>text") << "2:8: Start-end tags mismatch";
+    QTest::newRow("end tag at document level") << QByteArray("</SET>") << "1:3: Start-end tags mismatch";
+    QTest::newRow("unquoted attribute") << QByteArray("<SET A=1/>") << "1:8: Error parsing element attribute";
+    QTest::newRow("unclosed comment") << QByteArray("<SET><!-- x</SET>") << "1:10: Error parsing comment";
+    QTest::newRow("less-than sign in text") << QByteArray("<SET>a < b</SET>") << "1:9: Could not determine tag type";
+    QTest::newRow("bad end of an empty element") << QByteArray("<SET/ >") << "1:6: Error parsing start element tag";
+    QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!--c-->")
+                                << "1:30: No document element found";
+    QTest::newRow("zero character reference") << QByteArray("<SET>&#0;</SET>")
+                                              << "1:6: Character reference to the zero character";
+}
+
+void tst_TesselReader::errorTextsAreUnchanged()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+
+    std::string text = "stale";
+    QVERIFY(!TesselInterface::readFromBuffer(xml.constData(), &text));
+    QCOMPARE(QString::fromStdString(text), error);
+}
+
+void tst_TesselReader::removeChildKeepsTreeWhole_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray a = "<A a=\"1\"><A1/><A2>t</A2></A>";
+    const QByteArray b = "<B b=\"2\"><B1><B11/>u</B1></B>";
+    const QByteArray c = "<C><C1/></C>";
+    for (int origin : {Fast, Pugixml}) {
+        const char* name = origin == Fast ? "fast" : "pugixml";
+        QTest::addRow("%s, first", name) << origin << 0 << "<SET><!--c-->" + b + "x" + c + "</SET>";
+        QTest::addRow("%s, middle", name) << origin << 1 << "<SET>" + a + "<!--c-->x" + c + "</SET>";
+        QTest::addRow("%s, last", name) << origin << 2 << "<SET>" + a + "<!--c-->" + b + "x</SET>";
+    }
+}
+
+void tst_TesselReader::removeChildKeepsTreeWhole()
+{
+    QFETCH(int, origin);
+    QFETCH(int, index);
+    QFETCH(QByteArray, written);
+
+    Handle root = readBy(Origin(origin), "<SET><A a=\"1\"><A1/><A2>t</A2></A><!--c--><B b=\"2\"><B1><B11/>u</B1></B>x"
+                                         "<C><C1/></C></SET>");
+    QVERIFY(root);
+    QStringList tags{"A", "B", "C"};
+    TesselElement* doomed = root->getChild(index);
+    QVERIFY(doomed->getChild(0)); // an element below it is reached too
+    root->removeChild(doomed);
+    tags.removeAt(index);
+
+    QCOMPARE(childTags(root.get()), tags);
+    std::string broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    QCOMPARE(buffer(root.get()), written);
+    // The grandchildren of those left are still there.
+    for (int i = 0; i < root->getChildCount(); ++i)
+        QCOMPARE(root->getChild(i)->getChild(0)->getParent(), root->getChild(i));
+
+    // The freed slots are reused by new elements, which come out whole and
+    // in their place.
+    TesselElement* added = root->addChild("D");
+    added->addChild("D1")->setAttribute("d", "4");
+    added->addChild("D2");
+    QCOMPARE(childTags(root.get()), tags << "D");
+    QCOMPARE(childTags(added), (QStringList{"D1", "D2"}));
+    broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    written.insert(written.size() - 6, "<D><D1 d=\"4\"/><D2/></D>");
+    QCOMPARE(buffer(root.get()), written);
+
+    // Down to none: the root writes as an element without children.
+    while (root->getChildCount() > 0)
+        root->removeChild(root->getChild(root->getChildCount() - 1));
+    broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    QCOMPARE(buffer(root.get()), QByteArray("<SET><!--c-->x</SET>"));
+}
+
+void tst_TesselReader::setAttributeReplacesValue_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addRow("fast: values in the read text") << int(Fast);
+    QTest::addRow("pugixml: values kept by the tree") << int(Pugixml);
+}
+
+void tst_TesselReader::setAttributeReplacesValue()
+{
+    QFETCH(int, origin);
+
+    Handle root = readBy(Origin(origin), "<SET A=\"a &amp; b\" B=\"bee\" C=\"\"><V VALUE=\"1\"/></SET>");
+    QVERIFY(root);
+    TesselElement* v = root->getChild(0);
+
+    // A read value, then a value of the element's own, then a longer one.
+    root->setAttribute("B", "replaced");
+    QCOMPARE(root->getAttribute("B"), "replaced");
+    root->setAttribute("B", "replaced again, and longer than before");
+    root->setAttribute("C", 12);
+    root->setAttribute("A", "");
+    QCOMPARE(attributesOf(root.get()),
+             (QStringList{"A=", "B=replaced again, and longer than before", "C=12"}));
+
+    // New names go after the read ones, past the room the reader made.
+    root->setAttribute("D", "d");
+    root->setAttribute("E", "e");
+    v->setAttribute("VALUE", "2");
+    v->setAttribute("NAME", "n");
+    QCOMPARE(attributesOf(root.get()),
+             (QStringList{"A=", "B=replaced again, and longer than before", "C=12", "D=d", "E=e"}));
+    QCOMPARE(attributesOf(v), (QStringList{"VALUE=2", "NAME=n"}));
+    QCOMPARE(buffer(root.get()),
+             QByteArray("<SET A=\"\" B=\"replaced again, and longer than before\" C=\"12\" D=\"d\" E=\"e\">"
+                        "<V VALUE=\"2\" NAME=\"n\"/></SET>"));
+
+    // No name, no change.
+    root->setAttribute("", "x");
+    root->setAttribute(nullptr, "x");
+    QCOMPARE(attributesOf(root.get()).size(), 5);
+}
+
+void tst_TesselReader::removeAttributeKeepsOrder_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QStringList>("left");
+
+    for (int origin : {Fast, Pugixml}) {
+        const char* from = origin == Fast ? "fast" : "pugixml";
+        QTest::addRow("%s, first", from) << origin << QByteArray("A") << QStringList{"B=2", "C=3", "D=4"};
+        QTest::addRow("%s, middle", from) << origin << QByteArray("C") << QStringList{"A=1", "B=2", "D=4"};
+        QTest::addRow("%s, last", from) << origin << QByteArray("D") << QStringList{"A=1", "B=2", "C=3"};
+        QTest::addRow("%s, absent", from) << origin << QByteArray("X")
+                                          << QStringList{"A=1", "B=2", "C=3", "D=4"};
+    }
+}
+
+void tst_TesselReader::removeAttributeKeepsOrder()
+{
+    QFETCH(int, origin);
+    QFETCH(QByteArray, name);
+    QFETCH(QStringList, left);
+
+    Handle root = readBy(Origin(origin), "<SET A=\"1\" B=\"2\" C=\"3\" D=\"4\"><V A=\"v\"/></SET>");
+    QVERIFY(root);
+    root->setAttribute("C", "3"); // one owned value among the read ones
+    root->removeAttribute(name.constData());
+    QCOMPARE(attributesOf(root.get()), left);
+    QVERIFY(!root->getAttribute(name.constData()));
+    QCOMPARE(attributesOf(root->getChild(0)), QStringList{"A=v"});
+
+    // Set again, it comes last; the others keep their values.
+    root->setAttribute(name.constData(), "new");
+    left << QString::fromLatin1(name + "=new");
+    QCOMPARE(attributesOf(root.get()), left);
+    Handle again = TesselInterface::readFromBuffer(buffer(root.get()).constData());
+    QVERIFY(again);
+    QCOMPARE(attributesOf(again.get()), left);
+
+    // All of them, then one more.
+    for (const QString& attribute : left)
+        root->removeAttribute(attribute.section(QLatin1Char('='), 0, 0).toUtf8().constData());
+    QVERIFY(attributesOf(root.get()).isEmpty());
+    root->setAttribute("Z", "z");
+    QCOMPARE(buffer(root.get()), QByteArray("<SET Z=\"z\"><V A=\"v\"/></SET>"));
+}
+
+void tst_TesselReader::addChildThenWrite_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addRow("fast") << int(Fast);
+    QTest::addRow("pugixml") << int(Pugixml);
+}
+
+void tst_TesselReader::addChildThenWrite()
+{
+    QFETCH(int, origin);
+
+    Handle root = readBy(Origin(origin), "<?xml version=\"1.0\"?><!--top--><SET>text<E/><F a=\"1\">f</F></SET>");
+    QVERIFY(root);
+    // After the text and comments of the parent, into an element read as
+    // empty, and below a new element.
+    root->addChild("G")->setAttribute("g", "1");
+    root->getChild(0)->addChild("E1");
+    root->getChild(1)->addChild("F1")->addChild("F11");
+    const QByteArray written = "<SET>text<E><E1/></E><F a=\"1\">f<F1><F11/></F1></F><G g=\"1\"/></SET>";
+    QCOMPARE(buffer(root.get()), written);
+    QCOMPARE(childTags(root.get()), (QStringList{"E", "F", "G"}));
+    const std::string broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    QCOMPARE(root->getText(), "text");
+    QCOMPARE(root->getChild(1)->getText(), "f");
+
+    // The whole document goes to a file, the nodes before the root included,
+    // and reads back the same.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("added.xml")));
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(root, path.constData(), &error), error.c_str());
+    Handle again = TesselInterface::readFromFile(path.constData(), &error);
+    QVERIFY2(again, error.c_str());
+    QCOMPARE(buffer(again.get()), written);
+    QVERIFY(treeOf(again).firstTop->kind == XmlKind::Declaration);
+    QVERIFY(treeOf(again).firstTop->nextSibling->kind == XmlKind::Comment);
+}
+
+QTEST_GUILESS_MAIN(tst_TesselReader)
+#include "tst_TesselReader.moc"
