@@ -3,6 +3,7 @@
 // Small differences between Qt 5 and Qt 6 that the library's sources meet.
 
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPoint>
 #include <QtGlobal>
 
@@ -16,6 +17,16 @@ inline QPoint globalPos(const QMouseEvent* event)
     return event->globalPosition().toPoint();
 #else
     return event->globalPos();
+#endif
+}
+
+/// The roles a palette sets itself rather than taking from the palette it is resolved against.
+inline quint64 resolveMask(const QPalette& palette)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return palette.resolveMask();
+#else
+    return palette.resolve();
 #endif
 }
 
