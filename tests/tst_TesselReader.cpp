@@ -173,7 +173,11 @@ void tst_TesselReader::bothReadersAgree_data()
         << QByteArray("<a:b-c.d_1 x.y-z:w=\"1\"></a:b-c.d_1>") << true;
 
     // Left to pugixml.
-    QTest::newRow("numeric references") << QByteArray("<SET V=\"&#65;\">&#x42;</SET>") << false;
+    QTest::newRow("numeric references") << QByteArray("<SET V=\"&#65;&#x20AC;\">&#x42;&#128512;&#10;</SET>") << true;
+    QTest::newRow("numeric references that are none")
+        << QByteArray("<SET V=\"&#; &#x; &#X41; &#12a; &#x4g;\">&#;&#12&amp;</SET>") << true;
+    QTest::newRow("numeric references past 32 bits") << QByteArray("<SET V=\"&#4294967361;\">&#x100000041;</SET>")
+                                                     << true;
     QTest::newRow("CDATA") << QByteArray("<SET><![CDATA[a<b]]></SET>") << false;
     QTest::newRow("document type") << QByteArray("<!DOCTYPE SET>\n<SET/>") << false;
     QTest::newRow("processing instruction") << QByteArray("<SET><?p x?></SET>") << false;

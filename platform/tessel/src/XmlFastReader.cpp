@@ -2,6 +2,7 @@
 
 #include "XmlTree.h"
 
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -50,45 +51,95 @@ inline bool is(char c, unsigned char what)
     return kChars.bits[static_cast<unsigned char>(c)] & what;
 }
 
-// The character a named entity reference at \a s ('&') stands for, with
-// its length in \a length; 0 when it is none of the five. A numeric
-// reference gives -1: those are left to pugixml.
-inline int namedEntity(const char* s, int& length)
+// Writes \a code as pugixml does: UTF-8 of up to four bytes, with no check
+// of the range.
+inline char* writeUtf8(char* out, std::uint32_t code)
 {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// The reference at \a s ('&'), read as pugixml reads it: one of the five
+// named entities, or a decimal or hexadecimal character reference counted
+// in 32 bits, is written decoded at \a out; anything else leaves the '&'
+// as it is. Returns where reading goes on, or null for a reference to the
+// zero character, which is left to pugixml and its error. The decoded
+// text is never longer than the reference, so \a out may trail \a s.
+inline char* reference(char* s, char*& out)
+{
+    char decoded = 0;
+    int length = 0;
     switch (s[1]) {
     case 'a':
         if (s[2] == 'm' && s[3] == 'p' && s[4] == ';') {
+            decoded = '&';
             length = 5;
-            return '&';
-        }
-        if (s[2] == 'p' && s[3] == 'o' && s[4] == 's' && s[5] == ';') {
+        } else if (s[2] == 'p' && s[3] == 'o' && s[4] == 's' && s[5] == ';') {
+            decoded = '\'';
             length = 6;
-            return '\'';
         }
-        return 0;
+        break;
     case 'l':
         if (s[2] == 't' && s[3] == ';') {
+            decoded = '<';
             length = 4;
-            return '<';
         }
-        return 0;
+        break;
     case 'g':
         if (s[2] == 't' && s[3] == ';') {
+            decoded = '>';
             length = 4;
-            return '>';
         }
-        return 0;
+        break;
     case 'q':
         if (s[2] == 'u' && s[3] == 'o' && s[4] == 't' && s[5] == ';') {
+            decoded = '"';
             length = 6;
-            return '"';
         }
-        return 0;
-    case '#':
-        return -1;
-    default:
-        return 0;
+        break;
+    case '#': {
+        const bool hex = s[2] == 'x';
+        char* digit = s + (hex ? 3 : 2);
+        std::uint32_t code = 0;
+        for (;; ++digit) {
+            const unsigned char c = static_cast<unsigned char>(*digit);
+            if (static_cast<unsigned>(c - '0') <= 9u)
+                code = code * (hex ? 16u : 10u) + static_cast<unsigned>(c - '0');
+            else if (hex && static_cast<unsigned>((c | ' ') - 'a') <= 5u)
+                code = code * 16u + static_cast<unsigned>((c | ' ') - 'a' + 10);
+            else
+                break;
+        }
+        if (*digit != ';' || digit == s + (hex ? 3 : 2))
+            break; // not a reference: the text stays as it is
+        if (code == 0)
+            return nullptr;
+        out = writeUtf8(out, code);
+        return digit + 1;
     }
+    default:
+        break;
+    }
+    if (length == 0) {
+        *out++ = '&';
+        return s + 1;
+    }
+    *out++ = decoded;
+    return s + length;
 }
 
 class Reader
@@ -322,17 +373,9 @@ char* Reader::attributeValue(char* s, char quote)
             *out++ = ' ';
             s += s[1] == '\n' ? 2 : 1;
         } else if (c == '&') {
-            int length = 0;
-            const int decoded = namedEntity(s, length);
-            if (decoded < 0)
+            s = reference(s, out);
+            if (!s)
                 return nullptr;
-            if (decoded > 0) {
-                *out++ = static_cast<char>(decoded);
-                s += length;
-            } else {
-                *out++ = c;
-                ++s;
-            }
         } else if (c == '\0') {
             return nullptr;
         } else {
@@ -365,17 +408,9 @@ bool Reader::text(char* start)
             *out++ = '\n';
             s += s[1] == '\n' ? 2 : 1;
         } else if (c == '&') {
-            int length = 0;
-            const int decoded = namedEntity(s, length);
-            if (decoded < 0)
+            s = reference(s, out);
+            if (!s)
                 return false;
-            if (decoded > 0) {
-                *out++ = static_cast<char>(decoded);
-                s += length;
-            } else {
-                *out++ = c;
-                ++s;
-            }
         } else {
             return false; // the text ends inside an element
         }

@@ -9,8 +9,8 @@ class XmlTree;
 /// Reads the well-formed UTF-8 documents that make up nearly every file in
 /// one pass, building \a tree in place over a copy of the text. It reads
 /// them exactly as pugixml does with parse_full (same nodes, names,
-/// values and attributes), and gives up on anything else: numeric
-/// character references, CDATA, document types, processing instructions
+/// values and attributes), and gives up on anything else: a reference to
+/// the zero character, CDATA, document types, processing instructions
 /// other than a leading declaration, text outside the root, another
 /// encoding, any error. Returns false then, with \a tree left to be thrown
 /// away, and the caller reads the text with pugixml instead.
