@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -402,6 +403,91 @@ private:
     Lookup m_byId;
     Lookup m_byParent;
     int m_live = 0;
+};
+
+// The set children of an element by ATTR_ID, the first one of each id, as a
+// query by id selects them: one pass over the children instead of one query
+// per id. The ids are copied, so that nothing done to the document between
+// lookups can leave the table pointing into freed text. A lookup for the id
+// of the child after the one found last, as with entries recorded in the
+// document's order, is answered without searching.
+class SetsById
+{
+public:
+    explicit SetsById(Tessel::TesselElement* contents)
+    {
+        const Tessel::ElementList children = contents->getChildren(KivDravoXML::TAG_SET);
+        m_sets.reserve(children->size());
+        std::size_t size = 16;
+        while (size < 2 * children->size())
+            size *= 2;
+        m_table.assign(size, 0);
+        for (Tessel::TesselElement* child : *children) {
+            const char* id = child ? child->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+            if (!id)
+                continue;
+            Set set{child, m_ids.size(), std::strlen(id), 0, true};
+            set.hash = hashOf(id, set.length);
+            m_ids.append(id, set.length);
+            std::size_t slot = set.hash & (m_table.size() - 1);
+            for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
+                if (sameId(m_sets[m_table[slot] - 1], id, set.length, set.hash)) {
+                    set.first = false;
+                    break;
+                }
+            }
+            if (set.first)
+                m_table[slot] = m_sets.size() + 1;
+            m_sets.push_back(set);
+        }
+    }
+
+    // The first set child whose ATTR_ID is exactly \a id, or null.
+    Tessel::TesselElement* find(const char* id)
+    {
+        const std::size_t length = std::strlen(id);
+        const std::size_t hash = hashOf(id, length);
+        if (m_next < m_sets.size() && m_sets[m_next].first && sameId(m_sets[m_next], id, length, hash))
+            return m_sets[m_next++].element;
+        for (std::size_t slot = hash & (m_table.size() - 1); m_table[slot] != 0;
+             slot = (slot + 1) & (m_table.size() - 1)) {
+            const std::size_t position = m_table[slot] - 1;
+            if (sameId(m_sets[position], id, length, hash)) {
+                m_next = position + 1;
+                return m_sets[position].element;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct Set
+    {
+        Tessel::TesselElement* element;
+        std::size_t offset; // of the id in m_ids
+        std::size_t length;
+        std::size_t hash;
+        bool first; // no earlier child has the same id
+    };
+
+    static std::size_t hashOf(const char* text, std::size_t length)
+    {
+        // FNV-1a, folded so that the low bits that pick a slot depend on all of it.
+        std::uint64_t hash = 14695981039346656037ull;
+        for (std::size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+
+    bool sameId(const Set& set, const char* id, std::size_t length, std::size_t hash) const
+    {
+        return set.hash == hash && set.length == length && m_ids.compare(set.offset, length, id, length) == 0;
+    }
+
+    std::vector<Set> m_sets; // in document order
+    std::vector<std::size_t> m_table; // position in m_sets + 1 of each first id; 0 is free
+    std::string m_ids;
+    std::size_t m_next = 0;
 };
 
 } // namespace
@@ -1237,27 +1323,20 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
     Tessel::ElementList entries = settings->getChildren(KivDravoXML::TAG_SET);
     if (entries->empty())
         return;
-    // The set children of `contents` by ATTR_ID, the first one of each id, as
-    // a query by id selects them: one pass instead of one query per entry.
-    std::unordered_map<std::string, Tessel::TesselElement*> byId;
-    Tessel::ElementList sets = contents->getChildren(KivDravoXML::TAG_SET);
-    for (Tessel::TesselElement* set : *sets)
-        if (const char* id = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr)
-            byId.emplace(id, set);
-
+    SetsById sets(contents);
     for (Tessel::TesselElement* entry : *entries) {
         const char* id = entry ? entry->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
         const char* mark = entry ? entry->getAttribute(KivDravoXML::ATTR_IS_EXPANDED) : nullptr;
         if (!id || !mark)
             continue;
-        const auto found = byId.find(id);
-        if (found == byId.end())
+        Tessel::TesselElement* set = sets.find(id);
+        if (!set)
             continue;
         // A copy: the entry may be the very set whose mark is being replaced.
         const std::string text(mark);
-        found->second->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, text.c_str());
+        set->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, text.c_str());
         DepthGuard level(expandedSetsDepth);
-        setExpandedSets(entry, found->second);
+        setExpandedSets(entry, set);
     }
 }
 

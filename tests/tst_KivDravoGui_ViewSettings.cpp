@@ -58,6 +58,8 @@ private slots:
     void restoringHeaders_data();
     void restoringHeaders();
     void setViewStatesMarksRecordedSets();
+    void setViewStatesFindsFirstSetOfEachId_data();
+    void setViewStatesFindsFirstSetOfEachId();
     void setViewWidthSharesSplitter_data();
     void setViewWidthSharesSplitter();
     void paneWidthComesFromSettings_data();
@@ -1058,6 +1060,84 @@ void tst_KivDravoGui_ViewSettings::setViewStatesMarksRecordedSets()
     QVERIFY(host.expandedPaths().isEmpty());
     host.view->applyViewSettings();
     QCOMPARE(host.expandedPaths(), (QStringList{QStringLiteral("uart"), QStringLiteral("uart/regs")}));
+}
+
+namespace {
+
+// The ids of the sets below \a element, depth first, each with its
+// ATTR_IS_EXPANDED text when it has one ("x=TRUE").
+QStringList marksBelow(Tessel::TesselElement* element)
+{
+    QStringList marks;
+    Tessel::ElementList sets = element->getChildren(KivDravoXML::TAG_SET);
+    for (Tessel::TesselElement* set : *sets) {
+        QString text = QString::fromUtf8(set->getAttribute(KivDravoXML::ATTR_ID));
+        if (const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED))
+            text += QLatin1Char('=') + QString::fromUtf8(mark);
+        marks << text;
+        const QStringList below = marksBelow(set);
+        for (const QString& entry : below)
+            marks << text.section(QLatin1Char('='), 0, 0) + QLatin1Char('/') + entry;
+    }
+    return marks;
+}
+
+} // namespace
+
+void tst_KivDravoGui_ViewSettings::setViewStatesFindsFirstSetOfEachId_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("settings"); // the entries inside <VIEW>
+    QTest::addColumn<QStringList>("marks");   // marksBelow() the contents afterwards
+
+    // Two sets share the id "x": entries for "x" mark the first one only,
+    // whatever comes before them and however often they come.
+    const QByteArray twins = "<SET ID=\"root\"><SET ID=\"x\"><SET ID=\"k\"/></SET><SET ID=\"y\"/>"
+                             "<SET ID=\"x\"><SET ID=\"k\"/></SET></SET>";
+    QTest::newRow("in document order")
+        << twins << QByteArray("<SET ID=\"x\" IS_EXPANDED=\"TRUE\"><SET ID=\"k\" IS_EXPANDED=\"TRUE\"/></SET>"
+                               "<SET ID=\"y\" IS_EXPANDED=\"TRUE\"/>")
+        << QStringList{"x=TRUE", "x/k=TRUE", "y=TRUE", "x", "x/k"};
+    QTest::newRow("the twin's id after the set between them")
+        << twins << QByteArray("<SET ID=\"y\" IS_EXPANDED=\"TRUE\"/>"
+                               "<SET ID=\"x\" IS_EXPANDED=\"TRUE\"><SET ID=\"k\" IS_EXPANDED=\"TRUE\"/></SET>")
+        << QStringList{"x=TRUE", "x/k=TRUE", "y=TRUE", "x", "x/k"};
+    QTest::newRow("the same id twice")
+        << twins << QByteArray("<SET ID=\"x\" IS_EXPANDED=\"TRUE\"/><SET ID=\"x\" IS_EXPANDED=\"again\"/>")
+        << QStringList{"x=again", "x/k", "y", "x", "x/k"};
+    QTest::newRow("ids that differ only after a common start, in reverse order")
+        << QByteArray("<SET ID=\"root\"><SET ID=\"ab\"/><SET ID=\"a\"/><SET ID=\"\"/><SET/></SET>")
+        << QByteArray("<SET ID=\"\" IS_EXPANDED=\"empty\"/><SET ID=\"a\" IS_EXPANDED=\"one\"/>"
+                      "<SET ID=\"ab\" IS_EXPANDED=\"two\"/><SET ID=\"abc\" IS_EXPANDED=\"none\"/>")
+        << QStringList{"ab=two", "a=one", "=empty", ""};
+
+    // Many sets, every third one recorded, from the last to the first.
+    QByteArray many("<SET ID=\"root\">");
+    QByteArray recorded;
+    QStringList marks;
+    for (int set = 0; set < 600; ++set) {
+        const QByteArray id = "s" + QByteArray::number(set);
+        many += "<SET ID=\"" + id + "\"><SET ID=\"g\"/></SET>";
+        const bool chosen = set % 3 == 1;
+        if (chosen)
+            recorded.prepend("<SET ID=\"" + id + "\" IS_EXPANDED=\"TRUE\"><SET ID=\"g\" IS_EXPANDED=\"TRUE\"/></SET>");
+        marks << QString::fromUtf8(id) + (chosen ? "=TRUE" : "")
+              << QString::fromUtf8(id) + (chosen ? "/g=TRUE" : "/g");
+    }
+    QTest::newRow("600 sets, every third one recorded, in reverse order") << many + "</SET>" << recorded << marks;
+}
+
+void tst_KivDravoGui_ViewSettings::setViewStatesFindsFirstSetOfEachId()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, marks);
+
+    Host host(contents, false);
+    boost::shared_ptr<Tessel::TesselElement> view = document("<VIEW>" + settings + "</VIEW>");
+    QVERIFY(view);
+    host.view->setViewStates(view.get());
+    QCOMPARE(marksBelow(host.root()), marks);
 }
 
 void tst_KivDravoGui_ViewSettings::setViewWidthSharesSplitter_data()
