@@ -405,6 +405,116 @@ private:
     int m_live = 0;
 };
 
+// Asks the processor to start loading \a address into the cache; changes nothing.
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// Visits the rows of \a tree depth first, each row before the rows below it,
+// in the order of their slots: visit(item, row, parent) with the row's number
+// and its parent's tree-model index (invalid for a top-level row). Rows lie
+// in memory in this order, so the walk reads them one after the other.
+// Only rows that the root reaches are visited: a row that a later row with
+// the same ATTR_ROW_INDEX displaced has no place in the model's tree, and
+// neither have the rows below it.
+template <typename Visit>
+void forEachRow(KivDravoGui_TreeModel* tree, Visit visit)
+{
+    KivDravoGui_TreeItem* root = tree->getRootItem();
+    if (!root)
+        return;
+    struct Level
+    {
+        KivDravoGui_TreeItem* item;
+        QModelIndex index;
+        int next;
+        int count;
+    };
+    const auto countOf = [](const KivDravoGui_TreeItem* item) {
+        return static_cast<int>(std::min<unsigned>(item->getSubRowCount(), INT_MAX));
+    };
+    std::vector<Level> stack{Level{root, QModelIndex(), 0, countOf(root)}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.count) {
+            stack.pop_back();
+            continue;
+        }
+        const int row = level.next++;
+        KivDravoGui_TreeItem* item = level.item->getSubRow(row);
+        if (!item)
+            continue;
+        // A copy: descending below moves the levels.
+        const QModelIndex parent = level.index;
+        visit(item, row, parent);
+        const int count = countOf(item);
+        if (count == 0)
+            continue;
+        const QModelIndex index = tree->index(row, 0, parent);
+        if (index.isValid() && index.internalPointer() == item)
+            stack.push_back(Level{item, index, 0, count});
+    }
+}
+
+// Hides and shows rows as their sets' ATTR_IS_VISIBLE marks say, in batches:
+// a batch first reads the marks of all its rows and only then hands the rows
+// to the view. On a large document most elements are out of the cache; read
+// side by side they load together, where one row at a time waits for its
+// element and then again for the view's own bookkeeping.
+class RowHiding
+{
+public:
+    explicit RowHiding(QTreeView* view)
+        : m_view(view)
+    {
+        m_rows.reserve(batchSize);
+    }
+    RowHiding(const RowHiding&) = delete;
+    RowHiding& operator=(const RowHiding&) = delete;
+
+    // Notes the row number \a row under the view index \a parent, which
+    // shows \a set.
+    void add(Tessel::TesselElement* set, int row, const QModelIndex& parent)
+    {
+        prefetch(set);
+        if (m_parents.empty() || m_parents.back() != parent)
+            m_parents.push_back(parent);
+        m_rows.push_back(Row{set, row, static_cast<int>(m_parents.size()) - 1, false});
+        if (m_rows.size() == batchSize)
+            finish();
+    }
+
+    // Hands every noted row to the view.
+    void finish()
+    {
+        for (Row& row : m_rows)
+            row.hidden = isHiddenSet(row.set);
+        for (const Row& row : m_rows)
+            m_view->setRowHidden(row.row, m_parents[static_cast<std::size_t>(row.parent)], row.hidden);
+        m_rows.clear();
+        m_parents.clear();
+    }
+
+private:
+    struct Row
+    {
+        Tessel::TesselElement* set;
+        int row;
+        int parent; // in m_parents
+        bool hidden;
+    };
+    static const std::size_t batchSize = 256;
+
+    QTreeView* m_view;
+    std::vector<Row> m_rows;
+    std::vector<QModelIndex> m_parents;
+};
+
 // The set children of an element by ATTR_ID, the first one of each id, as a
 // query by id selects them: one pass over the children instead of one query
 // per id. The ids are copied, so that nothing done to the document between
@@ -1465,26 +1575,24 @@ void KivDravoGui_TreeView::applyFilterSettings()
     // Hiding rows only notes them while a layout is pending.
     scheduleDelayedItemsLayout();
 
-    std::vector<KivDravoGui_TreeItem*> items;
-    items.reserve(tree->getAllTreeItemsMap().size());
-    for (const auto& entry : tree->getAllTreeItemsMap())
-        items.push_back(entry.second);
-
-    for (KivDravoGui_TreeItem* item : items) {
-        Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
+    // The rows in the model's own order rather than the item map's: the same
+    // rows, read one after the other, and each one's place comes with the
+    // walk. A row that another displaced is not in the tree and is left out,
+    // with the rows below it, which have no place in the view either.
+    RowHiding hiding(this);
+    forEachRow(tree, [&](KivDravoGui_TreeItem* item, int row, const QModelIndex& parent) {
+        Tessel::TesselElement* set = item->getSetElement();
         if (!set)
-            continue;
-        const bool hidden = isHiddenSet(set);
-        QModelIndex index = tree->indexOf(item);
-        if (!index.isValid())
-            continue;
-        if (proxy) {
-            index = proxy->mapFromSource(index);
-            if (!index.isValid())
-                continue;
+            return;
+        if (!proxy) {
+            hiding.add(set, row, parent);
+            return;
         }
-        setRowHidden(index.row(), index.parent(), hidden);
-    }
+        const QModelIndex index = proxy->mapFromSource(tree->index(row, 0, parent));
+        if (index.isValid())
+            hiding.add(set, index.row(), index.parent());
+    });
+    hiding.finish();
     Sova_MsgManData::debugStub("Applied Filter Settings\n");
 }
 

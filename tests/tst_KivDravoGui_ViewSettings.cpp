@@ -69,6 +69,9 @@ private slots:
     // filters
     void hiddenRowsFollowMarks_data();
     void hiddenRowsFollowMarks();
+    void hidingFollowsMarksOnEveryRow_data();
+    void hidingFollowsMarksOnEveryRow();
+    void displacedRowsHideNoOtherRow();
     void logLines_data();
     void logLines();
 
@@ -1327,6 +1330,79 @@ void tst_KivDravoGui_ViewSettings::hiddenRowsFollowMarks()
     const QModelIndex spi = host.viewRow(QStringLiteral("spi"));
     host.view->setRowHidden(spi.row(), spi.parent(), true);
     QCOMPARE(textOf(host.root()), before);
+}
+
+void tst_KivDravoGui_ViewSettings::hidingFollowsMarksOnEveryRow_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::newRow("direct") << false;
+    QTest::newRow("behind sorting proxy") << true;
+}
+
+void tst_KivDravoGui_ViewSettings::hidingFollowsMarksOnEveryRow()
+{
+    // More rows than the view hands over at a time, marked in a pattern that
+    // does not follow the modules; rows hidden by other means show again.
+    QFETCH(bool, proxied);
+    Host host(manyModules(200), proxied, Host::OwnView, true);
+    QStringList paths;
+    for (int module = 0; module < 200; ++module) {
+        const QString m = QStringLiteral("m%1").arg(module);
+        paths << m << m + QStringLiteral("/g") << m + QStringLiteral("/g/p");
+    }
+    const auto markEvery = [&](int step, int offset) {
+        QStringList marked;
+        for (int i = 0; i < paths.size(); ++i) {
+            Tessel::TesselElement* set = setAt(host.root(), paths[i]);
+            if (i % step == offset) {
+                set->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, KivDravoXML::VALUE_FALSE);
+                marked << paths[i];
+            } else {
+                set->removeAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+            }
+        }
+        marked.sort();
+        return marked;
+    };
+
+    const QModelIndex other = host.viewRow(QStringLiteral("m4/g"));
+    host.view->setRowHidden(other.row(), other.parent(), true);
+    QStringList marked = markEvery(7, 3);
+    QVERIFY(!marked.contains(QStringLiteral("m4/g")));
+    host.view->applyFilterSettings();
+    QCOMPARE(host.hiddenPaths(), marked);
+
+    marked = markEvery(5, 0);
+    host.view->applyFilterSettings();
+    QCOMPARE(host.hiddenPaths(), marked);
+}
+
+void tst_KivDravoGui_ViewSettings::displacedRowsHideNoOtherRow()
+{
+    // "new" takes the slot of "old", which is then no row, and neither are
+    // the hidden sets below it: their marks must not reach the top-level rows
+    // with the same row numbers.
+    Host host(R"(
+<SET ID="root">
+  <SET ID="a"><VARIABLE VIEWDISP="Name" VALUE="a"/></SET>
+  <SET ID="b"><VARIABLE VIEWDISP="Name" VALUE="b"/></SET>
+  <SET ID="old" ROW_INDEX="2"><VARIABLE VIEWDISP="Name" VALUE="old"/>
+    <SET ID="o0" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="o0"/></SET>
+    <SET ID="o1" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="o1"/></SET>
+  </SET>
+  <SET ID="new" ROW_INDEX="2"><VARIABLE VIEWDISP="Name" VALUE="new"/>
+    <SET ID="n0"><VARIABLE VIEWDISP="Name" VALUE="n0"/></SET>
+    <SET ID="n1" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="n1"/></SET>
+  </SET>
+</SET>)",
+              false);
+    QCOMPARE(host.model->rowCount(), 3);
+    host.view->applyFilterSettings();
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(!host.view->isRowHidden(row, QModelIndex()), qPrintable(QString::number(row)));
+    const QModelIndex shown = host.model->index(2, 0);
+    QVERIFY(!host.view->isRowHidden(0, shown));
+    QVERIFY(host.view->isRowHidden(1, shown));
 }
 
 void tst_KivDravoGui_ViewSettings::logLines_data()
