@@ -3,6 +3,8 @@
 #include "kivdravogui_export.h"
 
 #include <QItemDelegate>
+#include <QList>
+#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 
@@ -100,6 +102,8 @@ private:
     void _paintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // The text rectangle of a widget-like cell, laid out as QItemDelegate lays out a text.
     QRect _layoutTextRect(QPainter* painter, const QStyleOptionViewItem& option, const QString& text) const;
+    // A palette equal to \a palette that an earlier cell was painted with, or \a palette itself.
+    QPalette _sharedPalette(const QPalette& palette) const;
 
     // painting helpers; the options they build carry no text, the callers draw it
     void _drawEditDisplayText(QPainter* painter, const QStyleOptionViewItem& option, QString text,
@@ -118,6 +122,8 @@ private:
     // Whether QItemDelegate may still hold the icon of the last cell it
     // painted itself, which its drawDecoration() would draw in place of none.
     mutable bool baseMayHoldIcon = false;
+    // The palettes of rows with their own colours, most recently used first.
+    mutable QList<QPalette> rowPalettes;
 };
 
 } // namespace KivDravoGui

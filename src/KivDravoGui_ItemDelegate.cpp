@@ -2,6 +2,7 @@
 
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_IVariableChoices.h"
+#include "KivDravoGui_QtCompat.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 #include "KivDravoGui_TreeView.h"
@@ -37,9 +38,25 @@ const Sova::StringBase<char>& trueText()
     return text;
 }
 
-bool containsWord(const QString& text, const char* word)
+// The words the view types and values are tested for, converted once.
+struct Words
 {
-    return text.contains(QString::fromUtf8(word), Qt::CaseInsensitive);
+    QString dropdown = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_DROPDOWN);
+    QString button = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_BUTTON);
+    QString textbox = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_TEXTBOX);
+    QString checkbox = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
+    QString trueValue = QString::fromUtf8(KivDravoXML::VALUE_TRUE);
+};
+
+const Words& words()
+{
+    static const Words converted;
+    return converted;
+}
+
+bool containsWord(const QString& text, const QString& word)
+{
+    return text.contains(word, Qt::CaseInsensitive);
 }
 
 bool isHexadecimal(const QString& text)
@@ -94,6 +111,17 @@ bool textFillsCell(const QStyleOptionViewItem& option)
 bool isIcon(const QVariant& value)
 {
     return value.userType() == QMetaType::QIcon;
+}
+
+// Whether \a index is a tree-model cell whose variable names a picture.
+bool namesIcon(const QModelIndex& index)
+{
+    if (!qobject_cast<const KivDravoGui_TreeModel*>(index.model()))
+        return false;
+    const KivDravoGui_TreeItem* item = static_cast<const KivDravoGui_TreeItem*>(index.internalPointer());
+    Tessel::TesselElement* variable = item ? item->getVariableInColumn(static_cast<unsigned>(index.column())) : nullptr;
+    const char* name = variable ? variable->getAttribute(KivDravoXML::ATTR_VIEWICON) : nullptr;
+    return name && *name;
 }
 
 // The tree model, the tree-model index and the variable of a cell.
@@ -184,16 +212,18 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
     const QString viewType = Attributes::text(variable, KivDravoXML::ATTR_VIEWTYPE);
     QStyleOptionViewItem styled = KivDravoGui_Utils::getComponentStyleOption(source, option);
+    if (!styled.palette.isCopyOf(option.palette))
+        styled.palette = _sharedPalette(styled.palette);
 
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+    if (containsWord(viewType, words().dropdown)) {
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
             _drawPushButton(painter, option, QStringLiteral("L to H: ") + value);
         else
             _drawComboBox(painter, styled, value);
-    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
+    } else if (containsWord(viewType, words().button)) {
         _drawPushButton(painter, styled, value);
-    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+    } else if (containsWord(viewType, words().textbox)) {
         const KivDravoGui_TreeView* view = qobject_cast<const KivDravoGui_TreeView*>(parentView);
         if (view && view->getItemEnteredIdx() == index)
             _drawEditDisplayField(painter, styled, value);
@@ -221,15 +251,25 @@ void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOption
 void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
-    // Qt's delegate keeps the icon of the last cell it painted and draws it
-    // for any cell painted without a decoration, so after an icon (or when
-    // that is not known) it paints the next cell itself, which clears the icon.
+    // Qt's delegate keeps the icon of the last cell it painted and would
+    // draw it in a cell painted here without decoration. So it paints every
+    // cell with an icon, and the next cell once more, which clears the icon;
+    // it also paints what cannot be laid out without measuring the text.
     if (!index.isValid()) {
         baseMayHoldIcon = false;
         QItemDelegate::paint(painter, option, index);
         return;
     }
-    if (!textFillsCell(option)) {
+    if (!textFillsCell(option) || namesIcon(index)) {
+        // Not asked for the decoration here: the model may load its picture each time.
+        baseMayHoldIcon = true;
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QVariant display = index.data(Qt::DisplayRole);
+    const bool hasText = display.isValid() && !display.isNull();
+    if (hasText && display.userType() != QMetaType::QString) {
+        // Numbers and dates take their text from the locale, as Qt's delegate does.
         baseMayHoldIcon = true;
         QItemDelegate::paint(painter, option, index);
         return;
@@ -245,14 +285,6 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
     // that the text is not laid out to be measured: it takes the whole cell.
     const QStyleOptionViewItem opt = setOptions(index, option);
     const QVariant check = index.data(Qt::CheckStateRole);
-    const QVariant display = index.data(Qt::DisplayRole);
-    const bool hasText = display.isValid() && !display.isNull();
-    if (hasText && display.userType() != QMetaType::QString) {
-        // Numbers and dates take their text from the locale, as Qt's delegate does.
-        QItemDelegate::paint(painter, option, index);
-        return;
-    }
-
     QRect checkRect;
     Qt::CheckState checkState = Qt::Unchecked;
     if (check.isValid()) {
@@ -278,6 +310,26 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
     drawDisplay(painter, opt, displayRect, text);
     drawFocus(painter, opt, displayRect);
     painter->restore();
+}
+
+QPalette KivDravoGui_ItemDelegate::_sharedPalette(const QPalette& palette) const
+{
+    // Each row's colours make a new palette, and styles that keep their
+    // drawings by palette would draw a row's buttons and boxes afresh at
+    // every paint and keep every drawing. Rows of the same colours share one.
+    const int kept = 8;
+    for (int i = 0; i < rowPalettes.size(); ++i) {
+        const QPalette& known = rowPalettes.at(i);
+        if (known == palette && known.currentColorGroup() == palette.currentColorGroup()
+            && QtCompat::resolveMask(known) == QtCompat::resolveMask(palette)) {
+            rowPalettes.move(i, 0);
+            return rowPalettes.first();
+        }
+    }
+    rowPalettes.prepend(palette);
+    if (rowPalettes.size() > kept)
+        rowPalettes.removeLast();
+    return palette;
 }
 
 QRect KivDravoGui_ItemDelegate::_layoutTextRect(QPainter* painter, const QStyleOptionViewItem& option,
@@ -438,7 +490,7 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     const char* editableText = cell.variable->getAttribute(KivDravoXML::ATTR_IS_EDITABLE);
     const bool editable = editableText && trueText().Compare(editableText, 1) == 0;
 
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+    if (containsWord(viewType, words().dropdown)) {
         QStringList choices = getDropdownList(cell.variable);
         if (isInterruptRange(cell.variable)) {
             cell.model->handleButtonEvent(cell.source, parent, choices, value);
@@ -455,14 +507,14 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
                 &KivDravoGui_ItemDelegate::slotComboTextChanged);
         return combo;
     }
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX))
+    if (containsWord(viewType, words().textbox))
         return new QLineEdit(parent);
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX)) {
+    if (containsWord(viewType, words().checkbox)) {
         // Flipped at once; the view's own index is resolved again.
         setModelData(nullptr, cell.model, index);
         return nullptr;
     }
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
+    if (containsWord(viewType, words().button)) {
         const QStringList choices = getDropdownList(cell.variable);
         cell.model->handleButtonEvent(cell.source, parent, choices, value);
     }
@@ -476,10 +528,10 @@ void KivDravoGui_ItemDelegate::setEditorData(QWidget* editor, const QModelIndex&
         return;
     const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
     // The current entry was chosen by createEditor(); the list opens at once.
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+    if (containsWord(viewType, words().dropdown)) {
         if (QComboBox* combo = qobject_cast<QComboBox*>(editor))
             combo->showPopup();
-    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+    } else if (containsWord(viewType, words().textbox)) {
         if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
             line->setText(Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE));
     }
@@ -502,18 +554,18 @@ void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, const QModelIndex& 
     const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
     const QString oldText = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
     QString newText;
-    if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+    if (containsWord(viewType, words().dropdown)) {
         const QComboBox* combo = qobject_cast<QComboBox*>(editor);
         if (!combo)
             return;
         newText = combo->currentText();
-    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+    } else if (containsWord(viewType, words().textbox)) {
         const QLineEdit* line = qobject_cast<QLineEdit*>(editor);
         if (!line)
             return;
         newText = line->displayText();
-    } else if (containsWord(viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX)) {
-        newText = QString::fromUtf8(containsWord(oldText, KivDravoXML::VALUE_TRUE) ? KivDravoXML::VALUE_FALSE
+    } else if (containsWord(viewType, words().checkbox)) {
+        newText = QString::fromUtf8(containsWord(oldText, words().trueValue) ? KivDravoXML::VALUE_FALSE
                                                                                   : KivDravoXML::VALUE_TRUE);
     } else {
         // No editor value to read: the cell keeps its value rather than being emptied.
