@@ -172,12 +172,25 @@ void tst_TesselReader::bothReadersAgree_data()
     QTest::newRow("names with digits, dots, dashes and colons")
         << QByteArray("<a:b-c.d_1 x.y-z:w=\"1\"></a:b-c.d_1>") << true;
 
-    // Left to pugixml.
     QTest::newRow("numeric references") << QByteArray("<SET V=\"&#65;&#x20AC;\">&#x42;&#128512;&#10;</SET>") << true;
     QTest::newRow("numeric references that are none")
         << QByteArray("<SET V=\"&#; &#x; &#X41; &#12a; &#x4g;\">&#;&#12&amp;</SET>") << true;
+    QTest::newRow("numeric references of every UTF-8 length")
+        << QByteArray("<SET V=\"&#x7F;&#x80;&#x7FF;&#x800;&#xFFFF;&#x10000;&#x10FFFF;\">&#127;&#128;&#65535;&#65536;"
+                      "</SET>")
+        << true;
+    QTest::newRow("numeric references beyond Unicode and to surrogates")
+        << QByteArray("<SET V=\"&#x110000;&#xD800;&#xFFFFFFFF;\">&#xDFFF;&#1114112;&#4294967295;</SET>") << true;
+    QTest::newRow("numeric references in upper and lower case")
+        << QByteArray("<SET V=\"&#x4a;&#x4A;&#xaBc;\">&#x00041;&#0065;</SET>") << true;
+    QTest::newRow("numeric references to white space")
+        << QByteArray("<SET V=\"&#9;&#10;&#13;&#32;\"><A>&#32;</A><B>&#13;&#10;</B> &#9; </SET>") << true;
+    QTest::newRow("references in comments stay as they are") << QByteArray("<SET><!--&#0;&#65;&amp;--></SET>")
+                                                            << true;
     QTest::newRow("numeric references past 32 bits") << QByteArray("<SET V=\"&#4294967361;\">&#x100000041;</SET>")
                                                      << true;
+
+    // Left to pugixml.
     QTest::newRow("CDATA") << QByteArray("<SET><![CDATA[a<b]]></SET>") << false;
     QTest::newRow("document type") << QByteArray("<!DOCTYPE SET>\n<SET/>") << false;
     QTest::newRow("processing instruction") << QByteArray("<SET><?p x?></SET>") << false;
@@ -230,32 +243,32 @@ void tst_TesselReader::bothReadersAgree()
         QVERIFY2(broken.empty(), broken.c_str());
     }
 
-    // What the layer hands out is pugixml's tree, with its declaration
-    // naming UTF-8, or no tree where pugixml reads none.
-    std::string error;
-    Handle root;
-    if (xml.contains('\0')) {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("in.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
-        file.close();
-        root = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
-    } else {
-        root = TesselInterface::readFromBuffer(xml.constData(), &error);
-    }
-    QCOMPARE(bool(root), pugiRead);
-    if (!root) {
-        QVERIFY(!error.empty());
-        return;
-    }
-    QVERIFY2(error.empty(), error.c_str());
+    // What the layer hands out, from a text and from a file, is pugixml's
+    // tree with its declaration naming UTF-8, or no tree where pugixml reads
+    // none.
     XmlNode* declaration = pugiTree.firstTop;
-    if (declaration->kind == XmlKind::Declaration && declaration->getAttribute("encoding"))
+    if (declaration && declaration->kind == XmlKind::Declaration && declaration->getAttribute("encoding"))
         declaration->setAttribute("encoding", "UTF-8");
-    const std::string differs = XmlTreeDiff::difference(treeOf(root), pugiTree);
-    QVERIFY2(differs.empty(), differs.c_str());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("in.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+    file.close();
+    for (bool fromFile : {false, true}) {
+        if (!fromFile && xml.contains('\0'))
+            continue; // a text ends at its first zero
+        std::string error;
+        const Handle root = fromFile ? TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error)
+                                     : TesselInterface::readFromBuffer(xml.constData(), &error);
+        const char* from = fromFile ? "from the file" : "from the text";
+        QVERIFY2(bool(root) == pugiRead, from);
+        QVERIFY2(error.empty() == pugiRead, from);
+        if (root) {
+            const std::string differs = XmlTreeDiff::difference(treeOf(root), pugiTree);
+            QVERIFY2(differs.empty(), (from + std::string(": ") + differs).c_str());
+        }
+    }
 }
 
 void tst_TesselReader::errorTextsAreUnchanged_data()
@@ -274,8 +287,15 @@ void tst_TesselReader::errorTextsAreUnchanged_data()
     QTest::newRow("bad end of an empty element") << QByteArray("<SET/ >") << "1:6: Error parsing start element tag";
     QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!--c-->")
                                 << "1:30: No document element found";
+    // pugixml would put a zero there and cut the text short.
     QTest::newRow("zero character reference") << QByteArray("<SET>&#0;</SET>")
                                               << "1:6: Character reference to the zero character";
+    QTest::newRow("zero character reference in hexadecimal") << QByteArray("<SET>\n<V A=\"a&#x0000;\"/></SET>")
+                                                             << "2:8: Character reference to the zero character";
+    QTest::newRow("zero character reference by overflow") << QByteArray("<SET V=\"&#x100000000;\"/>")
+                                                          << "1:9: Character reference to the zero character";
+    QTest::newRow("zero character reference after others")
+        << QByteArray("<SET V=\"&#65;&amp;\">&#x42;&#00;</SET>") << "1:27: Character reference to the zero character";
 }
 
 void tst_TesselReader::errorTextsAreUnchanged()
@@ -283,6 +303,8 @@ void tst_TesselReader::errorTextsAreUnchanged()
     QFETCH(QByteArray, xml);
     QFETCH(QString, error);
 
+    XmlTree tree;
+    QVERIFY(!Tessel::readFast(xml.constData(), static_cast<std::size_t>(xml.size()), tree));
     std::string text = "stale";
     QVERIFY(!TesselInterface::readFromBuffer(xml.constData(), &text));
     QCOMPARE(QString::fromStdString(text), error);
