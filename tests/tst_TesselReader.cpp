@@ -129,6 +129,23 @@ QByteArray nested(int depth)
     return xml;
 }
 
+// Elements with a few attributes each, and one with very many: the tree
+// keeps attributes in blocks of a few thousand, and a node's list is moved
+// when the block ends within it.
+QByteArray manyAttributes()
+{
+    QByteArray xml = "<SET>";
+    for (int i = 0; i < 1500; ++i)
+        xml += "<V a=\"" + QByteArray::number(i) + "\" b='&amp;' c=\"\"/>";
+    xml += "<W";
+    for (int i = 0; i < 9000; ++i)
+        xml += " w" + QByteArray::number(i) + "=\"" + QByteArray::number(i * 7) + "\"";
+    xml += ">t</W>";
+    for (int i = 0; i < 1500; ++i)
+        xml += "<X x=\"" + QByteArray::number(i) + "\">&lt;</X>";
+    return xml + "</SET>";
+}
+
 } // namespace
 
 void tst_TesselReader::bothReadersAgree_data()
@@ -164,6 +181,7 @@ void tst_TesselReader::bothReadersAgree_data()
     QTest::newRow("several top-level elements") << QByteArray("<A/>\n<B>x</B><!--c--><C a='1'/>") << true;
     QTest::newRow("empty elements") << QByteArray("<SET><A/><B /><C\n/><D></D><E a='1'/></SET>") << true;
     QTest::newRow("deep nesting") << nested(3000) << true;
+    QTest::newRow("thousands of attributes") << manyAttributes() << true;
     QTest::newRow("white space around the root") << QByteArray("\r\n  <SET/>\n\t") << true;
     QTest::newRow("UTF-8 names, values and texts")
         << QByteArray("<Gr\xc3\xb6\xc3\x9f" "e \xc3\xa9=\"\xe2\x86\x92\">\xf0\x9f\x98\x80 \xc2\xb5s</Gr\xc3\xb6\xc3\x9f"
