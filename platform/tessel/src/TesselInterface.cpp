@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -198,6 +199,42 @@ bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::st
     return true;
 }
 
+// Reads a regular file straight into a tree's buffer and the fast reader
+// over it, without copies of the text; null when the file is not one the
+// fast reader takes (or is not a readable regular file), to be read again
+// the general way.
+boost::shared_ptr<TesselElement> readFileFast(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return boost::shared_ptr<TesselElement>();
+    std::unique_ptr<XmlTree> tree;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const std::size_t size = static_cast<std::size_t>(info.st_size);
+        tree.reset(new XmlTree);
+        char* buffer = tree->newBuffer(size);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd, buffer + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        // A file that changed its size meanwhile is read the general way.
+        char extra;
+        if (done != size || ::read(fd, &extra, 1) != 0 || !readFastInPlace(buffer, size, *tree))
+            tree.reset();
+    }
+    ::close(fd);
+    if (!tree)
+        return boost::shared_ptr<TesselElement>();
+    declareUtf8(*tree);
+    return XmlTree::adopt(std::move(tree));
+}
+
 boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
@@ -283,6 +320,11 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path,
         if (error)
             *error = std::string("0:0: cannot read file: ") + std::strerror(EISDIR);
         return boost::shared_ptr<TesselElement>();
+    }
+    if (boost::shared_ptr<TesselElement> root = readFileFast(path)) {
+        if (error)
+            error->clear();
+        return root;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -468,9 +468,13 @@ bool Reader::comment()
 
 bool readFast(const char* text, std::size_t size, XmlTree& tree)
 {
+    return size > 0 && readFastInPlace(tree.takeBuffer(text, size), size, tree);
+}
+
+bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree)
+{
     if (size == 0)
         return false;
-    char* buffer = tree.takeBuffer(text, size);
     Reader reader(tree, buffer, buffer + size);
     return reader.run();
 }

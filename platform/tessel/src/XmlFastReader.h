@@ -15,5 +15,8 @@ class XmlTree;
 /// encoding, any error. Returns false then, with \a tree left to be thrown
 /// away, and the caller reads the text with pugixml instead.
 bool readFast(const char* text, std::size_t size, XmlTree& tree);
+/// readFast() of the \a size bytes already in \a tree's buffer \a buffer
+/// (XmlTree::newBuffer), which it changes whether it succeeds or not.
+bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree);
 
 } // namespace Tessel

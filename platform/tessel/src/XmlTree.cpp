@@ -271,8 +271,14 @@ char* XmlTree::keepString(const char* text, std::size_t size)
 
 char* XmlTree::takeBuffer(const char* text, std::size_t size)
 {
+    char* buffer = newBuffer(size);
+    std::memcpy(buffer, text, size);
+    return buffer;
+}
+
+char* XmlTree::newBuffer(std::size_t size)
+{
     m_buffer.reset(new char[size + 1]);
-    std::memcpy(m_buffer.get(), text, size);
     m_buffer[size] = '\0';
     return m_buffer.get();
 }

@@ -142,6 +142,8 @@ public:
     char* keepString(const char* text, std::size_t size);
     /// The buffer the fast reader parses in place: \a size bytes and a zero.
     char* takeBuffer(const char* text, std::size_t size);
+    /// A buffer of \a size bytes to be filled, with the zero after them.
+    char* newBuffer(std::size_t size);
 
     /// The first element at document level, or null.
     XmlNode* root() const;
