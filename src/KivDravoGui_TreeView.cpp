@@ -516,40 +516,23 @@ private:
 };
 
 // The set children of an element by ATTR_ID, the first one of each id, as a
-// query by id selects them: one pass over the children instead of one query
-// per id. The ids are copied, so that nothing done to the document between
-// lookups can leave the table pointing into freed text. A lookup for the id
-// of the child after the one found last, as with entries recorded in the
-// document's order, is answered without searching.
+// query by id selects them, without a query per id. The children's ids are
+// read only as far as a lookup needs them, each one once, and so right when
+// entries recorded in the document's order are restored: the child about to
+// be marked is the one whose id was just read. The ids are copied, so that
+// nothing done to the document between lookups can leave the table pointing
+// into freed text.
 class SetsById
 {
 public:
     explicit SetsById(Tessel::TesselElement* contents)
+        : m_children(contents->getChildren(KivDravoXML::TAG_SET))
     {
-        const Tessel::ElementList children = contents->getChildren(KivDravoXML::TAG_SET);
-        m_sets.reserve(children->size());
         std::size_t size = 16;
-        while (size < 2 * children->size())
+        while (size < 2 * m_children->size())
             size *= 2;
         m_table.assign(size, 0);
-        for (Tessel::TesselElement* child : *children) {
-            const char* id = child ? child->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
-            if (!id)
-                continue;
-            Set set{child, m_ids.size(), std::strlen(id), 0, true};
-            set.hash = hashOf(id, set.length);
-            m_ids.append(id, set.length);
-            std::size_t slot = set.hash & (m_table.size() - 1);
-            for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
-                if (sameId(m_sets[m_table[slot] - 1], id, set.length, set.hash)) {
-                    set.first = false;
-                    break;
-                }
-            }
-            if (set.first)
-                m_table[slot] = m_sets.size() + 1;
-            m_sets.push_back(set);
-        }
+        m_sets.reserve(m_children->size());
     }
 
     // The first set child whose ATTR_ID is exactly \a id, or null.
@@ -557,15 +540,18 @@ public:
     {
         const std::size_t length = std::strlen(id);
         const std::size_t hash = hashOf(id, length);
-        if (m_next < m_sets.size() && m_sets[m_next].first && sameId(m_sets[m_next], id, length, hash))
-            return m_sets[m_next++].element;
-        for (std::size_t slot = hash & (m_table.size() - 1); m_table[slot] != 0;
-             slot = (slot + 1) & (m_table.size() - 1)) {
-            const std::size_t position = m_table[slot] - 1;
-            if (sameId(m_sets[position], id, length, hash)) {
-                m_next = position + 1;
-                return m_sets[position].element;
-            }
+        std::size_t slot = hash & (m_table.size() - 1);
+        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
+            const Set& set = m_sets[m_table[slot] - 1];
+            if (sameId(set, id, length, hash))
+                return set.element;
+        }
+        // Not among the ids read so far: read on until it turns up.
+        while (m_read < m_children->size()) {
+            Tessel::TesselElement* child = (*m_children)[m_read++];
+            const char* childId = child ? child->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
+            if (childId && add(child, childId) && sameId(m_sets.back(), id, length, hash))
+                return child;
         }
         return nullptr;
     }
@@ -577,8 +563,23 @@ private:
         std::size_t offset; // of the id in m_ids
         std::size_t length;
         std::size_t hash;
-        bool first; // no earlier child has the same id
     };
+
+    // Enters \a child under \a id unless an earlier child has that id; the
+    // result tells whether it did.
+    bool add(Tessel::TesselElement* child, const char* id)
+    {
+        const std::size_t length = std::strlen(id);
+        const std::size_t hash = hashOf(id, length);
+        std::size_t slot = hash & (m_table.size() - 1);
+        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1))
+            if (sameId(m_sets[m_table[slot] - 1], id, length, hash))
+                return false;
+        m_sets.push_back(Set{child, m_ids.size(), length, hash});
+        m_ids.append(id, length);
+        m_table[slot] = m_sets.size();
+        return true;
+    }
 
     static std::size_t hashOf(const char* text, std::size_t length)
     {
@@ -594,10 +595,11 @@ private:
         return set.hash == hash && set.length == length && m_ids.compare(set.offset, length, id, length) == 0;
     }
 
-    std::vector<Set> m_sets; // in document order
-    std::vector<std::size_t> m_table; // position in m_sets + 1 of each first id; 0 is free
+    const Tessel::ElementList m_children;
+    std::size_t m_read = 0; // children whose ids have been read
+    std::vector<Set> m_sets; // the first child of each id read, in document order
+    std::vector<std::size_t> m_table; // position in m_sets + 1 of each id read; 0 is free
     std::string m_ids;
-    std::size_t m_next = 0;
 };
 
 } // namespace
