@@ -3,12 +3,15 @@
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_Utils.h>
 
 #include <Tessel/TesselInterface.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSortFilterProxyModel>
@@ -23,6 +26,7 @@
 using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
+using KivDravoGui::KivDravoGui_Utils;
 
 namespace {
 
@@ -32,6 +36,9 @@ struct StyleCall
     QString element;
     QStyle::State state;
     QRect rect;
+    qint64 paletteKey;
+    QColor window;
+    QColor text;
 };
 
 // Records every call the delegate makes to the style, without the calls the
@@ -91,7 +98,10 @@ private:
     void record(const QString& element, const QStyleOption* option) const
     {
         if (depth == 0)
-            const_cast<RecordingStyle*>(this)->calls.append({element, option->state, option->rect});
+            const_cast<RecordingStyle*>(this)->calls.append({element, option->state, option->rect,
+                                                             option->palette.cacheKey(),
+                                                             option->palette.color(QPalette::Window),
+                                                             option->palette.color(QPalette::Text)});
     }
 
     mutable int depth = 0;
@@ -146,11 +156,112 @@ public:
     Type type() const override { return QPaintEngine::User; }
 };
 
-class RecordingDevice : public QPaintDevice
+// Every call the paint engine receives, as text, so that two paints can be compared.
+class TraceEngine : public QPaintEngine
+{
+public:
+    QStringList* trace = nullptr;
+
+    TraceEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        const DirtyFlags dirty = state.state();
+        QString text = QStringLiteral("state");
+        if (dirty & DirtyPen)
+            text += QStringLiteral(" pen %1 %2").arg(state.pen().color().name()).arg(int(state.pen().style()));
+        if (dirty & DirtyBrush)
+            text += QStringLiteral(" brush %1 %2").arg(state.brush().color().name()).arg(int(state.brush().style()));
+        if (dirty & DirtyBrushOrigin)
+            text += QStringLiteral(" origin %1").arg(point(state.brushOrigin()));
+        if (dirty & DirtyFont)
+            text += QStringLiteral(" font ") + state.font().toString();
+        if (dirty & DirtyTransform)
+            text += QStringLiteral(" shift %1,%2").arg(state.transform().dx()).arg(state.transform().dy());
+        if (dirty & DirtyClipEnabled)
+            text += QStringLiteral(" clipping %1").arg(state.isClipEnabled());
+        if (dirty & DirtyClipRegion)
+            text += QStringLiteral(" clip region ") + box(state.clipRegion().boundingRect());
+        if (dirty & DirtyClipPath)
+            text += QStringLiteral(" clip path ") + box(state.clipPath().boundingRect());
+        add(text);
+    }
+    void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override
+    {
+        add(QStringLiteral("pixmap %1 from %2 of %3").arg(box(rect), box(source), picture(pixmap.toImage())));
+    }
+    void drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
+    {
+        add(QStringLiteral("image %1 from %2 of %3").arg(box(rect), box(source), picture(image)));
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        QString text = QStringLiteral("polygon %1").arg(int(mode));
+        for (int i = 0; i < count; ++i)
+            text += QLatin1Char(' ') + point(points[i]);
+        add(text);
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
+    {
+        QString text = QStringLiteral("polygon %1").arg(int(mode));
+        for (int i = 0; i < count; ++i)
+            text += QLatin1Char(' ') + point(points[i]);
+        add(text);
+    }
+    void drawPath(const QPainterPath& path) override
+    {
+        add(QStringLiteral("path %1 of %2").arg(box(path.boundingRect())).arg(path.elementCount()));
+    }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add(QStringLiteral("line %1 %2").arg(point(lines[i].p1()), point(lines[i].p2())));
+    }
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override
+    {
+        add(QStringLiteral("text '%1' at %2 width %3 font %4")
+                .arg(item.text(), point(origin))
+                .arg(item.width())
+                .arg(item.font().toString()));
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add(QStringLiteral("rectangle ") + box(rects[i]));
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    static QString point(const QPointF& at) { return QStringLiteral("%1,%2").arg(at.x()).arg(at.y()); }
+    static QString box(const QRectF& rect)
+    {
+        return QStringLiteral("%1 %2x%3").arg(point(rect.topLeft())).arg(rect.width()).arg(rect.height());
+    }
+
+private:
+    static QString picture(const QImage& image)
+    {
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        const QByteArray bytes(reinterpret_cast<const char*>(pixels.constBits()), int(pixels.sizeInBytes()));
+        return QStringLiteral("%1x%2 %3")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    }
+    void add(const QString& text)
+    {
+        if (trace)
+            trace->append(text);
+    }
+};
+
+// A paint device of a fixed size and resolution whose engine records.
+template <class Engine>
+class RecordingDeviceOf : public QPaintDevice
 {
 public:
     QPaintEngine* paintEngine() const override { return &engine; }
-    mutable RecordingEngine engine;
+    mutable Engine engine;
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -173,6 +284,9 @@ protected:
     }
 };
 
+using RecordingDevice = RecordingDeviceOf<RecordingEngine>;
+using TraceDevice = RecordingDeviceOf<TraceEngine>;
+
 // Records the font of each text that reaches the virtual drawDisplay().
 class RecordingDelegate : public KivDravoGui_ItemDelegate
 {
@@ -186,6 +300,92 @@ protected:
     {
         displayed.append({text, option.font});
         KivDravoGui_ItemDelegate::drawDisplay(painter, option, rect, text);
+    }
+};
+
+// Adds the virtual hooks that Qt's paint calls, with their arguments, to a trace.
+class TraceDelegate : public KivDravoGui_ItemDelegate
+{
+public:
+    using KivDravoGui_ItemDelegate::KivDravoGui_ItemDelegate;
+    QStringList* trace = nullptr;
+
+    // The text rectangle QItemDelegate lays out for \a text in \a option's cell.
+    QRect laidOut(const QStyleOptionViewItem& option, const QString& text) const
+    {
+        QRect rect = textRectangle(nullptr, option.rect, option.font, text);
+        QRect none;
+        doLayout(option, &none, &none, &rect, false);
+        return rect;
+    }
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override
+    {
+        add(QStringLiteral("drawDisplay '%1' in %2 font %3").arg(text, TraceEngine::box(rect), option.font.toString()));
+        KivDravoGui_ItemDelegate::drawDisplay(painter, option, rect, text);
+    }
+    void drawDecoration(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                        const QPixmap& pixmap) const override
+    {
+        add(QStringLiteral("drawDecoration in %1 %2").arg(TraceEngine::box(rect)).arg(pixmap.isNull()));
+        KivDravoGui_ItemDelegate::drawDecoration(painter, option, rect, pixmap);
+    }
+    void drawCheck(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                   Qt::CheckState state) const override
+    {
+        add(QStringLiteral("drawCheck %1 in %2").arg(int(state)).arg(TraceEngine::box(rect)));
+        KivDravoGui_ItemDelegate::drawCheck(painter, option, rect, state);
+    }
+    void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) const override
+    {
+        add(QStringLiteral("drawFocus in %1").arg(TraceEngine::box(rect)));
+        KivDravoGui_ItemDelegate::drawFocus(painter, option, rect);
+    }
+
+private:
+    void add(const QString& text) const
+    {
+        if (trace)
+            trace->append(text);
+    }
+};
+
+// Paints every cell by handing Qt's delegate the row's colours, as the
+// library paints a cell without view type; the text still passes the
+// library's drawDisplay().
+class QtPaintDelegate : public TraceDelegate
+{
+public:
+    using TraceDelegate::TraceDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const KivDravoGui_TreeModel* model = static_cast<const KivDravoGui_TreeModel*>(index.model());
+        if (!model->getVariableAtIndex(index, Qt::DisplayRole)) {
+            QItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QModelIndex source = index;
+        QItemDelegate::paint(painter, KivDravoGui_Utils::getComponentStyleOption(source, option), index);
+    }
+};
+
+// A tree model whose cells that name a picture show a small square, as
+// does a host's model for the cells of value "unnamed picture".
+class PictureModel : public KivDravoGui_TreeModel
+{
+public:
+    QIcon getIconAtIndex(const QModelIndex& index) const override
+    {
+        Tessel::TesselElement* variable = getVariableAtIndex(index, Qt::DisplayRole);
+        const bool named = variable && variable->getAttribute("VIEWICON");
+        const char* value = variable ? variable->getAttribute("VALUE") : nullptr;
+        if (!named && !(value && QByteArray(value) == "unnamed picture"))
+            return QIcon();
+        QPixmap pixmap(10, 8);
+        pixmap.fill(named ? Qt::darkGreen : Qt::darkRed);
+        return QIcon(pixmap);
     }
 };
 
@@ -277,6 +477,11 @@ private slots:
     void separatorRows();
     void cellsWithoutRowOrVariable_data();
     void cellsWithoutRowOrVariable();
+    void paintsAsQtsDelegate_data();
+    void paintsAsQtsDelegate();
+    void widgetCellsFrameTheirText_data();
+    void widgetCellsFrameTheirText();
+    void rowsOfTheSameColoursShareAPalette();
 
 private:
     // Paints \a index with \a option and keeps what was drawn.
@@ -569,6 +774,246 @@ void tst_KivDravoGui_ItemDelegatePaint::cellsWithoutRowOrVariable()
     } else {
         QVERIFY(m_texts.isEmpty());
     }
+}
+
+// Cells of text and check boxes are painted as Qt's delegate paints them
+// with the row's colours, whatever the state, layout and order of the
+// cells: the library does the work itself where the text takes the whole
+// cell, and must draw the same, through the same hooks.
+void tst_KivDravoGui_ItemDelegatePaint::paintsAsQtsDelegate_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("setAttributes");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("wholeRow"); // the text takes the whole cell
+    QTest::addColumn<bool>("clipping");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("italic");
+
+    const int cell = int(kCellState);
+    const int left = int(QStyleOptionViewItem::Left);
+    const QString plain = QStringLiteral("VALUE=\"Crystal\"");
+    const QString check = QStringLiteral("VIEWTYPE=\"CHECKBOX\" VALUE=\"TRUE\" IS_LABELED=\"TRUE\" NAME=\"in use\"");
+    const QString longText = QStringLiteral("VALUE=\"a text much too long for its narrow cell\"");
+    const QString colours = QStringLiteral("RGB_FG=\"102030\" RGB_BG=\"E8F0FF\"");
+    const int selected = int(QStyle::State_Selected);
+    const int focus = int(QStyle::State_HasFocus);
+
+    QTest::newRow("plain text") << plain << QString() << cell << 0 << false << left << true << true << 300 << false;
+    QTest::newRow("hexadecimal text") << "VALUE=\"BEEF\"" << QString() << cell << 0 << false << left << true << true
+                                      << 300 << false;
+    QTest::newRow("line break") << "VALUE=\"one&#10;two\"" << QString() << cell << 0 << false << left << true
+                                << true << 300 << false;
+    QTest::newRow("too long for its cell") << longText << QString() << cell << 0 << false << left << true << true
+                                           << 70 << false;
+    QTest::newRow("empty value") << "VALUE=\"\"" << QString() << cell << 0 << false << left << true << true << 300
+                                 << false;
+    QTest::newRow("labelled check box") << check << QString() << cell << 0 << false << left << true << true << 300
+                                        << false;
+    QTest::newRow("unlabelled check box") << "VIEWTYPE=\"CHECKBOX\" VALUE=\"FALSE\"" << QString() << cell << 0
+                                          << false << left << true << true << 300 << false;
+    QTest::newRow("row colours") << check << colours << cell << 0 << false << left << true << true << 300 << false;
+    QTest::newRow("selected") << check << colours << (cell | selected) << 0 << false << left << true << true << 300
+                              << false;
+    QTest::newRow("selected with focus") << check << QString() << (cell | selected | focus) << 0 << false << left
+                                         << true << true << 300 << false;
+    QTest::newRow("focus") << plain << QString() << (cell | focus) << 0 << false << left << true << true << 300
+                           << false;
+    QTest::newRow("editing") << plain << QString() << (cell | int(QStyle::State_Editing)) << 0 << false << left
+                             << true << true << 300 << false;
+    QTest::newRow("disabled") << check << QString() << int(QStyle::State_Active) << 0 << false << left << true
+                              << true << 300 << false;
+    QTest::newRow("inactive") << check << QString() << (int(QStyle::State_Enabled) | selected) << 0 << false
+                              << left << true << true << 300 << false;
+    QTest::newRow("right to left") << check << QString() << (cell | focus) << 0 << true << left << true << true
+                                   << 300 << false;
+    QTest::newRow("wrapped") << longText << QString() << cell << int(QStyleOptionViewItem::WrapText) << false
+                             << left << true << true << 70 << false;
+    QTest::newRow("without clipping") << longText << QString() << cell << 0 << false << left << true << false << 70
+                                      << false;
+    QTest::newRow("italic font") << longText << QString() << cell << 0 << false << left << true << true << 120
+                                 << true;
+    QTest::newRow("decoration right") << check << QString() << cell << 0 << false
+                                      << int(QStyleOptionViewItem::Right) << true << true << 300 << false;
+    QTest::newRow("decoration above") << check << QString() << cell << 0 << false << int(QStyleOptionViewItem::Top)
+                                      << true << true << 300 << false;
+    QTest::newRow("decoration below") << check << QString() << cell << 0 << false
+                                      << int(QStyleOptionViewItem::Bottom) << true << true << 300 << false;
+    QTest::newRow("text apart from the selection") << check << colours << (cell | selected) << 0 << false << left
+                                                   << false << true << 300 << false;
+    QTest::newRow("empty cell rectangle") << plain << QString() << cell << 0 << false << left << true << true << 0
+                                          << false;
+}
+
+void tst_KivDravoGui_ItemDelegatePaint::paintsAsQtsDelegate()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, setAttributes);
+    QFETCH(int, state);
+    QFETCH(int, features);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, position);
+    QFETCH(bool, wholeRow);
+    QFETCH(bool, clipping);
+    QFETCH(int, width);
+    QFETCH(bool, italic);
+
+    PictureModel model;
+    model.setDravoContents(document(QStringLiteral("<SET>"
+                                                   "<SET ID=\"cell\" %2><VARIABLE VIEWDISP=\"Cell\" %1/>"
+                                                   "<VARIABLE VIEWDISP=\"Picture\" VIEWICON=\"pic\" VALUE=\"named\"/></SET>"
+                                                   "<SET><VARIABLE VIEWDISP=\"Other\" VALUE=\"unnamed picture\"/></SET>"
+                                                   "</SET>")
+                                        .arg(variable, setAttributes)));
+    const QModelIndex cell = model.index(0, model.getColumnIndex(QStringLiteral("Cell")));
+    const QModelIndex picture = model.index(0, model.getColumnIndex(QStringLiteral("Picture")));
+    const QModelIndex empty = model.index(0, model.getColumnIndex(QStringLiteral("Other")));
+    const QModelIndex unnamed = model.index(1, model.getColumnIndex(QStringLiteral("Other")));
+    QVERIFY(cell.isValid() && picture.isValid() && empty.isValid() && unnamed.isValid());
+    QVERIFY(!model.getVariableAtIndex(empty, Qt::DisplayRole));
+
+    QStyleOptionViewItem option = cellOption(QRect(40, 10, width, 24));
+    option.state = QStyle::State(state);
+    option.features = QStyleOptionViewItem::ViewItemFeatures(features);
+    option.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    option.decorationPosition = QStyleOptionViewItem::Position(position);
+    option.decorationSize = QSize(16, 16);
+    option.showDecorationSelected = wholeRow;
+    if (italic) {
+        option.font.setItalic(true);
+        option.fontMetrics = QFontMetrics(option.font);
+    }
+
+    // A cell after one with a picture, after a host's picture, and after
+    // a cell without variable: Qt's delegate keeps the last picture it drew.
+    const QList<QModelIndex> cells{cell, cell, picture, cell, cell, unnamed, cell, empty, cell};
+    auto paintAll = [&](TraceDelegate& delegate, QStringList& styleCalls) {
+        QStringList trace;
+        delegate.setClipping(clipping);
+        delegate.trace = &trace;
+        TraceDevice device;
+        device.engine.trace = &trace;
+        m_style->calls.clear();
+        {
+            QPainter painter(&device);
+            for (const QModelIndex& index : cells) {
+                trace << QStringLiteral("cell %1,%2").arg(index.row()).arg(index.column());
+                delegate.paint(&painter, option, index);
+            }
+        }
+        for (const StyleCall& call : m_style->calls)
+            styleCalls << QStringLiteral("%1 %2 %3").arg(call.element).arg(int(call.state)).arg(TraceEngine::box(call.rect));
+        return trace;
+    };
+    TraceDelegate library;
+    QtPaintDelegate qt;
+    QStringList libraryStyle;
+    QStringList qtStyle;
+    const QStringList libraryTrace = paintAll(library, libraryStyle);
+    const QStringList qtTrace = paintAll(qt, qtStyle);
+
+    for (int i = 0; i < qMin(libraryTrace.size(), qtTrace.size()); ++i)
+        QCOMPARE(libraryTrace.at(i), qtTrace.at(i));
+    QCOMPARE(libraryTrace.size(), qtTrace.size());
+    QCOMPARE(libraryStyle, qtStyle);
+    QVERIFY(libraryTrace.filter(QStringLiteral("pixmap")).size() == 2); // the two pictures, nothing else
+}
+
+// A drop-down, button or hovered text box frames its text as QItemDelegate
+// lays the text out: the whole cell when the row is selected as a whole,
+// otherwise the text's own extent.
+void tst_KivDravoGui_ItemDelegatePaint::widgetCellsFrameTheirText_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("wholeRow");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("width");
+
+    const QString combo = QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Crystal\"");
+    const QString button = QStringLiteral("VIEWTYPE=\"BUTTON\" VALUE=\"Recalculate\"");
+    const QString field = QStringLiteral("VIEWTYPE=\"TEXTBOX\" VALUE=\"console\"");
+    QTest::newRow("drop-down, whole row") << combo << false << true << false << 300;
+    QTest::newRow("drop-down, text apart") << combo << false << false << false << 300;
+    QTest::newRow("drop-down, right to left") << combo << false << false << true << 300;
+    QTest::newRow("drop-down, narrow") << combo << false << false << false << 30;
+    QTest::newRow("button, whole row") << button << false << true << true << 300;
+    QTest::newRow("button, text apart") << button << false << false << false << 300;
+    QTest::newRow("button, right to left") << button << false << false << true << 300;
+    QTest::newRow("text box, whole row") << field << true << true << false << 300;
+    QTest::newRow("text box, text apart") << field << true << false << true << 300;
+}
+
+void tst_KivDravoGui_ItemDelegatePaint::widgetCellsFrameTheirText()
+{
+    QFETCH(QString, variable);
+    QFETCH(bool, hovered);
+    QFETCH(bool, wholeRow);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, width);
+
+    Fixture fixture(oneCell(variable));
+    if (hovered)
+        fixture.view.slotItemEntered(fixture.cell());
+    QStyleOptionViewItem option = cellOption(QRect(40, 10, width, 24));
+    option.showDecorationSelected = wholeRow;
+    option.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    paint(*fixture.delegate, option, fixture.cell());
+    QCOMPARE(m_style->calls.size(), 1);
+
+    // The option the delegate lays the text out in: left-aligned, or italic for a text box.
+    QStyleOptionViewItem laidOutIn = option;
+    if (hovered) {
+        laidOutIn.font.setStyle(QFont::StyleItalic);
+        laidOutIn.fontMetrics = QFontMetrics(laidOutIn.font);
+    } else {
+        laidOutIn.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    TraceDelegate measuring;
+    const QRect expected = measuring.laidOut(laidOutIn, fixture.cell().data().toString());
+    QCOMPARE(m_style->calls.first().rect, expected);
+    if (wholeRow)
+        QCOMPARE(expected, option.rect);
+    else
+        QVERIFY(expected.width() < option.rect.width() || width < 100);
+}
+
+// Rows of the same colours hand the style one palette, so that a style
+// that keeps its drawings by palette finds them again; each row still
+// gets its own colours.
+void tst_KivDravoGui_ItemDelegatePaint::rowsOfTheSameColoursShareAPalette()
+{
+    Fixture fixture(document(QStringLiteral(
+        "<SET>"
+        "<SET RGB_FG=\"102030\" RGB_BG=\"E8F0FF\"><VARIABLE VIEWDISP=\"Cell\" VIEWTYPE=\"BUTTON\" VALUE=\"a\"/></SET>"
+        "<SET RGB_BG=\"FFF4E0\"><VARIABLE VIEWDISP=\"Cell\" VIEWTYPE=\"BUTTON\" VALUE=\"b\"/></SET>"
+        "<SET RGB_FG=\"102030\" RGB_BG=\"E8F0FF\"><VARIABLE VIEWDISP=\"Cell\" VIEWTYPE=\"BUTTON\" VALUE=\"c\"/></SET>"
+        "<SET><VARIABLE VIEWDISP=\"Cell\" VIEWTYPE=\"BUTTON\" VALUE=\"d\"/></SET>"
+        "</SET>")));
+    const QStyleOptionViewItem option = cellOption();
+    QList<StyleCall> calls;
+    for (int row : {0, 1, 2, 0, 3}) {
+        paint(*fixture.delegate, option, fixture.model.index(row, 0));
+        QCOMPARE(m_style->calls.size(), 1);
+        calls << m_style->calls.first();
+    }
+    const QColor blue(0xE8, 0xF0, 0xFF);
+    const QColor sand(0xFF, 0xF4, 0xE0);
+    QCOMPARE(calls[0].window, blue);
+    QCOMPARE(calls[0].text, kRowText);
+    QCOMPARE(calls[1].window, sand);
+    QCOMPARE(calls[1].text, option.palette.color(QPalette::Text));
+    QCOMPARE(calls[2].window, blue);
+    QCOMPARE(calls[2].text, kRowText);
+    QCOMPARE(calls[4].window, option.palette.color(QPalette::Window));
+
+    QCOMPARE(calls[2].paletteKey, calls[0].paletteKey);
+    QCOMPARE(calls[3].paletteKey, calls[0].paletteKey);
+    QVERIFY(calls[1].paletteKey != calls[0].paletteKey);
+    QCOMPARE(calls[4].paletteKey, option.palette.cacheKey());
 }
 
 QTEST_MAIN(tst_KivDravoGui_ItemDelegatePaint)
