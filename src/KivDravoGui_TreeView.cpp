@@ -405,20 +405,11 @@ private:
     int m_live = 0;
 };
 
-// Asks the processor to start loading \a address into the cache; changes nothing.
-inline void prefetch(const void* address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // Visits the rows of \a tree depth first, each row before the rows below it,
 // in the order of their slots: visit(item, row, parent) with the row's number
-// and its parent's tree-model index (invalid for a top-level row). Rows lie
-// in memory in this order, so the walk reads them one after the other.
+// and its parent's tree-model index (invalid for a top-level row). The model
+// builds its rows in this order, so the walk mostly reads them one after the
+// other, and each row's place comes with the walk instead of being looked up.
 // Only rows that the root reaches are visited: a row that a later row with
 // the same ATTR_ROW_INDEX displaced has no place in the model's tree, and
 // neither have the rows below it.
@@ -481,7 +472,6 @@ public:
     // shows \a set.
     void add(Tessel::TesselElement* set, int row, const QModelIndex& parent)
     {
-        prefetch(set);
         if (m_parents.empty() || m_parents.back() != parent)
             m_parents.push_back(parent);
         m_rows.push_back(Row{set, row, static_cast<int>(m_parents.size()) - 1, false});
@@ -508,7 +498,7 @@ private:
         int parent; // in m_parents
         bool hidden;
     };
-    static const std::size_t batchSize = 256;
+    static constexpr std::size_t batchSize = 256;
 
     QTreeView* m_view;
     std::vector<Row> m_rows;
