@@ -566,7 +566,7 @@ void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, const QModelIndex& 
         newText = line->displayText();
     } else if (containsWord(viewType, words().checkbox)) {
         newText = QString::fromUtf8(containsWord(oldText, words().trueValue) ? KivDravoXML::VALUE_FALSE
-                                                                                  : KivDravoXML::VALUE_TRUE);
+                                                                             : KivDravoXML::VALUE_TRUE);
     } else {
         // No editor value to read: the cell keeps its value rather than being emptied.
         return;
