@@ -357,7 +357,7 @@ boost::shared_ptr<TesselElement> TesselInterface::createElement(const char* tag)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
     XmlNode* root = tree->newNode(XmlKind::Element);
-    root->name = ownedCopy(tag ? tag : "");
+    root->name = tree->ownString(tag ? tag : "");
     root->nameOwned = true;
     tree->append(nullptr, root);
     return XmlTree::adopt(std::move(tree));

@@ -136,26 +136,61 @@ std::size_t blockSize(std::size_t block)
     return block >= 8 ? 4096 : std::size_t(16) << block;
 }
 
-void freeString(const char* text, bool owned)
+// The pool of a string of \a size bytes with its zero; kPools and above for the heap.
+std::size_t poolOf(std::size_t size)
 {
-    if (owned)
-        delete[] text;
+    std::size_t pool = 0;
+    for (std::size_t room = 16; room < size; room *= 2)
+        ++pool;
+    return pool;
 }
 
 } // namespace
 
-char* ownedCopy(const char* text)
+// ---- the tree -------------------------------------------------------------
+
+char* XmlTree::ownString(const char* text)
 {
-    const std::size_t size = std::strlen(text);
-    char* copy = new char[size + 1];
-    std::memcpy(copy, text, size + 1);
+    const std::size_t size = std::strlen(text) + 1;
+    const std::size_t pool = poolOf(size);
+    char* copy = nullptr;
+    if (pool >= kPools) {
+        copy = new char[size];
+    } else if (m_freeStrings[pool]) {
+        copy = m_freeStrings[pool];
+        std::memcpy(&m_freeStrings[pool], copy, sizeof(char*));
+    } else {
+        const std::size_t room = std::size_t(16) << pool;
+        if (m_poolLeft < room) {
+            const std::size_t blockBytes = 64 * 1024;
+            m_poolBlocks.emplace_back(new char[blockBytes]);
+            m_poolNext = m_poolBlocks.back().get();
+            m_poolLeft = blockBytes;
+        }
+        copy = m_poolNext;
+        m_poolNext += room;
+        m_poolLeft -= room;
+    }
+    std::memcpy(copy, text, size);
     return copy;
 }
 
-// ---- the tree -------------------------------------------------------------
+void XmlTree::dropString(const char* text)
+{
+    const std::size_t pool = poolOf(std::strlen(text) + 1);
+    if (pool >= kPools) {
+        delete[] text;
+    } else if (!m_dying) {
+        char* slot = const_cast<char*>(text);
+        std::memcpy(slot, &m_freeStrings[pool], sizeof(char*));
+        m_freeStrings[pool] = slot;
+    }
+}
 
 XmlTree::~XmlTree()
 {
+    // Pooled strings go with their blocks; only the others need freeing.
+    m_dying = true;
     for (std::size_t block = 0; block < m_blocks.size(); ++block) {
         const std::size_t used = block + 1 == m_blocks.size() ? m_usedInLastBlock : blockSize(block);
         for (std::size_t i = 0; i < used; ++i) {
@@ -304,12 +339,14 @@ boost::shared_ptr<TesselElement> XmlTree::adopt(std::unique_ptr<XmlTree> tree)
 
 void XmlNode::release()
 {
-    freeString(name, nameOwned);
-    freeString(value, valueOwned);
+    if (nameOwned)
+        tree->dropString(name);
+    if (valueOwned)
+        tree->dropString(value);
     if (attributesOwned) {
         for (std::uint32_t i = 0; i < attributeCount; ++i) {
-            delete[] attributes[i].name;
-            delete[] attributes[i].value;
+            tree->dropString(attributes[i].name);
+            tree->dropString(attributes[i].value);
         }
         delete[] attributes;
     }
@@ -345,7 +382,8 @@ void XmlNode::ownAttributes()
     XmlAttribute* own = new XmlAttribute[ownedRoom(std::size_t(attributeCount) + 1)];
     for (std::uint32_t i = 0; i < attributeCount; ++i)
         own[i] = attributesOwned ? attributes[i]
-                                 : XmlAttribute{ownedCopy(attributes[i].name), ownedCopy(attributes[i].value)};
+                                 : XmlAttribute{tree->ownString(attributes[i].name),
+                                                tree->ownString(attributes[i].value)};
     if (attributesOwned)
         delete[] attributes;
     attributes = own;
@@ -360,8 +398,8 @@ void XmlNode::removeAttribute(const char* wanted)
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (!XmlNode::sameName(attributes[i].name, wanted))
             continue;
-        delete[] attributes[i].name;
-        delete[] attributes[i].value;
+        tree->dropString(attributes[i].name);
+        tree->dropString(attributes[i].value);
         std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
         --attributeCount;
         return;
@@ -378,21 +416,21 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
     if (!wanted || !*wanted)
         return;
     ownAttributes();
-    char* copy = ownedCopy(text ? text : "");
+    char* copy = tree->ownString(text ? text : "");
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (XmlNode::sameName(attributes[i].name, wanted)) {
-            delete[] attributes[i].value;
+            tree->dropString(attributes[i].value);
             attributes[i].value = copy;
             return;
         }
     }
-    attributes[attributeCount++] = XmlAttribute{ownedCopy(wanted), copy};
+    attributes[attributeCount++] = XmlAttribute{tree->ownString(wanted), copy};
 }
 
 TesselElement* XmlNode::addChild(const char* tag)
 {
     XmlNode* child = tree->newNode(XmlKind::Element);
-    child->name = ownedCopy(tag ? tag : "");
+    child->name = tree->ownString(tag ? tag : "");
     child->nameOwned = true;
     tree->append(this, child);
     return child;

@@ -140,6 +140,11 @@ public:
     }
     /// A copy of \a size bytes of \a text, zero-terminated, kept by the tree.
     char* keepString(const char* text, std::size_t size);
+    /// A copy of \a text owned by a node until dropString(): names and values
+    /// set by changes. Short ones come from pools of the tree, so that a
+    /// change makes no heap allocation and the tree goes away at once.
+    char* ownString(const char* text);
+    void dropString(const char* text);
     /// The buffer the fast reader parses in place: \a size bytes and a zero.
     char* takeBuffer(const char* text, std::size_t size);
     /// A buffer of \a size bytes to be filled, with the zero after them.
@@ -177,9 +182,15 @@ private:
     char* m_nextString = nullptr;
 
     std::unique_ptr<char[]> m_buffer;
-};
 
-/// Copies \a text into new[] storage.
-char* ownedCopy(const char* text);
+    // Pools of owned strings of up to 16, 32, 64 and 128 bytes; a dropped
+    // one is chained through its first bytes.
+    static const std::size_t kPools = 4;
+    char* m_freeStrings[kPools] = {};
+    std::vector<std::unique_ptr<char[]> > m_poolBlocks;
+    char* m_poolNext = nullptr;
+    std::size_t m_poolLeft = 0;
+    bool m_dying = false;
+};
 
 } // namespace Tessel
