@@ -268,21 +268,17 @@ void XmlTree::destroy(XmlNode* top)
 
 XmlAttribute* XmlTree::newAttributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
 {
-    if (!current || current + kept != m_nextAttribute) {
-        kept = 0;
-        current = nullptr;
-    }
+    // The kept attributes move along to wherever the room is.
     const std::size_t wanted = kept + count;
     if (m_attributesLeft < wanted) {
         const std::size_t size = std::max<std::size_t>(wanted * 2, 4096);
         m_attributeBlocks.emplace_back(new XmlAttribute[size]);
-        XmlAttribute* block = m_attributeBlocks.back().get();
-        if (kept)
-            std::copy(current, current + kept, block);
-        m_nextAttribute = block;
+        m_nextAttribute = m_attributeBlocks.back().get();
         m_attributesLeft = size;
     }
     XmlAttribute* room = m_nextAttribute;
+    if (kept && current && current != room)
+        std::copy(current, current + kept, room);
     m_nextAttribute += wanted;
     m_attributesLeft -= wanted;
     return room;

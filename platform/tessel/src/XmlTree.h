@@ -126,8 +126,8 @@ public:
     void destroy(XmlNode* node);
 
     /// Room for \a count attributes of the node being read, after the
-    /// \a kept ones already placed at \a current (moved along when a new
-    /// block is needed). The room belongs to the tree.
+    /// \a kept ones already placed at \a current (copied along when they
+    /// cannot grow where they are). The room belongs to the tree.
     XmlAttribute* attributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count)
     {
         if ((current ? current + kept == m_nextAttribute : kept == 0) && m_attributesLeft >= count) {
