@@ -167,6 +167,9 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
 
     // Splits the children of \a set into its variables and, appended to
     // pending, its sets; returns how many sets.
+    // Tags met before, by address: elements often share one copy of their tag.
+    const char* setTag = nullptr;
+    const char* variableTag = nullptr;
     auto split = [&](Tessel::TesselElement* set) {
         variables.clear();
         const std::size_t before = pending.size();
@@ -175,10 +178,17 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
             if (!child)
                 continue;
             const char* childTag = child->getTag();
-            if (Attributes::sameBytes(childTag, KivDravoXML::TAG_SET))
-                pending.push_back(child);
-            else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_VARIABLE))
+            if (childTag == variableTag) {
                 variables.push_back(child);
+            } else if (childTag == setTag) {
+                pending.push_back(child);
+            } else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_SET)) {
+                setTag = childTag;
+                pending.push_back(child);
+            } else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_VARIABLE)) {
+                variableTag = childTag;
+                variables.push_back(child);
+            }
         }
         return pending.size() - before;
     };

@@ -161,7 +161,33 @@ private:
     // place; the position after the quote, or null to give up.
     static char* attributeValue(char* s, char quote);
 
+    // \a name of \a length bytes, or the same name met just before: a
+    // document repeats few tags, and elements that share one copy of their
+    // name let a walk tell tags apart by address.
+    const char* sharedName(const char* name, std::size_t length)
+    {
+        for (int i = 0; i < 2; ++i) {
+            if (m_recentLength[i] == length && std::memcmp(m_recent[i], name, length) == 0) {
+                const char* shared = m_recent[i];
+                if (i == 1) {
+                    m_recent[1] = m_recent[0];
+                    m_recentLength[1] = m_recentLength[0];
+                    m_recent[0] = shared;
+                    m_recentLength[0] = length;
+                }
+                return shared;
+            }
+        }
+        m_recent[1] = m_recent[0];
+        m_recentLength[1] = m_recentLength[0];
+        m_recent[0] = name;
+        m_recentLength[0] = length;
+        return name;
+    }
+
     XmlTree& m_tree;
+    const char* m_recent[2] = {nullptr, nullptr};
+    std::size_t m_recentLength[2] = {0, 0};
     char* m_s;
     char* const m_end;
     XmlNode* m_cursor = nullptr; // the open element; null at document level
@@ -265,9 +291,10 @@ bool Reader::element()
 {
     char* s = m_s;
     XmlNode* node = m_tree.newNode(XmlKind::Element);
-    node->name = s;
+    char* name = s;
     while (is(*s, kName))
         ++s;
+    node->name = sharedName(name, static_cast<std::size_t>(s - name));
     const char after = *s;
     *s++ = '\0';
     m_s = s;
