@@ -90,6 +90,11 @@ public:
     {
     }
 
+    /// A row that a later row with the same ATTR_ROW_INDEX displaced has no
+    /// place in the model's tree, and neither have the rows below it.
+    static const int outside = INT_MIN;
+
+    /// The row's level, or outside.
     int of(const KivDravoGui_TreeItem* item)
     {
         std::vector<const KivDravoGui_TreeItem*> climbed;
@@ -102,8 +107,11 @@ public:
             }
             climbed.push_back(row);
         }
-        for (auto row = climbed.rbegin(); row != climbed.rend(); ++row)
-            m_levels[*row] = ++level;
+        for (auto row = climbed.rbegin(); row != climbed.rend(); ++row) {
+            const bool placed = static_cast<int>((*row)->getRowIndex()) >= 0;
+            level = level == outside || !placed ? outside : level + 1;
+            m_levels[*row] = level;
+        }
         return level;
     }
 
@@ -1335,6 +1343,11 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
         Tessel::ElementList subSets = set->getChildren(KivDravoXML::TAG_SET);
         if (subSets->empty())
             set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        // Rows outside the model's tree have no place in the view: their
+        // indexes would stand for other rows.
+        const int level = levels.of(item);
+        if (level == RowLevels::outside)
+            continue;
         const bool hidden = isHiddenSet(set);
         const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED);
         const bool expanded = mark && equalText(mark, KivDravoXML::VALUE_TRUE);
@@ -1348,7 +1361,6 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
                 continue;
         }
 
-        const int level = levels.of(item);
         if (expanded && level <= expandDepthLimit) {
             // Only a row with a sub-set left to show is opened.
             for (Tessel::TesselElement* subSet : *subSets) {

@@ -71,6 +71,7 @@ private slots:
     void hiddenRowsFollowMarks();
     void hidingFollowsMarksOnEveryRow_data();
     void hidingFollowsMarksOnEveryRow();
+    void displacedRowsHideNoOtherRow_data();
     void displacedRowsHideNoOtherRow();
     void logLines_data();
     void logLines();
@@ -1377,8 +1378,16 @@ void tst_KivDravoGui_ViewSettings::hidingFollowsMarksOnEveryRow()
     QCOMPARE(host.hiddenPaths(), marked);
 }
 
+void tst_KivDravoGui_ViewSettings::displacedRowsHideNoOtherRow_data()
+{
+    QTest::addColumn<bool>("viewSettings"); // applyViewSettings() instead of applyFilterSettings()
+    QTest::newRow("filter settings") << false;
+    QTest::newRow("view settings") << true;
+}
+
 void tst_KivDravoGui_ViewSettings::displacedRowsHideNoOtherRow()
 {
+    QFETCH(bool, viewSettings);
     // "new" takes the slot of "old", which is then no row, and neither are
     // the hidden sets below it: their marks must not reach the top-level rows
     // with the same row numbers.
@@ -1397,7 +1406,10 @@ void tst_KivDravoGui_ViewSettings::displacedRowsHideNoOtherRow()
 </SET>)",
               false);
     QCOMPARE(host.model->rowCount(), 3);
-    host.view->applyFilterSettings();
+    if (viewSettings)
+        host.view->applyViewSettings();
+    else
+        host.view->applyFilterSettings();
     for (int row = 0; row < 3; ++row)
         QVERIFY2(!host.view->isRowHidden(row, QModelIndex()), qPrintable(QString::number(row)));
     const QModelIndex shown = host.model->index(2, 0);
