@@ -164,15 +164,18 @@ std::ptrdiff_t zeroReference(const char* data, std::size_t size)
 // The declaration is held as UTF-8 whatever the text was read from, and the
 // document is written as UTF-8: a declaration naming another encoding would
 // misname the file.
-void declareUtf8(XmlTree& tree)
+// Hands out a tree just read.
+boost::shared_ptr<TesselElement> adoptRead(std::unique_ptr<XmlTree> tree)
 {
-    XmlNode* first = tree.firstTop;
+    XmlNode* first = tree->firstTop;
     if (first && first->kind == XmlKind::Declaration && first->getAttribute("encoding"))
         first->setAttribute("encoding", "UTF-8");
+    return XmlTree::adopt(std::move(tree));
 }
 
 // The text through pugixml, for whatever the fast reader leaves to it:
-// other encodings, numeric references, CDATA, document types, errors.
+// other encodings, references to the zero character, CDATA, document types,
+// errors.
 bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::string* error)
 {
     pugi::xml_document document;
@@ -231,8 +234,7 @@ boost::shared_ptr<TesselElement> readFileFast(const char* path)
     ::close(fd);
     if (!tree)
         return boost::shared_ptr<TesselElement>();
-    declareUtf8(*tree);
-    return XmlTree::adopt(std::move(tree));
+    return adoptRead(std::move(tree));
 }
 
 boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
@@ -243,10 +245,9 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
         if (!parseWithPugixml(data, size, *tree, error))
             return boost::shared_ptr<TesselElement>();
     }
-    declareUtf8(*tree);
     if (error)
         error->clear();
-    return XmlTree::adopt(std::move(tree));
+    return adoptRead(std::move(tree));
 }
 
 // A carriage return in text content (read from "&#13;") is written as it is
