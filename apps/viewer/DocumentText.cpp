@@ -1,8 +1,11 @@
 #include "DocumentText.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTreeView>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +32,17 @@ int depthOf(QModelIndex index)
         ++depth;
     }
     return depth;
+}
+
+// Position of a row among all rows: the rows numbers from the top level down.
+QVector<int> pathOf(QModelIndex index)
+{
+    QVector<int> path;
+    while (index.isValid()) {
+        path.prepend(index.row());
+        index = index.parent();
+    }
+    return path;
 }
 
 } // namespace
@@ -127,6 +141,35 @@ QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return text;
+}
+
+QString selectedRowsText(const QTreeView& view, int* rows)
+{
+    *rows = 0;
+    if (!view.model() || !view.selectionModel())
+        return QString();
+    const QModelIndexList selected = view.selectionModel()->selectedRows(0);
+    if (selected.isEmpty())
+        return QString();
+    // In the order the rows are shown, whatever order they were selected in.
+    std::vector<std::pair<QVector<int>, QModelIndex>> ordered;
+    ordered.reserve(static_cast<std::size_t>(selected.size()));
+    for (const QModelIndex& index : selected)
+        ordered.emplace_back(pathOf(index), index);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<QModelIndex> shown;
+    for (const auto& entry : ordered)
+        shown.append(entry.second);
+
+    QVector<int> columns;
+    const QHeaderView* header = view.header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns.append(logical);
+    }
+    *rows = static_cast<int>(shown.size());
+    return tabSeparated(*view.model(), shown, columns);
 }
 
 QString describeReadError(const QString& path, const std::string& error)

@@ -8,6 +8,7 @@
 #include <string>
 
 class QAbstractItemModel;
+class QTreeView;
 class QTextStream;
 
 namespace KivDravoViewer {
@@ -28,6 +29,11 @@ void dumpTable(const QAbstractItemModel& model, QTextStream& out);
 /// one line per row. Tabs and line breaks inside texts become spaces.
 QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>& rows,
                      const QVector<int>& columns);
+
+/// tabSeparated() of the selected rows of \a view, in the order they are
+/// shown, over its shown columns in their visual order; \a rows is set to
+/// the number of rows. Empty when nothing is selected.
+QString selectedRowsText(const QTreeView& view, int* rows);
 
 /// An error of the XML layer ("LINE:COLUMN: description") as
 /// "FILE:LINE:COLUMN: description"; "FILE: description" when the file could

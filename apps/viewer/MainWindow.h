@@ -8,11 +8,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
 class QAction;
-class QLabel;
-class QMenu;
 class QMimeData;
-class QProgressBar;
 class QSplitter;
 class QUndoStack;
 
@@ -24,11 +23,15 @@ namespace KivDravoViewer {
 
 class ButtonDialog;
 class DetailsPane;
+class DocumentSession;
 class DroppedTextsDock;
 class EventLogDock;
 class FindBar;
+class RecentFiles;
 class ViewerModel;
 class ViewerTreeView;
+class WindowActions;
+struct LoadedDocument;
 
 /// How a main window behaves.
 struct WindowSettings
@@ -43,7 +46,9 @@ struct WindowSettings
 };
 
 /// The viewer's main window: one contents document in the library's tree
-/// view, beside a pane with the details of the current row.
+/// view, beside a pane with the details of the current row. It wires the
+/// document session, the actions, the view settings, the recent files and
+/// find together.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -66,26 +71,27 @@ public:
     /// Saves to \a path and makes it the current file.
     bool saveAs(const QString& path);
     /// The current file; empty when no document is open.
-    QString filePath() const { return m_filePath; }
+    QString filePath() const;
     /// True when the document has changes that are not saved.
     bool isModified() const;
     /// The contents document (borrowed), or null.
-    Tessel::TesselElement* document() const { return m_document.get(); }
+    Tessel::TesselElement* document() const;
     /// The view-settings element of the current document, or null.
     Tessel::TesselElement* viewSettings() const { return m_viewSettings.get(); }
     /// Milliseconds the last successful open took.
     qint64 lastLoadMilliseconds() const { return m_loadMilliseconds; }
     /// The files opened lately, newest first.
-    QStringList recentFiles() const { return m_recentFiles; }
+    QStringList recentFiles() const;
 
     // parts, for hosts and tests
     ViewerTreeView* treeView() const { return m_view; }
-    ViewerModel* model() const { return m_model; }
+    ViewerModel* model() const;
     DetailsPane* detailsPane() const { return m_details; }
     FindBar* findBar() const { return m_findBar; }
-    EventLogDock* eventLog() const { return m_eventLog; }
-    DroppedTextsDock* droppedTexts() const { return m_droppedTexts; }
+    EventLogDock* eventLog() const;
+    DroppedTextsDock* droppedTexts() const;
     QUndoStack* undoStack() const { return m_undoStack; }
+    DocumentSession* session() const { return m_session; }
     QSplitter* splitter() const { return m_splitter; }
     /// The open button dialog, or null.
     ButtonDialog* buttonDialog() const;
@@ -136,51 +142,29 @@ private slots:
     void slotUpdateTitle();
 
 private:
-    void createActions();
-    void createMenus();
-    void createDocks();
-    void createStatusBar();
-    // Reads \a path into \a document and builds its rows, showing the busy
-    // indicator when that takes long. Null with \a error set on failure.
-    ViewerModel* loadDocument(const QString& path, boost::shared_ptr<Tessel::TesselElement>& document,
-                              QString* error);
-    void installDocument(const boost::shared_ptr<Tessel::TesselElement>& document, ViewerModel* model,
-                         const QString& path);
+    void connectActions();
+    // Shows the rows of \a loaded, read from \a path, in place of the open document.
+    void installDocument(const LoadedDocument& loaded, const QString& path);
     void applyViewSettings();
     void closeDocument();
     bool maybeSave();
     bool writeDocument(const QString& path);
-    void setBusy(bool busy);
-    void addRecentFile(const QString& path);
-    void rebuildRecentMenu();
     void updateCounts();
-    QString findCellValue(const QString& column, const QModelIndex& index) const;
 
     Settings m_settings;
     QUndoStack* m_undoStack;
+    DocumentSession* m_session;
     ViewerTreeView* m_view;
-    ViewerModel* m_model = nullptr;
     QWidget* m_viewPane;
     DetailsPane* m_details;
     FindBar* m_findBar;
     QSplitter* m_splitter;
-    EventLogDock* m_eventLog = nullptr;
-    DroppedTextsDock* m_droppedTexts = nullptr;
+    std::unique_ptr<WindowActions> m_actions;
+    RecentFiles* m_recentFiles = nullptr;
     QPointer<ButtonDialog> m_buttonDialog;
-    QMenu* m_recentMenu = nullptr;
-    QLabel* m_countLabel = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QProgressBar* m_busyBar = nullptr;
 
-    boost::shared_ptr<Tessel::TesselElement> m_document;
     boost::shared_ptr<Tessel::TesselElement> m_viewSettings;
-    QString m_filePath;
-    QStringList m_recentFiles;
     qint64 m_loadMilliseconds = 0;
-    // Rows hidden or shown again since the last save: a change of the document too.
-    bool m_marksChanged = false;
-    bool m_loading = false;
-    bool m_busy = false;
 };
 
 } // namespace KivDravoViewer

@@ -1,6 +1,7 @@
 #include "ViewerModel.h"
 
 #include <KivDravoGui_EventManager.h>
+#include <KivDravoGui_TreeItem.h>
 
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
@@ -114,6 +115,16 @@ bool ViewerModel::writeValue(const QModelIndex& index, const QString& value)
 QString ViewerModel::valueAt(const QModelIndex& index) const
 {
     return attribute(getVariableAtIndex(index, Qt::DisplayRole), KivDravoXML::ATTR_VALUE);
+}
+
+Tessel::TesselElement* ViewerModel::setElementAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    // The one place the viewer reads a row from its index: the library's
+    // model keeps its row in the index.
+    auto* item = static_cast<KivDravoGui::KivDravoGui_TreeItem*>(index.internalPointer());
+    return item ? item->getSetElement() : nullptr;
 }
 
 QString ViewerModel::cellName(const QModelIndex& index) const

@@ -57,6 +57,8 @@ public:
     bool writeValue(const QModelIndex& index, const QString& value);
     /// The cell's value (ATTR_VALUE of its variable); null when absent.
     QString valueAt(const QModelIndex& index) const;
+    /// The set element of the row of \a index, or null.
+    Tessel::TesselElement* setElementAt(const QModelIndex& index) const;
     /// "SET-ID / column" of the cell, for messages.
     QString cellName(const QModelIndex& index) const;
 

@@ -96,9 +96,4 @@ QString defaultImageRoot(const QString& applicationDir)
     return QStringLiteral(KIVDRAVO_VIEWER_SOURCE_IMAGE_ROOT);
 }
 
-QString viewSettingsPath(const QString& document)
-{
-    return document + QStringLiteral(".view.xml");
-}
-
 } // namespace KivDravoViewer

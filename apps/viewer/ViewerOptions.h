@@ -41,7 +41,4 @@ QString defaultDocument(const QString& applicationDir);
 /// data next to the program, else the source tree.
 QString defaultImageRoot(const QString& applicationDir);
 
-/// The sidecar file that keeps the view settings of \a document.
-QString viewSettingsPath(const QString& document);
-
 } // namespace KivDravoViewer

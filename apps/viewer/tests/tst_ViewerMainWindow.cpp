@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "ViewerModel.h"
 #include "ViewerOptions.h"
+#include "ViewSettingsFile.h"
 #include "ViewerTreeView.h"
 
 #include <KivDravoGui_TreeItem.h>
@@ -150,8 +151,8 @@ QString attribute(Tessel::TesselElement* element, const char* name)
 
 Tessel::TesselElement* setOf(const QModelIndex& index)
 {
-    auto* item = index.isValid() ? static_cast<KivDravoGui::KivDravoGui_TreeItem*>(index.internalPointer()) : nullptr;
-    return item ? item->getSetElement() : nullptr;
+    const auto* model = qobject_cast<const ViewerModel*>(index.model());
+    return model ? model->setElementAt(index) : nullptr;
 }
 
 // Column 0 of the row whose set has ATTR_ID \a id.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+class QUndoStack;
+
+namespace Tessel {
+class TesselElement;
+}
+
+namespace KivDravoViewer {
+
+class ViewerModel;
+
+/// A contents document read from a file, with the rows built for it.
+struct LoadedDocument
+{
+    boost::shared_ptr<Tessel::TesselElement> document;
+    /// The rows, parented to nothing; null on failure.
+    ViewerModel* model = nullptr;
+    /// Why the file could not be used; empty on success.
+    QString error;
+};
+
+/// Reads a contents document and builds its rows on a thread of their own,
+/// while the calling thread keeps painting (user input waits).
+class DocumentLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentLoader(QObject* parent = nullptr);
+
+    /// Reads \a path; the model records its edits on \a undoStack. Returns
+    /// when the rows are built; the model then belongs to the calling thread.
+    LoadedDocument load(const QString& path, QUndoStack* undoStack);
+    /// True while load() runs.
+    bool isLoading() const { return m_loading; }
+
+signals:
+    /// The load has taken long enough to show a busy indicator.
+    void slow();
+
+private:
+    bool m_loading = false;
+};
+
+} // namespace KivDravoViewer

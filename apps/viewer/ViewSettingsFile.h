@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+namespace KivDravoGui {
+class KivDravoGui_TreeView;
+}
+
+namespace Tessel {
+class TesselElement;
+}
+
+namespace KivDravoViewer {
+
+/// The sidecar file that keeps the view settings of \a document.
+QString viewSettingsPath(const QString& document);
+
+/// The view settings of a document, kept in its sidecar file FILE.view.xml:
+/// the column arrangement, the expanded, hidden and selected rows, the pane width.
+class ViewSettingsFile
+{
+    Q_DECLARE_TR_FUNCTIONS(KivDravoViewer::ViewSettingsFile)
+
+public:
+    /// Reads the sidecar of \a document; an empty settings element when
+    /// there is none or it is damaged (then \a notice says so).
+    static boost::shared_ptr<Tessel::TesselElement> read(const QString& document, bool* found, QString* notice);
+    /// Restores \a settings (null: none were read) into \a view. Without
+    /// settings this still turns the document's marks into expanded and hidden rows.
+    static void apply(KivDravoGui::KivDravoGui_TreeView* view, Tessel::TesselElement* settings);
+    /// Records the arrangement of \a view and \a paneWidth into \a settings
+    /// and writes them to the sidecar of \a document; false with \a error set on failure.
+    static bool record(KivDravoGui::KivDravoGui_TreeView* view, int paneWidth, Tessel::TesselElement* settings,
+                       const QString& document, QString* error);
+    /// A new, empty settings element.
+    static boost::shared_ptr<Tessel::TesselElement> create();
+};
+
+} // namespace KivDravoViewer

@@ -1,0 +1,186 @@
+#include "WindowActions.h"
+
+#include "DroppedTextsDock.h"
+#include "EventLogDock.h"
+#include "ViewerIcons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUndoStack>
+
+namespace KivDravoViewer {
+
+WindowActions::WindowActions(QMainWindow* window, QUndoStack* undoStack)
+    : m_window(window)
+{
+    createActions(undoStack);
+    createDocks();
+    createMenus();
+    createStatusBar();
+}
+
+QAction* WindowActions::action(const QString& name) const
+{
+    return m_window->findChild<QAction*>(name);
+}
+
+void WindowActions::createActions(QUndoStack* undoStack)
+{
+    auto make = [this](const char* name, const QString& text, ViewerIcons::Kind icon) {
+        auto* action = new QAction(ViewerIcons::icon(icon), text, m_window);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+
+    QAction* open = make("openAction", tr("&Open..."), ViewerIcons::Open);
+    open->setShortcut(QKeySequence::Open);
+    QAction* saveAction = make("saveAction", tr("&Save"), ViewerIcons::Save);
+    saveAction->setShortcut(QKeySequence::Save);
+    QAction* saveAsAction = make("saveAsAction", tr("Save &As..."), ViewerIcons::SaveAs);
+    saveAsAction->setShortcut(QKeySequence::SaveAs);
+    QAction* quit = make("quitAction", tr("&Quit"), ViewerIcons::Quit);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QAction* undo = undoStack->createUndoAction(m_window, tr("&Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setIcon(ViewerIcons::icon(ViewerIcons::Undo));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = undoStack->createRedoAction(m_window, tr("&Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setIcon(ViewerIcons::icon(ViewerIcons::Redo));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
+    QAction* copy = make("copyAction", tr("&Copy"), ViewerIcons::Copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setToolTip(tr("Copy the selected rows as tab-separated text"));
+
+    QAction* find = make("findAction", tr("&Find..."), ViewerIcons::Find);
+    find->setShortcut(QKeySequence::Find);
+    QAction* next = make("findNextAction", tr("Find &Next"), ViewerIcons::FindNext);
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* previous = make("findPreviousAction", tr("Find &Previous"), ViewerIcons::FindPrevious);
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+
+    QAction* expand = make("expandAllAction", tr("&Expand All"), ViewerIcons::ExpandAll);
+    QAction* collapse = make("collapseAllAction", tr("&Collapse All"), ViewerIcons::CollapseAll);
+    QAction* showHidden = make("showHiddenRowsAction", tr("Show &Hidden Rows"), ViewerIcons::ShowHiddenRows);
+
+    // The shortcuts work wherever the focus is in the window.
+    for (QAction* action : {open, saveAction, saveAsAction, quit, undo, redo, copy, find, next, previous,
+                            expand, collapse, showHidden}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_window->addAction(action);
+    }
+}
+
+void WindowActions::createDocks()
+{
+    m_eventLog = new EventLogDock(m_window);
+    m_droppedTexts = new DroppedTextsDock(m_window);
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, m_eventLog);
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, m_droppedTexts);
+    m_window->splitDockWidget(m_eventLog, m_droppedTexts, Qt::Horizontal);
+    m_window->resizeDocks({m_eventLog}, {110}, Qt::Vertical);
+}
+
+void WindowActions::createMenus()
+{
+    QMenuBar* bar = m_window->menuBar();
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->addAction(action(QStringLiteral("openAction")));
+    m_recentMenu = file->addMenu(ViewerIcons::icon(ViewerIcons::OpenRecent), tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    file->addAction(action(QStringLiteral("saveAction")));
+    file->addAction(action(QStringLiteral("saveAsAction")));
+    file->addSeparator();
+    file->addAction(action(QStringLiteral("quitAction")));
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->addAction(action(QStringLiteral("undoAction")));
+    edit->addAction(action(QStringLiteral("redoAction")));
+    edit->addSeparator();
+    edit->addAction(action(QStringLiteral("copyAction")));
+    edit->addSeparator();
+    edit->addAction(action(QStringLiteral("findAction")));
+    edit->addAction(action(QStringLiteral("findNextAction")));
+    edit->addAction(action(QStringLiteral("findPreviousAction")));
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(action(QStringLiteral("expandAllAction")));
+    view->addAction(action(QStringLiteral("collapseAllAction")));
+    view->addSeparator();
+    view->addAction(action(QStringLiteral("showHiddenRowsAction")));
+    view->addSeparator();
+    view->addAction(m_eventLog->toggleViewAction());
+    view->addAction(m_droppedTexts->toggleViewAction());
+
+    QToolBar* tools = m_window->addToolBar(tr("Main"));
+    tools->setObjectName(QStringLiteral("mainToolBar"));
+    tools->setMovable(false);
+    for (const char* name : {"openAction", "saveAction", "", "undoAction", "redoAction", "", "copyAction",
+                             "findAction", "", "expandAllAction", "collapseAllAction"}) {
+        if (*name)
+            tools->addAction(action(QLatin1String(name)));
+        else
+            tools->addSeparator();
+    }
+}
+
+void WindowActions::createStatusBar()
+{
+    m_busyBar = new QProgressBar(m_window);
+    m_busyBar->setObjectName(QStringLiteral("busyIndicator"));
+    m_busyBar->setRange(0, 0); // a busy bar, not a percentage
+    m_busyBar->setMaximumWidth(140);
+    m_busyBar->setMaximumHeight(14);
+    m_busyBar->hide();
+    m_countLabel = new QLabel(m_window);
+    m_timeLabel = new QLabel(m_window);
+    QStatusBar* status = m_window->statusBar();
+    status->addPermanentWidget(m_busyBar);
+    status->addPermanentWidget(m_countLabel);
+    status->addPermanentWidget(m_timeLabel);
+}
+
+void WindowActions::setCounts(const QString& counts, const QString& loadTime)
+{
+    m_countLabel->setText(counts);
+    m_timeLabel->setText(loadTime);
+}
+
+QString WindowActions::countText() const
+{
+    return m_countLabel->text();
+}
+
+QString WindowActions::loadTimeText() const
+{
+    return m_timeLabel->text();
+}
+
+void WindowActions::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    m_busyBar->setVisible(busy);
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_window->statusBar()->showMessage(tr("Loading..."));
+        // Paint the indicator now: the next steps keep this thread busy.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QApplication::restoreOverrideCursor();
+        m_window->statusBar()->clearMessage();
+    }
+}
+
+} // namespace KivDravoViewer

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QProgressBar;
+class QUndoStack;
+
+namespace KivDravoViewer {
+
+class DroppedTextsDock;
+class EventLogDock;
+
+/// The main window's actions (named, with their texts, icons and shortcuts),
+/// its menus, tool bar, docks and status bar. What the actions do is
+/// connected by the window.
+class WindowActions
+{
+    Q_DECLARE_TR_FUNCTIONS(KivDravoViewer::WindowActions)
+
+public:
+    /// Builds them all into \a window; undo and redo act on \a undoStack.
+    WindowActions(QMainWindow* window, QUndoStack* undoStack);
+
+    /// The action whose object name is \a name, or null.
+    QAction* action(const QString& name) const;
+    /// File ▸ Open Recent.
+    QMenu* recentMenu() const { return m_recentMenu; }
+    EventLogDock* eventLog() const { return m_eventLog; }
+    DroppedTextsDock* droppedTexts() const { return m_droppedTexts; }
+
+    // status bar
+    /// Shows the row and column counts and the load time; empty texts clear them.
+    void setCounts(const QString& counts, const QString& loadTime);
+    QString countText() const;
+    QString loadTimeText() const;
+    /// Shows or hides the busy indicator and cursor.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+private:
+    void createActions(QUndoStack* undoStack);
+    void createDocks();
+    void createMenus();
+    void createStatusBar();
+
+    QMainWindow* m_window;
+    EventLogDock* m_eventLog = nullptr;
+    DroppedTextsDock* m_droppedTexts = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QProgressBar* m_busyBar = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace KivDravoViewer
