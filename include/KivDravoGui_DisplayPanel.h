@@ -115,7 +115,7 @@ public:
     /// The flag last given to setProcessRunning(); false at first.
     bool getProcessRunning() override;
 
-protected slots:
+protected Q_SLOTS:
     /// Shows on the expand button what a click would do next: collapse when
     /// \a checked, expand otherwise. The view is not touched.
     virtual void toggleTreeNodes(bool checked);

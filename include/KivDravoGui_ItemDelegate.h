@@ -40,7 +40,7 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_ItemDelegate : public QItemDelegate
 public:
     /// A delegate with \a parent as Qt parent and parent view, and \a choices
     /// (may be null) as supplier of drop-down choices. No editor is open.
-    explicit KivDravoGui_ItemDelegate(QObject* parent = 0, KivDravoGui_IVariableChoices* choices = 0);
+    explicit KivDravoGui_ItemDelegate(QObject* parent = nullptr, KivDravoGui_IVariableChoices* choices = nullptr);
     /// Deletes neither the parent view nor the choices supplier.
     ~KivDravoGui_ItemDelegate() override;
 
@@ -77,7 +77,7 @@ public:
     /// when the value is empty.
     QStringList getDropdownList(Tessel::TesselElement* variable) const;
 
-public slots:
+public Q_SLOTS:
     /// Commits and closes the open drop-down editor after the user picked an entry.
     void slotComboTextChanged(const QString& text);
 

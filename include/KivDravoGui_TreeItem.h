@@ -30,8 +30,8 @@ public:
     /// A new row under \a parent for \a setElement. A set element that carries
     /// ATTR_IS_ENABLE (whatever its text) makes a disabled row, and so does a
     /// disabled parent. The row is not entered among the parent's sub-rows.
-    explicit KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent = 0,
-                                  Tessel::TesselElement* setElement = 0);
+    explicit KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent = nullptr,
+                                  Tessel::TesselElement* setElement = nullptr);
     /// Copies the row's pointers as they are; nothing is duplicated.
     KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other);
     KivDravoGui_TreeItem& operator=(const KivDravoGui_TreeItem& other);

@@ -42,7 +42,7 @@ public:
     typedef std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*> ItemMap;
 
     /// An empty model: no rows, no columns, no contents.
-    explicit KivDravoGui_TreeModel(QObject* parent = 0);
+    explicit KivDravoGui_TreeModel(QObject* parent = nullptr);
     ~KivDravoGui_TreeModel() override;
 
     // contents

@@ -56,7 +56,7 @@ public:
     /// A view on \a parent with \a model (may be null, not owned) as its own
     /// tree model. It shows no model and keeps Qt's built-in delegate until
     /// it is given others.
-    explicit KivDravoGui_TreeView(QWidget* parent = 0, KivDravoGui_TreeModel* model = 0);
+    explicit KivDravoGui_TreeView(QWidget* parent = nullptr, KivDravoGui_TreeModel* model = nullptr);
     /// Deletes the menus and the edit timer; a model given to the constructor stays.
     ~KivDravoGui_TreeView() override;
 
@@ -153,7 +153,7 @@ public:
     /// whose header text is \a key; invalid when there is none.
     QModelIndex findKeyIndex(QString key, QModelIndex index);
 
-public slots:
+public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its
     /// checked state; the last visible column is never hidden.
     void slotHideColumn(QAction* iAction);

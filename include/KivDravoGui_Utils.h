@@ -43,11 +43,11 @@ public:
     /// Sets the sub-directory searched when a load names none.
     static void setDefaultImageDir(Sova::StringBase<char> dir);
     /// The picture \a name as an image, or a null image.
-    static QImage loadImage(const char* name, const char* subDir = 0);
+    static QImage loadImage(const char* name, const char* subDir = nullptr);
     /// The picture \a name as a pixmap whose top-left colour is transparent, or a null pixmap.
-    static QPixmap loadPixmap(const char* name, const char* subDir = 0);
+    static QPixmap loadPixmap(const char* name, const char* subDir = nullptr);
     /// The picture \a name as an icon made from loadPixmap(), or an empty icon.
-    static QIcon loadIcon(const char* name, const char* subDir = 0);
+    static QIcon loadIcon(const char* name, const char* subDir = nullptr);
 
     // colours and style options
     /// The opaque colour of a RRGGBB hexadecimal text; a pair that is not
@@ -57,6 +57,9 @@ public:
     /// the text roles, "RGB_BG" for the background roles) of the row behind
     /// \a index, an index of the tree model or of a proxy over it.
     static QStyleOptionViewItem getComponentStyleOption(QModelIndex& index,
+                                                        const QStyleOptionViewItem& option);
+    /// As above, for a constant index such as a view's currentIndex().
+    static QStyleOptionViewItem getComponentStyleOption(const QModelIndex& index,
                                                         const QStyleOptionViewItem& option);
 
 private:

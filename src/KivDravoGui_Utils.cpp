@@ -187,4 +187,11 @@ QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(QModelIndex& ind
     return result;
 }
 
+QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(const QModelIndex& index,
+                                                                const QStyleOptionViewItem& option)
+{
+    QModelIndex copy(index);
+    return getComponentStyleOption(copy, option);
+}
+
 } // namespace KivDravoGui

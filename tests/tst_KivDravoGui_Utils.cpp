@@ -411,6 +411,9 @@ void tst_KivDravoGui_Utils::styleOptionTakesRowColours()
         QModelIndex index = shown->index(0, column);
         QVERIFY(index.isValid());
         const QStyleOptionViewItem result = KivDravoGui_Utils::getComponentStyleOption(index, option);
+        // A constant index, such as a view's currentIndex(), gives the same colours.
+        const QModelIndex& constIndex = index;
+        QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(constIndex, option).palette, result.palette);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             QCOMPARE(result.palette.color(group, QPalette::Text), text);
             QCOMPARE(result.palette.color(group, QPalette::WindowText), text);

@@ -24,9 +24,9 @@ public:
     /// there is no base. The pointer arguments, when not null, stand in for the
     /// stored head, sub-directory, base and extension; \a withExtension false
     /// leaves the extension off; \a native uses the platform's separator.
-    StringBase<char> GetFullName(bool withExtension = true, const char* head = 0,
-                                 const char* path = 0, const char* base = 0,
-                                 const char* ext = 0, bool native = false) const;
+    StringBase<char> GetFullName(bool withExtension = true, const char* head = nullptr,
+                                 const char* path = nullptr, const char* base = nullptr,
+                                 const char* ext = nullptr, bool native = false) const;
 
 private:
     std::string m_head;
