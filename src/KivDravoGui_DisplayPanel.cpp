@@ -1,6 +1,7 @@
 #include "KivDravoGui_DisplayPanel.h"
 
 #include "KivDravoGui_ItemDelegate.h"
+#include "KivDravoGui_PanelButtons_p.h"
 #include "KivDravoGui_TreeModel.h"
 #include "KivDravoGui_TreeView.h"
 #include "KivDravoGui_Utils.h"
@@ -17,29 +18,9 @@ namespace {
 // The panel constructed last; null again once any panel is destroyed.
 KivDravoGui_DisplayPanel* currentPanel = nullptr;
 
-const int kButtonSize = 16;
-
-QString flatViewTip()
-{
-    return QStringLiteral("Change to Flat View");
-}
-
-QString hierarchicalViewTip()
-{
-    return QStringLiteral("Change to Hierarchical View");
-}
-
-QString expandTip()
-{
-    return QStringLiteral("Expand All Tree Nodes");
-}
-
-QString collapseTip()
-{
-    return QStringLiteral("Collapse All Tree Nodes");
-}
-
 } // namespace
+
+using namespace PanelButtons;
 
 KivDravoGui_DisplayPanel::KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* parent, const char* /*name*/)
     : KivDravoGui_IWidget(),
@@ -209,19 +190,13 @@ void KivDravoGui_DisplayPanel::_insertTreeButtons()
     collapseIcon = KivDravoGui_Utils::loadIcon("collapseAll");
     expandIcon = KivDravoGui_Utils::loadIcon("expandAll");
 
-    viewButton = new QPushButton(hierarchicalViewIcon, QString(), this);
-    viewButton->setFixedSize(kButtonSize, kButtonSize);
-    viewButton->setFlat(true);
+    viewButton = toolButton(hierarchicalViewIcon, flatViewTip(), this);
     buttonRow->addWidget(viewButton);
-    viewButton->setToolTip(flatViewTip());
     connect(viewButton, &QPushButton::clicked, this, &KivDravoGui_DisplayPanel::toggleView);
 
-    expandButton = new QPushButton(expandIcon, QString(), this);
-    expandButton->setFixedSize(kButtonSize, kButtonSize);
-    expandButton->setFlat(true);
+    expandButton = toolButton(expandIcon, expandTip(), this);
     expandButton->setCheckable(true);
     buttonRow->addWidget(expandButton);
-    expandButton->setToolTip(expandTip());
     connect(expandButton, &QPushButton::toggled, this, &KivDravoGui_DisplayPanel::toggleTreeNodes);
 }
 
@@ -235,27 +210,18 @@ void KivDravoGui_DisplayPanel::_insertTreeButtons(bool flat, bool collapsed)
     expandIcon = KivDravoGui_Utils::loadIcon("expandAll");
 
     if (flat) {
-        viewButton = new QPushButton(flatViewIcon, QString(), this);
+        viewButton = toolButton(flatViewIcon, hierarchicalViewTip(), this);
         viewButton->setDown(true);
-        viewButton->setToolTip(hierarchicalViewTip());
     } else {
-        viewButton = new QPushButton(hierarchicalViewIcon, QString(), this);
-        viewButton->setToolTip(flatViewTip());
+        viewButton = toolButton(hierarchicalViewIcon, flatViewTip(), this);
     }
-    viewButton->setFixedSize(kButtonSize, kButtonSize);
-    viewButton->setFlat(true);
     viewButtonBox->addWidget(viewButton);
     connect(viewButton, &QPushButton::clicked, this, &KivDravoGui_DisplayPanel::toggleView);
 
-    if (collapsed) {
-        expandButton = new QPushButton(expandIcon, QString(), this);
-        expandButton->setToolTip(expandTip());
-    } else {
-        expandButton = new QPushButton(collapseIcon, QString(), this);
-        expandButton->setToolTip(collapseTip());
-    }
-    expandButton->setFixedSize(kButtonSize, kButtonSize);
-    expandButton->setFlat(true);
+    if (collapsed)
+        expandButton = toolButton(expandIcon, expandTip(), this);
+    else
+        expandButton = toolButton(collapseIcon, collapseTip(), this);
     expandButton->setCheckable(true);
     expandButtonBox->addWidget(expandButton);
     connect(expandButton, &QPushButton::toggled, this, &KivDravoGui_DisplayPanel::toggleTreeNodes);

@@ -1,7 +1,9 @@
 #include "KivDravoGui_ItemDelegate.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellText_p.h"
 #include "KivDravoGui_IVariableChoices.h"
+#include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
@@ -19,7 +21,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -29,136 +30,8 @@ using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
 
-namespace {
-
-// The text of VALUE_TRUE, taken once, against which ATTR_IS_EDITABLE is compared.
-const Sova::StringBase<char>& trueText()
-{
-    static const Sova::StringBase<char> text(KivDravoXML::VALUE_TRUE);
-    return text;
-}
-
-// The words the view types and values are tested for, converted once.
-struct Words
-{
-    QString dropdown = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_DROPDOWN);
-    QString button = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_BUTTON);
-    QString textbox = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_TEXTBOX);
-    QString checkbox = QString::fromUtf8(KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
-    QString trueValue = QString::fromUtf8(KivDravoXML::VALUE_TRUE);
-};
-
-const Words& words()
-{
-    static const Words converted;
-    return converted;
-}
-
-bool containsWord(const QString& text, const QString& word)
-{
-    return text.contains(word, Qt::CaseInsensitive);
-}
-
-bool isHexadecimal(const QString& text)
-{
-    bool ok = false;
-    text.toLongLong(&ok, 16);
-    return ok;
-}
-
-// The values "I" and "IO" are set in the Monospace font, ignoring case.
-bool isIoValue(const QString& text)
-{
-    return text.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("IO"), Qt::CaseInsensitive) == 0;
-}
-
-// A drop-down cell that stands for an interrupt range acts as a button.
-bool isInterruptRange(Tessel::TesselElement* variable)
-{
-    return Attributes::contains(variable, KivDravoXML::ATTR_IS_INTERRUPT, "TRUE")
-        && Attributes::contains(variable, KivDravoXML::ATTR_IS_RANGE, "TRUE");
-}
-
-// Puts \a font into \a option with metrics to match, so that elision and
-// layout measure the text in the font it is drawn in.
-void setOptionFont(QStyleOptionViewItem& option, const QFont& font)
-{
-    option.font = font;
-    option.fontMetrics = QFontMetrics(font);
-}
-
-// The Monospace font of the same size as \a font, upright and of default
-// weight. A font sized in pixels has no point size; it keeps its pixel size.
-QFont monospaceFont(const QFont& font)
-{
-    QFont result(QStringLiteral("Monospace"), font.pointSize(), -1, false);
-    if (font.pointSize() <= 0 && font.pixelSize() > 0)
-        result.setPixelSize(font.pixelSize());
-    return result;
-}
-
-// With rows selected as a whole, as a tree view selects them, and the
-// decoration beside the text, QItemDelegate::doLayout() gives a text all the
-// room beside the check box and the decoration, whatever the text's extent.
-bool textFillsCell(const QStyleOptionViewItem& option)
-{
-    return option.showDecorationSelected
-        && (option.decorationPosition == QStyleOptionViewItem::Left
-            || option.decorationPosition == QStyleOptionViewItem::Right);
-}
-
-bool isIcon(const QVariant& value)
-{
-    return value.userType() == QMetaType::QIcon;
-}
-
-// Whether \a index is a tree-model cell whose variable names a picture.
-bool namesIcon(const QModelIndex& index)
-{
-    if (!qobject_cast<const KivDravoGui_TreeModel*>(index.model()))
-        return false;
-    const KivDravoGui_TreeItem* item = static_cast<const KivDravoGui_TreeItem*>(index.internalPointer());
-    Tessel::TesselElement* variable = item ? item->getVariableInColumn(static_cast<unsigned>(index.column())) : nullptr;
-    const char* name = variable ? variable->getAttribute(KivDravoXML::ATTR_VIEWICON) : nullptr;
-    return name && *name;
-}
-
-// The tree model, the tree-model index and the variable of a cell.
-struct Cell
-{
-    KivDravoGui_TreeModel* model = nullptr;
-    QModelIndex source;
-    Tessel::TesselElement* variable = nullptr;
-};
-
-// Finds the cell of \a index, a tree-model index or one of a sort/filter
-// proxy over the tree model. False when there is no model, the proxy cannot
-// map the index, the model is no tree model or the cell has no variable.
-bool resolveCell(const QModelIndex& index, Cell& cell)
-{
-    const QAbstractItemModel* model = index.model();
-    if (!model)
-        return false;
-    QModelIndex source = index;
-    const QAbstractItemModel* tree = model;
-    if (model->inherits("QSortFilterProxyModel")) {
-        const QSortFilterProxyModel* proxy = static_cast<const QSortFilterProxyModel*>(model);
-        source = proxy->mapToSource(index);
-        tree = proxy->sourceModel();
-        if (!source.isValid())
-            return false;
-    }
-    // Checked: any other model's internal pointers are no rows.
-    cell.model = qobject_cast<KivDravoGui_TreeModel*>(const_cast<QAbstractItemModel*>(tree));
-    if (!cell.model)
-        return false;
-    cell.source = source;
-    cell.variable = cell.model->getVariableAtIndex(source, Qt::DisplayRole);
-    return cell.variable != nullptr;
-}
-
-} // namespace
+using namespace CellText;
+using namespace Proxy;
 
 KivDravoGui_ItemDelegate::KivDravoGui_ItemDelegate(QObject* parent, KivDravoGui_IVariableChoices* choices)
     : QItemDelegate(parent)
@@ -175,23 +48,13 @@ KivDravoGui_ItemDelegate::~KivDravoGui_ItemDelegate() = default;
 void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    const QAbstractItemModel* model = index.model();
-    if (!model) {
+    // Not const: the style-option utility takes the index by reference.
+    QModelIndex source = sourceIndexOf(index);
+    if (!source.isValid()) {
         _paintItem(painter, option, index);
         return;
     }
-    QModelIndex source = index;
-    if (model->inherits("QSortFilterProxyModel")) {
-        source = static_cast<const QSortFilterProxyModel*>(model)->mapToSource(index);
-        if (!source.isValid()) {
-            _paintItem(painter, option, index);
-            return;
-        }
-    }
-    // Only the tree model's internal pointers are rows.
-    KivDravoGui_TreeItem* item = qobject_cast<const KivDravoGui_TreeModel*>(source.model())
-        ? static_cast<KivDravoGui_TreeItem*>(source.internalPointer())
-        : nullptr;
+    KivDravoGui_TreeItem* item = rowOf(source);
     Tessel::TesselElement* variable =
         item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
     if (!variable) {

@@ -1,8 +1,16 @@
 #include "KivDravoGui_TreeView.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_ExpandedSets_p.h"
 #include "KivDravoGui_ItemDelegate.h"
+#include "KivDravoGui_OwnDelegate_p.h"
+#include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
+#include "KivDravoGui_RowHiding_p.h"
+#include "KivDravoGui_RowWalk_p.h"
+#include "KivDravoGui_SelectionEntries_p.h"
+#include "KivDravoGui_SetMarks_p.h"
+#include "KivDravoGui_SettingsNumbers_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
@@ -25,15 +33,9 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using KivDravo::KivDravoXML;
@@ -41,566 +43,8 @@ using KivOrlin::KivOrlinXML;
 
 namespace KivDravoGui {
 
-namespace {
-
-// The shown model as a sort/filter proxy, or null.
-QSortFilterProxyModel* proxyOf(const QAbstractItemModel* model)
-{
-    if (!model || !model->inherits("QSortFilterProxyModel"))
-        return nullptr;
-    return static_cast<QSortFilterProxyModel*>(const_cast<QAbstractItemModel*>(model));
-}
-
-// Every item view starts with a QStyledItemDelegate of its own; that one does
-// not count as the view having a delegate.
-bool hasOwnDelegate(const QAbstractItemView* view)
-{
-    const QAbstractItemDelegate* delegate = view->itemDelegate();
-    if (!delegate)
-        return false;
-    return !(delegate->metaObject() == &QStyledItemDelegate::staticMetaObject
-             && delegate->parent() == view);
-}
-
-// The set element of the row of a tree-model index.
-Tessel::TesselElement* setElementOf(const QModelIndex& sourceIndex)
-{
-    if (!sourceIndex.isValid())
-        return nullptr;
-    KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(sourceIndex.internalPointer());
-    return item ? item->getSetElement() : nullptr;
-}
-
-// Level of a view index: 0 for a top-level row.
-int levelOf(const QModelIndex& index)
-{
-    int level = 0;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        ++level;
-    return level;
-}
-
-// Levels of rows (top-level rows 0), each found by climbing to the nearest
-// row already measured, so that measuring every row of a document is linear.
-class RowLevels
-{
-public:
-    explicit RowLevels(const KivDravoGui_TreeItem* root)
-        : m_root(root)
-    {
-    }
-
-    /// A row that a later row with the same ATTR_ROW_INDEX displaced has no
-    /// place in the model's tree, and neither have the rows below it.
-    static const int outside = INT_MIN;
-
-    /// The row's level, or outside.
-    int of(const KivDravoGui_TreeItem* item)
-    {
-        std::vector<const KivDravoGui_TreeItem*> climbed;
-        int level = -1;
-        for (const KivDravoGui_TreeItem* row = item; row && row != m_root; row = row->getParentRow()) {
-            const auto known = m_levels.find(row);
-            if (known != m_levels.end()) {
-                level = known->second;
-                break;
-            }
-            climbed.push_back(row);
-        }
-        for (auto row = climbed.rbegin(); row != climbed.rend(); ++row) {
-            const bool placed = static_cast<int>((*row)->getRowIndex()) >= 0;
-            level = level == outside || !placed ? outside : level + 1;
-            m_levels[*row] = level;
-        }
-        return level;
-    }
-
-private:
-    const KivDravoGui_TreeItem* m_root;
-    std::unordered_map<const KivDravoGui_TreeItem*, int> m_levels;
-};
-
-// Texts are equal as the base library's kind-1 comparison says: ASCII letter
-// case is ignored and an absent text reads as empty.
-bool equalText(const char* text, const char* other)
-{
-    return Sova::StringBase<char>(text).Compare(other, 1) == 0;
-}
-
-// A text folded so that two texts are equal under equalText() exactly when
-// their folded forms are the same bytes.
-std::string folded(const char* text)
-{
-    std::string result(text ? text : "");
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
-// The query that selects the \a tag children whose \a name attribute is \a value.
-Sova::StringBase<char> childQuery(const char* tag, const char* name, const char* value)
-{
-    return Sova::StringBase<char>::doFormat("%s[(@%s = %s)]", tag, name, value ? value : "");
-}
-
-Tessel::TesselElement* firstOf(const Tessel::ElementList& list)
-{
-    return list && !list->empty() ? list->front() : nullptr;
-}
-
-bool isModuleSet(Tessel::TesselElement* set)
-{
-    return set && equalText(set->getAttribute(KivDravoXML::ATTR_CLASS), KivOrlinXML::TAG_MODULE);
-}
-
-// A set marked ATTR_IS_VISIBLE = VALUE_FALSE; any other text, or none, shows it.
-bool isHiddenSet(Tessel::TesselElement* set)
-{
-    const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
-    return mark && equalText(mark, KivDravoXML::VALUE_FALSE);
-}
-
-// The nearest module set above \a element: the first ancestor, climbing
-// towards the document root, that carries both ATTR_ID and ATTR_CLASS and
-// whose class is the module tag. The climb ends at the root, which is no row.
-Tessel::TesselElement* moduleAbove(Tessel::TesselElement* element)
-{
-    for (Tessel::TesselElement* ancestor = element ? element->getParent() : nullptr; ancestor && ancestor->getParent();
-         ancestor = ancestor->getParent()) {
-        const char* id = ancestor->getAttribute(KivDravoXML::ATTR_ID);
-        const char* type = ancestor->getAttribute(KivDravoXML::ATTR_CLASS);
-        if (id && type && equalText(type, KivOrlinXML::TAG_MODULE))
-            return ancestor;
-    }
-    return nullptr;
-}
-
-// The set's instance variable: its first TAG_VARIABLE child named ATTR_INSTANCE.
-Tessel::TesselElement* instanceVariable(Tessel::TesselElement* set)
-{
-    return firstOf(set->selectElements(
-        childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_NAME, KivOrlinXML::ATTR_INSTANCE)));
-}
-
-// Key of a tree item in a selected-row map: its whole address in upper-case
-// hexadecimal ("%X" alone would keep only the low 32 bits on 64-bit machines).
-Sova::StringBase<char> itemAddressKey(const KivDravoGui_TreeItem* item)
-{
-    return Sova::StringBase<char>::doFormat(
-        "%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)));
-}
-
-int clampedToInt(uint32_t value)
-{
-    return value > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
-}
-
-// Counts one level of a recursion for as long as it lasts.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& m_depth;
-};
-
-// The selection entries of a view-settings element, read once, with lookups
-// by id (and by parent) that give each row only the entries that can match
-// it. The result is that of testing every remaining entry in list order: the
-// first entry that matches wins.
-class SelectionEntries
-{
-public:
-    SelectionEntries(Tessel::TesselElement* selections, bool proxied)
-        : m_selections(selections)
-        , m_proxied(proxied)
-    {
-        if (!selections)
-            return;
-        Tessel::ElementList children = selections->getAllChildren();
-        m_entries.reserve(children->size());
-        for (Tessel::TesselElement* child : *children) {
-            if (!child)
-                continue;
-            Entry entry;
-            entry.element = child;
-            entry.id = folded(child->getAttribute(KivDravoXML::ATTR_ID));
-            const char* parent = child->getAttribute(KivDravoXML::ATTR_PARENT);
-            const char* instance = child->getAttribute(KivOrlinXML::ATTR_INSTANCE);
-            entry.hasParent = parent != nullptr;
-            entry.hasInstance = instance != nullptr;
-            entry.parent = folded(parent);
-            entry.instance = folded(instance);
-            const int position = static_cast<int>(m_entries.size());
-            m_entries.push_back(entry);
-            m_byId[m_entries.back().id].positions.push_back(position);
-            if (m_proxied)
-                m_byParent[m_entries.back().parent].positions.push_back(position);
-        }
-        m_live = static_cast<int>(m_entries.size());
-    }
-
-    bool empty() const { return m_live == 0; }
-
-    // The first remaining entry that matches the row of \a set, or -1;
-    // \a consumed tells whether that match uses the entry up.
-    int match(Tessel::TesselElement* set, bool& consumed)
-    {
-        Row row(set);
-        if (m_proxied) {
-            Tessel::TesselElement* variable = instanceVariable(set);
-            if (!variable)
-                return -1;
-            row.instance = folded(variable->getAttribute(KivDravoXML::ATTR_VALUE));
-            row.instanceWithoutSpaces = row.instance;
-            row.instanceWithoutSpaces.erase(
-                std::remove(row.instanceWithoutSpaces.begin(), row.instanceWithoutSpaces.end(), ' '),
-                row.instanceWithoutSpaces.end());
-        }
-        Found best = firstMatch(m_byId, row.id, row);
-        if (m_proxied) {
-            best = earlier(best, firstMatch(m_byId, row.instance, row));
-            best = earlier(best, firstMatch(m_byParent, row.instance, row));
-        }
-        consumed = best.consumed;
-        return best.position;
-    }
-
-    // Removes the entry from the selections element, which destroys it, and
-    // from the lookups at the same moment, so nothing reaches it afterwards.
-    void consume(int position)
-    {
-        Entry& entry = m_entries[static_cast<std::size_t>(position)];
-        if (!entry.element)
-            return;
-        Tessel::TesselElement* element = entry.element;
-        entry.element = nullptr;
-        --m_live;
-        m_selections->removeChild(element);
-    }
-
-private:
-    struct Entry
-    {
-        Tessel::TesselElement* element = nullptr; // null once consumed
-        std::string id;
-        std::string parent;
-        std::string instance;
-        bool hasParent = false;
-        bool hasInstance = false;
-    };
-    // Entry positions in list order; those before `head` are all consumed.
-    struct Bucket
-    {
-        std::vector<int> positions;
-        std::size_t head = 0;
-    };
-    typedef std::unordered_map<std::string, Bucket> Lookup;
-    struct Found
-    {
-        int position = -1;
-        bool consumed = false;
-    };
-    // What the rules read of a row, each worked out once and only when needed.
-    struct Row
-    {
-        explicit Row(Tessel::TesselElement* set)
-            : set(set)
-            , id(folded(set->getAttribute(KivDravoXML::ATTR_ID)))
-        {
-        }
-        Tessel::TesselElement* set;
-        std::string id;
-        std::string instance;
-        std::string instanceWithoutSpaces;
-        bool parentRead = false;
-        Tessel::TesselElement* parent = nullptr;
-        std::string parentId;
-        bool moduleRead = false;
-        Tessel::TesselElement* module = nullptr;
-        std::string moduleId;
-    };
-
-    static Found earlier(const Found& a, const Found& b)
-    {
-        if (a.position < 0)
-            return b;
-        if (b.position < 0)
-            return a;
-        return b.position < a.position ? b : a;
-    }
-
-    Found firstMatch(Lookup& lookup, const std::string& key, Row& row)
-    {
-        Found found;
-        auto bucket = lookup.find(key);
-        if (bucket == lookup.end())
-            return found;
-        std::vector<int>& positions = bucket->second.positions;
-        std::size_t& head = bucket->second.head;
-        while (head < positions.size() && !m_entries[static_cast<std::size_t>(positions[head])].element)
-            ++head;
-        for (std::size_t i = head; i < positions.size(); ++i) {
-            const Entry& entry = m_entries[static_cast<std::size_t>(positions[i])];
-            if (entry.element && matches(entry, row, found.consumed)) {
-                found.position = positions[i];
-                return found;
-            }
-        }
-        found.consumed = false;
-        return found;
-    }
-
-    bool matches(const Entry& entry, Row& row, bool& consumed)
-    {
-        consumed = false;
-        if (m_proxied) {
-            if (entry.id == row.id) {
-                if (entry.instance == row.instance) {
-                    consumed = true;
-                    return true;
-                }
-                return entry.parent == row.instanceWithoutSpaces;
-            }
-            return entry.id == row.instance || entry.parent == row.instance;
-        }
-
-        if (entry.id != row.id)
-            return false;
-        if (!entry.hasInstance && !entry.hasParent) {
-            consumed = true;
-            return true;
-        }
-        if (!entry.hasParent)
-            return false;
-        readParent(row);
-        if (!entry.hasInstance) {
-            consumed = row.parent && entry.parent == row.parentId;
-            return consumed;
-        }
-        if (!row.parent || !row.parent->getAttribute(KivDravoXML::ATTR_ID) || entry.parent != row.parentId)
-            return false;
-        if (!row.moduleRead) {
-            row.moduleRead = true;
-            row.module = isModuleSet(row.parent) ? row.parent : moduleAbove(row.parent);
-            if (row.module)
-                row.moduleId = folded(row.module->getAttribute(KivDravoXML::ATTR_ID));
-        }
-        consumed = row.module && entry.instance == row.moduleId;
-        return consumed;
-    }
-
-    static void readParent(Row& row)
-    {
-        if (row.parentRead)
-            return;
-        row.parentRead = true;
-        row.parent = row.set->getParent();
-        if (row.parent)
-            row.parentId = folded(row.parent->getAttribute(KivDravoXML::ATTR_ID));
-    }
-
-    Tessel::TesselElement* m_selections;
-    bool m_proxied;
-    std::vector<Entry> m_entries;
-    Lookup m_byId;
-    Lookup m_byParent;
-    int m_live = 0;
-};
-
-// Visits the rows of \a tree depth first, each row before the rows below it,
-// in the order of their slots: visit(item, row, parent) with the row's number
-// and its parent's tree-model index (invalid for a top-level row). The model
-// builds its rows in this order, so the walk mostly reads them one after the
-// other, and each row's place comes with the walk instead of being looked up.
-// Only rows that the root reaches are visited: a row that a later row with
-// the same ATTR_ROW_INDEX displaced has no place in the model's tree, and
-// neither have the rows below it.
-template <typename Visit>
-void forEachRow(KivDravoGui_TreeModel* tree, Visit visit)
-{
-    KivDravoGui_TreeItem* root = tree->getRootItem();
-    if (!root)
-        return;
-    struct Level
-    {
-        KivDravoGui_TreeItem* item;
-        QModelIndex index;
-        int next;
-        int count;
-    };
-    const auto countOf = [](const KivDravoGui_TreeItem* item) {
-        return static_cast<int>(std::min<unsigned>(item->getSubRowCount(), INT_MAX));
-    };
-    std::vector<Level> stack{Level{root, QModelIndex(), 0, countOf(root)}};
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next >= level.count) {
-            stack.pop_back();
-            continue;
-        }
-        const int row = level.next++;
-        KivDravoGui_TreeItem* item = level.item->getSubRow(row);
-        if (!item)
-            continue;
-        // A copy: descending below moves the levels.
-        const QModelIndex parent = level.index;
-        visit(item, row, parent);
-        const int count = countOf(item);
-        if (count == 0)
-            continue;
-        const QModelIndex index = tree->index(row, 0, parent);
-        if (index.isValid() && index.internalPointer() == item)
-            stack.push_back(Level{item, index, 0, count});
-    }
-}
-
-// Hides and shows rows as their sets' ATTR_IS_VISIBLE marks say, in batches:
-// a batch first reads the marks of all its rows and only then hands the rows
-// to the view. On a large document most elements are out of the cache; read
-// side by side they load together, where one row at a time waits for its
-// element and then again for the view's own bookkeeping.
-class RowHiding
-{
-public:
-    explicit RowHiding(QTreeView* view)
-        : m_view(view)
-    {
-        m_rows.reserve(batchSize);
-    }
-    RowHiding(const RowHiding&) = delete;
-    RowHiding& operator=(const RowHiding&) = delete;
-
-    // Notes the row number \a row under the view index \a parent, which
-    // shows \a set.
-    void add(Tessel::TesselElement* set, int row, const QModelIndex& parent)
-    {
-        if (m_parents.empty() || m_parents.back() != parent)
-            m_parents.push_back(parent);
-        m_rows.push_back(Row{set, row, static_cast<int>(m_parents.size()) - 1, false});
-        if (m_rows.size() == batchSize)
-            finish();
-    }
-
-    // Hands every noted row to the view.
-    void finish()
-    {
-        for (Row& row : m_rows)
-            row.hidden = isHiddenSet(row.set);
-        for (const Row& row : m_rows)
-            m_view->setRowHidden(row.row, m_parents[static_cast<std::size_t>(row.parent)], row.hidden);
-        m_rows.clear();
-        m_parents.clear();
-    }
-
-private:
-    struct Row
-    {
-        Tessel::TesselElement* set;
-        int row;
-        int parent; // in m_parents
-        bool hidden;
-    };
-    static constexpr std::size_t batchSize = 256;
-
-    QTreeView* m_view;
-    std::vector<Row> m_rows;
-    std::vector<QModelIndex> m_parents;
-};
-
-// The set children of an element by ATTR_ID, the first one of each id, as a
-// query by id selects them, without a query per id. The children's ids are
-// read only as far as a lookup needs them, each one once, and so right when
-// entries recorded in the document's order are restored: the child about to
-// be marked is the one whose id was just read. The ids are copied, so that
-// nothing done to the document between lookups can leave the table pointing
-// into freed text.
-class SetsById
-{
-public:
-    explicit SetsById(Tessel::TesselElement* contents)
-        : m_children(contents->getChildren(KivDravoXML::TAG_SET))
-    {
-        std::size_t size = 16;
-        while (size < 2 * m_children->size())
-            size *= 2;
-        m_table.assign(size, 0);
-        m_sets.reserve(m_children->size());
-    }
-
-    // The first set child whose ATTR_ID is exactly \a id, or null.
-    Tessel::TesselElement* find(const char* id)
-    {
-        const std::size_t length = std::strlen(id);
-        const std::size_t hash = hashOf(id, length);
-        std::size_t slot = hash & (m_table.size() - 1);
-        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
-            const Set& set = m_sets[m_table[slot] - 1];
-            if (sameId(set, id, length, hash))
-                return set.element;
-        }
-        // Not among the ids read so far: read on until it turns up.
-        while (m_read < m_children->size()) {
-            Tessel::TesselElement* child = (*m_children)[m_read++];
-            const char* childId = child ? child->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
-            if (childId && add(child, childId) && sameId(m_sets.back(), id, length, hash))
-                return child;
-        }
-        return nullptr;
-    }
-
-private:
-    struct Set
-    {
-        Tessel::TesselElement* element;
-        std::size_t offset; // of the id in m_ids
-        std::size_t length;
-        std::size_t hash;
-    };
-
-    // Enters \a child under \a id unless an earlier child has that id; the
-    // result tells whether it did.
-    bool add(Tessel::TesselElement* child, const char* id)
-    {
-        const std::size_t length = std::strlen(id);
-        const std::size_t hash = hashOf(id, length);
-        std::size_t slot = hash & (m_table.size() - 1);
-        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1))
-            if (sameId(m_sets[m_table[slot] - 1], id, length, hash))
-                return false;
-        m_sets.push_back(Set{child, m_ids.size(), length, hash});
-        m_ids.append(id, length);
-        m_table[slot] = m_sets.size();
-        return true;
-    }
-
-    static std::size_t hashOf(const char* text, std::size_t length)
-    {
-        // FNV-1a, folded so that the low bits that pick a slot depend on all of it.
-        std::uint64_t hash = 14695981039346656037ull;
-        for (std::size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
-    }
-
-    bool sameId(const Set& set, const char* id, std::size_t length, std::size_t hash) const
-    {
-        return set.hash == hash && set.length == length && m_ids.compare(set.offset, length, id, length) == 0;
-    }
-
-    const Tessel::ElementList m_children;
-    std::size_t m_read = 0; // children whose ids have been read
-    std::vector<Set> m_sets; // the first child of each id read, in document order
-    std::vector<std::size_t> m_table; // position in m_sets + 1 of each id read; 0 is free
-    std::string m_ids;
-};
-
-} // namespace
+using namespace Proxy;
+using namespace SetMarks;
 
 KivDravoGui_TreeView::KivDravoGui_TreeView(QWidget* parent, KivDravoGui_TreeModel* model)
     : QTreeView(parent)
@@ -679,12 +123,8 @@ void KivDravoGui_TreeView::setupView()
 
 KivDravoGui_TreeModel* KivDravoGui_TreeView::_viewTreeModel() const
 {
-    QAbstractItemModel* shown = QTreeView::model();
-    if (!shown)
-        return treeModel.data();
-    if (QSortFilterProxyModel* proxy = proxyOf(shown))
-        shown = proxy->sourceModel();
-    return qobject_cast<KivDravoGui_TreeModel*>(shown);
+    const QAbstractItemModel* shown = QTreeView::model();
+    return shown ? treeModelBehind(shown) : treeModel.data();
 }
 
 KivDravoGui_TreeModel* KivDravoGui_TreeView::getDefaultModel()
@@ -714,11 +154,10 @@ QModelIndex KivDravoGui_TreeView::_sourceIndex(const QModelIndex& index) const
 {
     if (!index.isValid())
         return QModelIndex();
+    // Only indexes of the shown model, or of the tree model behind it, are this view's.
     const QAbstractItemModel* shown = QTreeView::model();
-    if (QSortFilterProxyModel* proxy = proxyOf(shown)) {
-        if (index.model() == proxy)
-            return proxy->mapToSource(index);
-    }
+    if (sortFilterProxyOf(shown) && index.model() == shown)
+        return sourceIndexOf(index);
     KivDravoGui_TreeModel* tree = _viewTreeModel();
     return tree && index.model() == tree ? index : QModelIndex();
 }
@@ -730,7 +169,7 @@ QModelIndex KivDravoGui_TreeView::_viewIndex(const QModelIndex& index) const
         return QModelIndex();
     if (index.model() == shown)
         return index;
-    QSortFilterProxyModel* proxy = proxyOf(shown);
+    QSortFilterProxyModel* proxy = sortFilterProxyOf(shown);
     if (proxy && index.model() == proxy->sourceModel())
         return proxy->mapFromSource(index);
     return QModelIndex();
@@ -798,20 +237,10 @@ void KivDravoGui_TreeView::slotEditItem()
         return;
     const QModelIndex viewIndex = editIndex;
 
-    QModelIndex source = viewIndex;
-    const QAbstractItemModel* model = viewIndex.model();
-    if (QSortFilterProxyModel* proxy = proxyOf(model)) {
-        source = proxy->mapToSource(viewIndex);
-        if (!source.isValid())
-            return;
-        model = proxy->sourceModel();
-    }
-    const KivDravoGui_TreeModel* tree = qobject_cast<const KivDravoGui_TreeModel*>(model);
-    if (!tree)
+    Cell cell;
+    if (!resolveCell(viewIndex, cell))
         return;
-    Tessel::TesselElement* variable = tree->getVariableAtIndex(source, Qt::DisplayRole);
-    if (!variable)
-        return;
+    Tessel::TesselElement* variable = cell.variable;
 
     // Header, separator and untyped cells never open an editor from a click.
     const char* const editable[] = {KivDravoXML::VALUE_VIEWTYPE_DROPDOWN, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX,
@@ -1027,21 +456,12 @@ bool KivDravoGui_TreeView::_deeperThanExpandLimit() const
     const QAbstractItemModel* shown = QTreeView::model();
     if (!shown)
         return false;
-    std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), -1}};
-    while (!pending.empty()) {
-        const QModelIndex parent = pending.back().first;
-        const int level = pending.back().second;
-        pending.pop_back();
-        const int rows = shown->rowCount(parent);
-        if (rows > 0 && level > expandDepthLimit)
-            return true;
-        for (int row = 0; row < rows; ++row) {
-            const QModelIndex child = shown->index(row, 0, parent);
-            if (child.isValid())
-                pending.emplace_back(child, level + 1);
-        }
-    }
-    return false;
+    bool deeper = false;
+    walkShownRows(shown, QModelIndex(), -1, [&](const QModelIndex&, int level, int rows) {
+        deeper = rows > 0 && level > expandDepthLimit;
+        return deeper ? RowWalkStep::Stop : RowWalkStep::Below;
+    });
+    return deeper;
 }
 
 void KivDravoGui_TreeView::_expandWithinLimit(const QModelIndex& from, int fromLevel)
@@ -1052,24 +472,13 @@ void KivDravoGui_TreeView::_expandWithinLimit(const QModelIndex& from, int fromL
     // With a layout pending, expand() only notes the row; the tree is laid
     // out once afterwards.
     scheduleDelayedItemsLayout();
-    std::vector<std::pair<QModelIndex, int>> pending{{from, fromLevel}};
-    while (!pending.empty()) {
-        const QModelIndex parent = pending.back().first;
-        const int level = pending.back().second;
-        pending.pop_back();
-        if (level > expandDepthLimit)
-            continue;
-        const int rows = shown->rowCount(parent);
-        if (rows == 0)
-            continue;
-        if (parent.isValid())
-            QTreeView::expand(parent);
-        for (int row = 0; row < rows; ++row) {
-            const QModelIndex child = shown->index(row, 0, parent);
-            if (child.isValid())
-                pending.emplace_back(child, level + 1);
-        }
-    }
+    walkShownRows(shown, from, fromLevel, [&](const QModelIndex& row, int level, int rows) {
+        if (level > expandDepthLimit || rows == 0)
+            return RowWalkStep::Past;
+        if (row.isValid())
+            QTreeView::expand(row);
+        return RowWalkStep::Below;
+    });
 }
 
 void KivDravoGui_TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -1120,9 +529,8 @@ Tessel::TesselElement* KivDravoGui_TreeView::findVariable(QString key, QModelInd
         return nullptr;
     // A view index behind a proxy carries the proxy's pointer, not a row:
     // only an index of the tree model may be read as one.
-    const QModelIndex source = _sourceIndex(index);
-    KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(source.internalPointer());
-    if (!source.isValid() || !item)
+    KivDravoGui_TreeItem* item = rowOf(_sourceIndex(index));
+    if (!item)
         return nullptr;
     const int column = tree->getColumnIndex(key);
     if (column < 0)
@@ -1146,7 +554,7 @@ QModelIndex KivDravoGui_TreeView::findKeyIndex(QString key, QModelIndex index)
     if (!index.isValid() || key.isEmpty() || !tree)
         return QModelIndex();
     const QModelIndex source = _sourceIndex(index);
-    if (!source.isValid() || !source.internalPointer())
+    if (!rowOf(source))
         return QModelIndex();
     const int column = tree->getColumnIndex(key);
     if (column < 0)
@@ -1182,11 +590,8 @@ void KivDravoGui_TreeView::fillWithSelectedRowItems(std::map<Sova::StringBase<ch
 
     getDefaultModel();
     for (const QModelIndex& index : firstCells) {
-        const QModelIndex source = _sourceIndex(index);
-        KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(source.internalPointer());
-        if (!source.isValid() || !item)
-            continue;
-        items.emplace(itemAddressKey(item), item);
+        if (KivDravoGui_TreeItem* item = rowOf(_sourceIndex(index)))
+            items.emplace(selectedRowKey(item), item);
     }
 }
 
@@ -1270,7 +675,7 @@ void KivDravoGui_TreeView::recordViewStatus(Tessel::TesselElement* settings)
     fillWithSelectedRowItems(items);
     Tessel::TesselElement* selections = status->addChild(KivDravoXML::TAG_SELECTIONS);
 
-    const bool proxied = proxyOf(QTreeView::model()) != nullptr;
+    const bool proxied = sortFilterProxyOf(QTreeView::model()) != nullptr;
     for (const auto& selected : items) {
         Tessel::TesselElement* set = selected.second ? selected.second->getSetElement() : nullptr;
         const char* id = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
@@ -1320,7 +725,7 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
     QAbstractItemModel* shown = QTreeView::model();
     if (!tree || !shown)
         return;
-    QSortFilterProxyModel* proxy = proxyOf(shown);
+    QSortFilterProxyModel* proxy = sortFilterProxyOf(shown);
     SelectionEntries entries(selections, proxy != nullptr);
 
     // While a layout is pending, expanding, collapsing and hiding only note
@@ -1343,14 +748,11 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
         Tessel::ElementList subSets = set->getChildren(KivDravoXML::TAG_SET);
         if (subSets->empty())
             set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
-        // Rows outside the model's tree have no place in the view: their
-        // indexes would stand for other rows.
         const int level = levels.of(item);
         if (level == RowLevels::outside)
             continue;
         const bool hidden = isHiddenSet(set);
-        const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED);
-        const bool expanded = mark && equalText(mark, KivDravoXML::VALUE_TRUE);
+        const bool expanded = isExpandedSet(set);
 
         QModelIndex index = tree->indexOf(item);
         if (!index.isValid())
@@ -1574,15 +976,13 @@ void KivDravoGui_TreeView::applyFilterSettings()
     QAbstractItemModel* shown = QTreeView::model();
     if (!tree || !shown)
         return;
-    QSortFilterProxyModel* proxy = proxyOf(shown);
+    QSortFilterProxyModel* proxy = sortFilterProxyOf(shown);
 
     // Hiding rows only notes them while a layout is pending.
     scheduleDelayedItemsLayout();
 
     // The rows in the model's own order rather than the item map's: the same
-    // rows, read one after the other, and each one's place comes with the
-    // walk. A row that another displaced is not in the tree and is left out,
-    // with the rows below it, which have no place in the view either.
+    // rows, read one after the other.
     RowHiding hiding(this);
     forEachRow(tree, [&](KivDravoGui_TreeItem* item, int row, const QModelIndex& parent) {
         Tessel::TesselElement* set = item->getSetElement();

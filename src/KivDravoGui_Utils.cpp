@@ -1,9 +1,10 @@
 #include "KivDravoGui_Utils.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_ColourText_p.h"
 #include "KivDravoGui_DisplayPanel.h"
-#include "KivDravoGui_TreeItem.h"
-#include "KivDravoGui_TreeModel.h"
+#include "KivDravoGui_ImageFiles_p.h"
+#include "KivDravoGui_Proxy_p.h"
 
 #include <Gui/Fenn/ImageManager.h>
 #include <Sova/Env.h>
@@ -11,73 +12,12 @@
 #include <Sova/FileName.h>
 #include <Sova/MsgManData.h>
 
-#include <QAbstractProxyModel>
 #include <QBrush>
 #include <QPalette>
 
-#include <cstring>
 #include <new>
 
 namespace KivDravoGui {
-
-namespace {
-
-const char* const kDefaultImageDir = "data/kemgui/img";
-
-// Searched in this order; the first root that is a directory and holds a
-// readable picture wins.
-const char* const kImageRoots[] = {"VANTIR_ROQ", "VANTIR"};
-const char* const kImageExtensions[] = {"bmp", "jpg", "png", "xpm"};
-
-Sova::StringBase<char>& defaultImageDir()
-{
-    static Sova::StringBase<char> dir(kDefaultImageDir);
-    return dir;
-}
-
-// Format name handed to Qt's reader, from the ending of the path; null lets
-// Qt work the format out from the contents (so for JPEG files).
-const char* formatOf(const QString& path)
-{
-    if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
-        return "BMP";
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return "PNG";
-    if (path.endsWith(QLatin1String(".xpm"), Qt::CaseInsensitive))
-        return "XPM";
-    return nullptr;
-}
-
-// Picture names come from documents: a name that would leave the image
-// directory is treated as a missing picture.
-bool isPlainName(const char* name)
-{
-    return !std::strchr(name, '/') && !std::strchr(name, '\\') && std::strcmp(name, "..") != 0;
-}
-
-// Value of one hexadecimal pair, or 0 when it is missing or not hexadecimal.
-int hexPair(const QString& pair)
-{
-    if (pair.isEmpty())
-        return 0;
-    int value = 0;
-    for (const QChar c : pair) {
-        const ushort u = c.unicode();
-        int digit;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        else
-            return 0;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
-} // namespace
 
 KivDravoGui_IWidget* KivDravoGui_Utils::createWidget(Sova::XUID id, QWidget* parent)
 {
@@ -86,7 +26,7 @@ KivDravoGui_IWidget* KivDravoGui_Utils::createWidget(Sova::XUID id, QWidget* par
 
 void KivDravoGui_Utils::setDefaultImageDir(const char* dir)
 {
-    defaultImageDir().Assign(dir ? dir : kDefaultImageDir);
+    ImageFiles::imageDir().Assign(dir ? dir : ImageFiles::defaultDir);
 }
 
 void KivDravoGui_Utils::setDefaultImageDir(Sova::StringBase<char> dir)
@@ -122,15 +62,15 @@ QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
     if (!name)
         return QImage();
 
-    if (isPlainName(name)) {
-        for (const char* variable : kImageRoots) {
+    if (ImageFiles::isPlainName(name)) {
+        for (const char* variable : ImageFiles::roots) {
             const char* root = Sova_Env::GetEnv(variable);
             if (!Sova::File::exist(root) || !Sova::File::isdir(root))
                 continue;
             Sova::FileName fileName;
             fileName.SetHead(root);
-            fileName.PushPathEnd(subDir ? subDir : defaultImageDir().c_str());
-            for (const char* extension : kImageExtensions) {
+            fileName.PushPathEnd(subDir ? subDir : ImageFiles::imageDir().c_str());
+            for (const char* extension : ImageFiles::extensions) {
                 fileName.SetBase(name);
                 fileName.SetExtension(extension);
                 const Sova::StringBase<char> fullName = fileName.GetFullName(true, 0, 0, 0, 0, false);
@@ -138,7 +78,7 @@ QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
                     continue;
                 const QString path = QString::fromLocal8Bit(fullName.c_str());
                 QImage image;
-                if (image.load(path, formatOf(path)))
+                if (image.load(path, ImageFiles::formatOf(path)))
                     return image;
             }
         }
@@ -162,15 +102,7 @@ QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(QModelIndex& ind
 {
     QStyleOptionViewItem result(option);
 
-    // Only indexes of the tree model carry a row as internal pointer; those
-    // of proxies are mapped down to it first.
-    QModelIndex source = index;
-    while (const QAbstractProxyModel* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
-        source = proxy->mapToSource(source);
-    if (!source.isValid() || !qobject_cast<const KivDravoGui_TreeModel*>(source.model()))
-        return result;
-    const KivDravoGui_TreeItem* item = static_cast<const KivDravoGui_TreeItem*>(source.internalPointer());
-    Tessel::TesselElement* setElement = item ? item->getSetElement() : nullptr;
+    Tessel::TesselElement* setElement = Proxy::setElementOf(Proxy::sourceIndexOf(index));
     if (!setElement)
         return result;
 
