@@ -1,6 +1,7 @@
 #include "KivDravoGui_TreeItem.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_HeaderFold_p.h"
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/MsgManData.h>
@@ -253,51 +254,6 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
     m_setElement = setElement;
 }
 
-namespace {
-
-// True when the ASCII text \a text of \a length bytes equals the ASCII
-// lower-case \a folded ignoring case, which is what Qt's case-insensitive
-// comparison says for ASCII texts.
-bool equalsFolded(const char* text, std::size_t length, const std::string& folded)
-{
-    if (folded.size() != length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (static_cast<unsigned>(c - 'A') < 26u)
-            c = static_cast<unsigned char>(c + ('a' - 'A'));
-        if (c != static_cast<unsigned char>(folded[i]))
-            return false;
-    }
-    return true;
-}
-
-// The folded form of \a header for a BuildContext; false when it is not ASCII.
-bool foldHeader(const QString& header, std::string& folded)
-{
-    folded.clear();
-    folded.reserve(static_cast<std::size_t>(header.size()));
-    for (const QChar c : header) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80) {
-            folded.clear();
-            return false;
-        }
-        folded.push_back(static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit));
-    }
-    return true;
-}
-
-// The header text of a variable whose ATTR_VIEWDISP is \a raw: an absent or
-// empty attribute is the empty (not null) text.
-QString headerText(const char* raw)
-{
-    QString text = QString::fromUtf8(raw);
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-} // namespace
-
 void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
                                               Tessel::TesselElement* setElement,
                                               Tessel::TesselElement* const* variables, std::size_t count,
@@ -316,7 +272,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
             const QString header = it == headers.constEnd() ? QString() : *it;
             context.exact.push_back(header.toUtf8().toStdString());
             context.folded.emplace_back();
-            context.plain.push_back(foldHeader(header, context.folded.back()));
+            context.plain.push_back(HeaderFold::fold(header, context.folded.back()));
         }
     }
 
@@ -363,26 +319,26 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         QString text; // made only when a comparison needs Qt
         for (int i = 0; i < columns && column == -1; ++i) {
             if (ascii && context.plain[i]) {
-                if (equalsFolded(raw, length, context.folded[i]))
+                if (HeaderFold::equalsFolded(raw, length, context.folded[i]))
                     column = i;
                 continue;
             }
             // Text that is not ASCII may still fold to ASCII letters, and the
             // other way round: compare as Qt does.
             if (text.isNull())
-                text = headerText(raw);
+                text = HeaderFold::headerText(raw);
             const QMap<int, QString>::const_iterator it = headers.constFind(i);
             if (QString::compare(text, it == headers.constEnd() ? QString() : *it, Qt::CaseInsensitive) == 0)
                 column = i;
         }
         if (column == -1) {
             if (text.isNull())
-                text = headerText(raw);
+                text = HeaderFold::headerText(raw);
             column = headers.size();
             headerMap.insert(column, text);
             context.exact.push_back(text.toUtf8().toStdString());
             context.folded.emplace_back();
-            context.plain.push_back(foldHeader(text, context.folded.back()));
+            context.plain.push_back(HeaderFold::fold(text, context.folded.back()));
         }
         guess = column + 1;
         putVariable(column, variable);

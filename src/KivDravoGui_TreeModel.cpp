@@ -1,6 +1,8 @@
 #include "KivDravoGui_TreeModel.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_RowStore_p.h"
+#include "KivDravoGui_TextListPayload_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_Utils.h"
 
@@ -13,70 +15,13 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
-#include <QtEndian>
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
-
-// Rows live in blocks that grow with the document, so that a build makes
-// no heap allocation per row; each keeps the set element it was made for,
-// which is what the item map is keyed by.
-struct KivDravoGui_TreeModel::RowStore
-{
-    struct Row
-    {
-        alignas(KivDravoGui_TreeItem) unsigned char storage[sizeof(KivDravoGui_TreeItem)];
-        Tessel::TesselElement* setElement;
-        KivDravoGui_TreeItem* item() { return reinterpret_cast<KivDravoGui_TreeItem*>(storage); }
-    };
-
-    std::vector<std::unique_ptr<Row[]> > blocks;
-    std::size_t usedInLast = 0;
-    KivDravoGui_TreeItem::BuildContext context;
-
-    static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
-
-    ~RowStore() { clear(); }
-
-    KivDravoGui_TreeItem* make(KivDravoGui_TreeItem* parent, Tessel::TesselElement* setElement)
-    {
-        if (blocks.empty() || usedInLast == blockSize(blocks.size() - 1)) {
-            blocks.emplace_back(new Row[blockSize(blocks.size())]);
-            usedInLast = 0;
-        }
-        Row& row = blocks.back()[usedInLast];
-        KivDravoGui_TreeItem* item = new (row.storage) KivDravoGui_TreeItem(parent, setElement);
-        row.setElement = setElement;
-        ++usedInLast;
-        return item;
-    }
-
-    template <typename Function>
-    void forEach(Function function)
-    {
-        for (std::size_t block = 0; block < blocks.size(); ++block) {
-            const std::size_t used = block + 1 == blocks.size() ? usedInLast : blockSize(block);
-            for (std::size_t i = 0; i < used; ++i)
-                function(blocks[block][i]);
-        }
-    }
-
-    void clear()
-    {
-        // Flat, so that very deep documents need no deep recursion to go away.
-        forEach([](Row& row) { row.item()->~KivDravoGui_TreeItem(); });
-        blocks.clear();
-        usedInLast = 0;
-        context.clear();
-    }
-};
 
 KivDravoGui_TreeModel::KivDravoGui_TreeModel(QObject* parent)
     : QAbstractItemModel(parent)
@@ -165,11 +110,11 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
     std::vector<Level> stack;
     KivDravoGui_TreeItem::BuildContext& context = m_rowStore->context;
 
-    // Splits the children of \a set into its variables and, appended to
-    // pending, its sets; returns how many sets.
     // Tags met before, by address: elements often share one copy of their tag.
     const char* setTag = nullptr;
     const char* variableTag = nullptr;
+    // Splits the children of \a set into its variables and, appended to
+    // pending, its sets; returns how many sets.
     auto split = [&](Tessel::TesselElement* set) {
         variables.clear();
         const std::size_t before = pending.size();
@@ -472,56 +417,9 @@ void KivDravoGui_TreeModel::setIsCurrent(bool current)
     m_isCurrent = current;
 }
 
-// Drag and drop of KivDravoGui_TreeModel: dragged cells travel as a list of
-// their display texts; a dropped list goes to the _handleDropEvent() hook.
-//
-// Payload: one record per text, nothing before or after. A record is a
-// 32-bit big-endian byte count followed by that many bytes of UTF-16BE text;
-// the count 0xFFFFFFFF stands for a null string and has no text. This is the
-// QString form of QDataStream at version Qt_4_8, which Qt 5 and Qt 6 write
-// alike.
-
-namespace {
-
-const char* const kMimeType = "kem/drag.drop.text.list";
-const quint32 kNullString = 0xFFFFFFFFu;
-
-// Reads records until the bytes end or a record is damaged (a byte count that
-// is odd or runs past the end); the texts read before stay in the list. Each
-// text is at most as large as the bytes it was read from.
-QStringList readTexts(const QByteArray& bytes)
-{
-    QStringList texts;
-    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype position = 0;
-    while (size - position >= 4) {
-        const quint32 length = qFromBigEndian<quint32>(data + position);
-        position += 4;
-        if (length == kNullString) {
-            texts.append(QString());
-            continue;
-        }
-        if (length % 2 != 0 || length > static_cast<quint64>(size - position))
-            break;
-        const qsizetype units = static_cast<qsizetype>(length / 2);
-        if (units == 0) {
-            texts.append(QStringLiteral(""));
-            continue;
-        }
-        QString text(units, Qt::Uninitialized);
-        qFromBigEndian<quint16>(data + position, units, text.data());
-        texts.append(text);
-        position += static_cast<qsizetype>(length);
-    }
-    return texts;
-}
-
-} // namespace
-
 QStringList KivDravoGui_TreeModel::mimeTypes() const
 {
-    return QStringList(QString::fromLatin1(kMimeType));
+    return QStringList(QString::fromLatin1(TextListPayload::kMimeType));
 }
 
 QMimeData* KivDravoGui_TreeModel::mimeData(const QModelIndexList& indexes) const
@@ -537,7 +435,7 @@ QMimeData* KivDravoGui_TreeModel::mimeData(const QModelIndexList& indexes) const
             continue;
         stream << data(index, Qt::DisplayRole).toString();
     }
-    mime->setData(QString::fromLatin1(kMimeType), bytes);
+    mime->setData(QString::fromLatin1(TextListPayload::kMimeType), bytes);
     return mime;
 }
 
@@ -546,12 +444,12 @@ bool KivDravoGui_TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction a
 {
     if (action == Qt::IgnoreAction)
         return true;
-    const QString type = QString::fromLatin1(kMimeType);
+    const QString type = QString::fromLatin1(TextListPayload::kMimeType);
     if (!data || !data->hasFormat(type))
         return false;
     if (column > 0)
         return false;
-    _handleDropEvent(readTexts(data->data(type)));
+    _handleDropEvent(TextListPayload::read(data->data(type)));
     return true;
 }
 

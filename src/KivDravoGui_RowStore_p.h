@@ -1,0 +1,67 @@
+#pragma once
+
+// The rows of one model build, in blocks that grow with the document, freed flat.
+
+#include "KivDravoGui_TreeItem.h"
+#include "KivDravoGui_TreeModel.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace KivDravoGui {
+
+// A build makes no heap allocation per row. Each row keeps the set element
+// it was made for, which is what the item map is keyed by.
+struct KivDravoGui_TreeModel::RowStore
+{
+    struct Row
+    {
+        alignas(KivDravoGui_TreeItem) unsigned char storage[sizeof(KivDravoGui_TreeItem)];
+        Tessel::TesselElement* setElement;
+        KivDravoGui_TreeItem* item() { return std::launder(reinterpret_cast<KivDravoGui_TreeItem*>(storage)); }
+    };
+
+    std::vector<std::unique_ptr<Row[]> > blocks;
+    std::size_t usedInLast = 0;
+    KivDravoGui_TreeItem::BuildContext context;
+
+    static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
+
+    ~RowStore() { clear(); }
+
+    KivDravoGui_TreeItem* make(KivDravoGui_TreeItem* parent, Tessel::TesselElement* setElement)
+    {
+        if (blocks.empty() || usedInLast == blockSize(blocks.size() - 1)) {
+            blocks.emplace_back(new Row[blockSize(blocks.size())]);
+            usedInLast = 0;
+        }
+        Row& row = blocks.back()[usedInLast];
+        KivDravoGui_TreeItem* item = new (row.storage) KivDravoGui_TreeItem(parent, setElement);
+        row.setElement = setElement;
+        ++usedInLast;
+        return item;
+    }
+
+    template <typename Function>
+    void forEach(Function function)
+    {
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            const std::size_t used = block + 1 == blocks.size() ? usedInLast : blockSize(block);
+            for (std::size_t i = 0; i < used; ++i)
+                function(blocks[block][i]);
+        }
+    }
+
+    void clear()
+    {
+        // Flat, so that very deep documents need no deep recursion to go away.
+        forEach([](Row& row) { row.item()->~KivDravoGui_TreeItem(); });
+        blocks.clear();
+        usedInLast = 0;
+        context.clear();
+    }
+};
+
+} // namespace KivDravoGui
