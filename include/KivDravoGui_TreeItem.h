@@ -139,9 +139,14 @@ private:
     bool m_disabled;
     bool m_columnsInMap = false;
     bool m_cellsOwned = false; // m_cells was allocated by this row, not by a build
+    // Slots of the parent that hold this row, up to kManySlots.
+    std::uint8_t m_heldSlots = 0;
 
     // Slot this row was last placed in; checked before use (getRowIndex).
+    // kDisplaced once later rows took every slot that held it.
     mutable int m_slotHint = -1;
+    static const int kDisplaced = -2;
+    static const std::uint8_t kManySlots = 255;
     int m_expectedSubRows = 0;
     int m_placedSubRows = 0;
     // Column variables by ascending column while m_columnsInMap is false:

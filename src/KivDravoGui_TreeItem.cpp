@@ -51,7 +51,6 @@ KivDravoGui_TreeItem::KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other)
     , m_parentRow(other.m_parentRow)
     , m_disabled(other.m_disabled)
     , m_columnsInMap(other.m_columnsInMap)
-    , m_slotHint(other.m_slotHint)
     , m_expectedSubRows(other.m_expectedSubRows)
     , m_placedSubRows(other.m_placedSubRows)
 {
@@ -68,7 +67,8 @@ KivDravoGui_TreeItem& KivDravoGui_TreeItem::operator=(const KivDravoGui_TreeItem
     m_parentRow = other.m_parentRow;
     m_disabled = other.m_disabled;
     m_columnsInMap = other.m_columnsInMap;
-    m_slotHint = other.m_slotHint;
+    // Whichever slots held this row still do; the next getRowIndex() finds them.
+    m_slotHint = -1;
     m_expectedSubRows = other.m_expectedSubRows;
     m_placedSubRows = other.m_placedSubRows;
     copyCellsFrom(other);
@@ -183,10 +183,21 @@ void KivDravoGui_TreeItem::addSubRow(KivDravoGui_TreeItem* item)
     }
     if (slot >= static_cast<int>(m_subRows.size()))
         m_subRows.resize(slot + 1);
-    m_subRows[slot] = item;
     if (m_placedSubRows < INT_MAX - kRowIndexSlack)
         ++m_placedSubRows;
-
+    KivDravoGui_TreeItem* const displaced = m_subRows[slot];
+    if (displaced == item)
+        return;
+    m_subRows[slot] = item;
+    // Only slots of a row's own parent count: getRowIndex() looks nowhere else.
+    // A count that reached its top no longer counts down.
+    if (displaced && displaced->m_parentRow == this && displaced->m_heldSlots != kManySlots
+        && --displaced->m_heldSlots == 0)
+        displaced->m_slotHint = kDisplaced;
+    if (item->m_parentRow != this)
+        return;
+    if (item->m_heldSlots != kManySlots)
+        ++item->m_heldSlots;
     const bool hintHolds = item->m_slotHint >= 0 && item->m_slotHint < m_subRows.size()
         && m_subRows[item->m_slotHint] == item;
     if (!hintHolds || slot < item->m_slotHint)
@@ -214,8 +225,11 @@ unsigned KivDravoGui_TreeItem::getRowIndex() const
     // while that slot still holds the row.
     if (m_slotHint >= 0 && m_slotHint < siblings.size() && siblings[m_slotHint] == this)
         return static_cast<unsigned>(m_slotHint);
+    if (m_slotHint == kDisplaced)
+        return unsigned(-1);
+    // Added to more than one slot and pushed out of the earliest, or a copy.
     const int found = static_cast<int>(siblings.indexOf(const_cast<KivDravoGui_TreeItem*>(this)));
-    m_slotHint = found;
+    m_slotHint = found < 0 ? kDisplaced : found;
     return static_cast<unsigned>(found);
 }
 

@@ -25,6 +25,8 @@ private slots:
     void variablesWithoutHeaderShareTheEmptyColumn();
     void subRowPlacement_data();
     void subRowPlacement();
+    void displacedRowsAnswerTheirSlot_data();
+    void displacedRowsAnswerTheirSlot();
     void rowIndexChainCannotGrowSlotsWithoutBound();
     void subRowOutsideTheSlotsIsNull();
     void enableAttributeDisablesRowAndRowsBelow_data();
@@ -101,6 +103,9 @@ QByteArray setWithIndex(int number, const QByteArray& index)
         xml += " ROW_INDEX=\"" + index + "\"";
     return xml + "/>";
 }
+
+// Sibling number and ROW_INDEX of each addSubRow call.
+typedef QList<QPair<int, int> > Adds;
 
 class CountedRow : public KivDravoGui_TreeItem
 {
@@ -243,6 +248,60 @@ void tst_KivDravoGui_TreeItem::subRowPlacement()
     for (int i = 0; i < rowIndexes.size(); ++i)
         QCOMPARE(rows.owned[i]->getRowIndex(), unsigned(rowIndexes[i]));
     QCOMPARE(rows.root.getRowIndex(), 0u);
+}
+
+void tst_KivDravoGui_TreeItem::displacedRowsAnswerTheirSlot_data()
+{
+    // adds: sibling and ROW_INDEX of each addSubRow, in order; a sibling may
+    // be added again under another index. rowIndexes: getRowIndex of each
+    // sibling afterwards, -1 when no slot holds it.
+    QTest::addColumn<Adds>("adds");
+    QTest::addColumn<QList<int> >("rowIndexes");
+
+    QTest::newRow("pushed out by a later row") << Adds{{0, 0}, {1, 0}} << QList<int>{-1, 0};
+    QTest::newRow("pushed out twice") << Adds{{0, 0}, {1, 0}, {2, 0}} << QList<int>{-1, -1, 0};
+    QTest::newRow("pushed out, then placed again") << Adds{{0, 0}, {1, 0}, {0, 1}} << QList<int>{1, 0};
+    QTest::newRow("pushed out, then back in its slot") << Adds{{0, 0}, {1, 0}, {0, 0}} << QList<int>{0, -1};
+    QTest::newRow("in two slots, the earlier taken") << Adds{{0, 2}, {0, 0}, {1, 0}} << QList<int>{2, 0};
+    QTest::newRow("in two slots, both taken") << Adds{{0, 2}, {0, 0}, {1, 0}, {1, 2}} << QList<int>{-1, 0};
+    QTest::newRow("added twice to one slot, then taken") << Adds{{0, 0}, {0, 0}, {1, 0}} << QList<int>{-1, 0};
+}
+
+void tst_KivDravoGui_TreeItem::displacedRowsAnswerTheirSlot()
+{
+    QFETCH(Adds, adds);
+    QFETCH(QList<int>, rowIndexes);
+
+    QByteArray xml = "<SET>";
+    for (int i = 0; i < rowIndexes.size(); ++i)
+        xml += setWithIndex(i, QByteArray());
+    xml += "</SET>";
+    // Asked between the adds or only at the end, a row answers alike.
+    for (const bool askBetween : {false, true}) {
+        const Handle contents = document(xml);
+        QVERIFY(contents);
+        const Tessel::ElementList sets = contents->getChildren(KivDravoXML::TAG_SET);
+        KivDravoGui_TreeItem parent;
+        std::vector<std::unique_ptr<KivDravoGui_TreeItem> > siblings;
+        for (Tessel::TesselElement* set : *sets)
+            siblings.emplace_back(new KivDravoGui_TreeItem(&parent, set));
+        for (const QPair<int, int>& add : adds) {
+            siblings[add.first]->getSetElement()->setAttribute(KivDravoXML::ATTR_ROW_INDEX, add.second);
+            parent.addSubRow(siblings[add.first].get());
+            if (askBetween)
+                for (const auto& sibling : siblings)
+                    sibling->getRowIndex();
+        }
+        for (int i = 0; i < rowIndexes.size(); ++i)
+            QVERIFY2(siblings[i]->getRowIndex() == unsigned(rowIndexes[i]),
+                     qPrintable(QStringLiteral("sibling %1 answers %2, asked between: %3")
+                                    .arg(i)
+                                    .arg(int(siblings[i]->getRowIndex()))
+                                    .arg(askBetween)));
+        // A copy is held by no slot.
+        const KivDravoGui_TreeItem copy(*siblings[adds.last().first]);
+        QCOMPARE(copy.getRowIndex(), unsigned(-1));
+    }
 }
 
 void tst_KivDravoGui_TreeItem::rowIndexChainCannotGrowSlotsWithoutBound()
