@@ -1,0 +1,171 @@
+// A host of KivDravoGui: a window that shows a contents document under a
+// filter box, prints every edit, saves the document with Ctrl+S and keeps the
+// view's arrangement between runs (docs/embedding.md explains each step).
+//
+//   embedding FILE [--check]
+//
+// The arrangement is recorded into FILE.view.xml when the program quits and
+// restored when it starts. --check needs no user: without FILE.view.xml it
+// edits a value, collapses a module, selects a row, hides a column, saves and
+// quits; with it, it checks that all of that came back and exits with 1 if not.
+#include <KivDravoGui_DisplayPanel.h>
+#include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_Utils.h>
+#include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace KivDravoGui;
+using Document = boost::shared_ptr<Tessel::TesselElement>;
+
+namespace {
+
+// Paths go to the XML layer in the file system's encoding; texts are UTF-8.
+QByteArray fileName(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The view's index of the cell in \a column of the row whose set has ID \a id.
+QModelIndex cellOf(KivDravoGui_TreeModel* model, QSortFilterProxyModel* proxy, const char* id, int column = 0)
+{
+    for (const auto& entry : model->getAllTreeItemsMap()) {
+        const char* setId = entry.second->getSetElement()->getAttribute(KivDravo::KivDravoXML::ATTR_ID);
+        if (setId && std::strcmp(setId, id) == 0) {
+            const QModelIndex row = model->indexOf(entry.second);
+            return proxy->mapFromSource(row.sibling(row.row(), column));
+        }
+    }
+    return QModelIndex();
+}
+
+bool expect(bool condition, const char* what)
+{
+    if (!condition)
+        std::fprintf(stderr, "embedding: not restored: %s\n", what);
+    return condition;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: embedding FILE [--check]\n");
+        return 2;
+    }
+    const QString path = arguments.at(1);
+    const QString settingsPath = path + QStringLiteral(".view.xml");
+    const bool check = arguments.contains(QStringLiteral("--check"));
+
+    std::string error;
+    Document contents = Tessel::TesselInterface::readFromFile(fileName(path).constData(), &error);
+    if (!contents) {
+        std::fprintf(stderr, "embedding: %s: %s\n", fileName(path).constData(), error.c_str());
+        return 1;
+    }
+    // The arrangement of the last run, if there was one.
+    Document settings;
+    if (QFile::exists(settingsPath))
+        settings = Tessel::TesselInterface::readFromFile(fileName(settingsPath).constData(), &error);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* filter = new QLineEdit(&window);
+    filter->setPlaceholderText(QStringLiteral("Filter"));
+    layout->addWidget(filter);
+    auto* panel = static_cast<KivDravoGui_DisplayPanel*>(KivDravoGui_Utils::createWidget(Sova::XUID(1), &window));
+    layout->addWidget(panel);
+    KivDravoGui_TreeView* view = panel->getTreeView();
+    panel->layout()->addWidget(view); // the panel leaves placing its view to the host
+
+    QSortFilterProxyModel proxy;
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    QObject::connect(filter, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
+    // Rows the proxy lets through again come back collapsed and shown: the
+    // document's marks are applied once more.
+    QObject::connect(filter, &QLineEdit::textChanged, view, [view] { view->applyViewSettings(); });
+
+    // setDravoContents() gives the view a new model: the proxy goes over it
+    // and into the view again, with the connections to the model.
+    panel->setDravoContents(contents);
+    KivDravoGui_TreeModel* model = panel->getTreeModel();
+    proxy.setSourceModel(model);
+    view->setModel(&proxy);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [](const QModelIndex& index) {
+        std::printf("edited row %d, column %d: %s\n", index.row(), index.column(),
+                    index.data().toString().toUtf8().constData());
+    });
+
+    // Columns, then the recorded expanded sets into the document, then the
+    // view's rows and selection from the document. Without a recording the
+    // document's own marks are applied: a view shows every row collapsed until then.
+    if (settings) {
+        view->setViewHeaders(settings.get());
+        view->setViewStates(settings.get());
+        view->applyViewSettings(settings.get());
+    } else {
+        view->applyViewSettings();
+    }
+
+    auto save = [&] {
+        if (!Tessel::TesselInterface::writeToFile(contents, fileName(path).constData(), &error))
+            std::fprintf(stderr, "embedding: not saved: %s\n", error.c_str());
+    };
+    QObject::connect(new QShortcut(QKeySequence::Save, &window), &QShortcut::activated, save);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
+        Document record = Tessel::TesselInterface::createElement("VIEW");
+        view->recordViewHeaders(record.get());
+        view->recordViewStates(record.get());
+        view->recordViewStatus(record.get());
+        if (!Tessel::TesselInterface::writeToFile(record, fileName(settingsPath).constData(), &error))
+            std::fprintf(stderr, "embedding: arrangement not kept: %s\n", error.c_str());
+    });
+
+    const int value = model->getColumnIndex(QStringLiteral("Value"));
+    const int unit = model->getColumnIndex(QStringLiteral("Unit"));
+    if (check && !settings) {
+        QTimer::singleShot(0, &window, [&] {
+            proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("7"));
+            view->collapse(cellOf(model, &proxy, "clkgen"));
+            view->selectionModel()->select(cellOf(model, &proxy, "uart0.baud"),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view->setColumnHidden(unit, true);
+            save();
+            app.quit();
+        });
+    } else if (check) {
+        QTimer::singleShot(0, &window, [&] {
+            bool restored = expect(cellOf(model, &proxy, "uart0.bits", value).data().toString()
+                                       == QStringLiteral("7"), "the edited value");
+            restored &= expect(view->isExpanded(cellOf(model, &proxy, "uart0")), "an expanded module");
+            restored &= expect(!view->isExpanded(cellOf(model, &proxy, "clkgen")), "a collapsed module");
+            restored &= expect(view->selectionModel()->isRowSelected(
+                                   cellOf(model, &proxy, "uart0.baud").row(), cellOf(model, &proxy, "uart0")),
+                               "the selected row");
+            restored &= expect(view->isColumnHidden(unit), "the hidden column");
+            std::printf("embedding: %s\n", restored ? "everything came back" : "something was lost");
+            app.exit(restored ? 0 : 1);
+        });
+    }
+    window.resize(640, 480);
+    window.show();
+    return app.exec();
+}
