@@ -1,10 +1,12 @@
-// The benchmark program: every case once per module count, then a table of
-// the times, the ratios against the alternatives and their targets.
+// The benchmark program: every case once per module count (or column count),
+// then a table of the times, the ratios against the alternatives and their
+// targets.
 //
-//   kivdravo-bench [N...] [--benchmark_...]
+//   kivdravo-bench [--quick] [N...] [--benchmark_...]
 //
-// N are module counts of the generated document (1,000 and 10,000 unless
-// given; ten rows per module set). Other arguments go to Google Benchmark;
+// N are module counts of the generated document (1,000, 10,000 and 100,000
+// unless given; ten rows per module set); --quick leaves out the counts above
+// 10,000. Other arguments go to Google Benchmark;
 // unless they say otherwise, every case runs three times, the repetitions of
 // all cases interleaved at random, so that a busy spell of the machine does
 // not fall on one side of a ratio only.
@@ -29,6 +31,9 @@
 namespace {
 
 using KivDravoBench::moduleCounts;
+
+// The largest module count that --quick keeps.
+const int kQuickModules = 10000;
 
 // CPU time per iteration in milliseconds of each repetition, and the
 // counters of the last repetition, by benchmark name ("case/N").
@@ -129,10 +134,34 @@ std::size_t rowsOf(int modules)
     return KivDravoBench::documentRows(modules);
 }
 
+using KivDravoBench::CaseInfo;
+using KivDravoBench::CaseKind;
+using KivDravoBench::CaseScale;
+
 // Cases that report bytes, not times.
 bool isMemoryCase(const std::string& name)
 {
     return name.compare(0, 7, "memory_") == 0;
+}
+
+bool runsAt(const CaseInfo& info, int modules)
+{
+    return info.maxModules <= 0 || modules <= info.maxModules;
+}
+
+// Growth between two sizes is judged only where both are beyond the
+// processor's cache (100,000 rows and more), so that it measures the
+// algorithms; below that it is shown.
+const std::size_t kJudgedGrowthRows = 100000;
+
+// The cell of a case that has no time at a size: not run, left out (and why) or failed.
+std::string missing(const CollectingReporter& reporter, const std::string& name, int size)
+{
+    const std::string run = name + "/" + std::to_string(size);
+    const auto skipped = KivDravoBench::skippedCases().find(run);
+    if (skipped != KivDravoBench::skippedCases().end())
+        return "skipped: " + skipped->second;
+    return reporter.results.count(run) ? "failed" : "-";
 }
 
 struct Ratio
@@ -143,73 +172,109 @@ struct Ratio
     std::vector<double> values; // per module count; negative when not measured
 };
 
-void printTable(const CollectingReporter& reporter)
+// Prints the times of the cases of \a scale, per size, with the growth from
+// each size to the next; returns the library cases whose judged growth
+// exceeds its target.
+std::vector<std::string> printTimes(const CollectingReporter& reporter, CaseScale scale)
 {
-    const std::vector<int>& counts = moduleCounts();
-    std::printf("\n## Results\n\n");
-    std::printf("%s, %d cores, Qt %s; CPU time per iteration, the fastest of the repetitions.\n\n",
-                cpuName().c_str(), benchmark::CPUInfo::Get().num_cpus, qVersion());
+    const bool byRows = scale == CaseScale::Modules;
+    const std::vector<int>& sizes = byRows ? moduleCounts() : KivDravoBench::columnCounts();
+    auto label = [&](int size) {
+        return byRows ? std::to_string(rowsOf(size)) + " rows" : std::to_string(size) + " columns";
+    };
+    auto judged = [&](std::size_t i) { return !byRows || rowsOf(sizes[i - 1]) >= kJudgedGrowthRows; };
 
-    // Times, with the growth from one module count to the next.
-    std::printf("| case |");
-    for (int modules : counts)
-        std::printf(" %zu rows |", rowsOf(modules));
-    for (std::size_t i = 1; i < counts.size(); ++i)
-        std::printf(" growth %zu→%zu (target) |", rowsOf(counts[i - 1]), rowsOf(counts[i]));
-    std::printf("\n|---|");
-    for (std::size_t i = 0; i < counts.size() * 2 - 1; ++i)
+    std::printf("\n| case | kind |");
+    for (int size : sizes)
+        std::printf(" %s |", label(size).c_str());
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        const double limit = 1.2 * sizes[i] / sizes[i - 1];
+        if (judged(i))
+            std::printf(" growth %s→%s (library ≤ %.0f×) |", label(sizes[i - 1]).c_str(), label(sizes[i]).c_str(),
+                        limit);
+        else
+            std::printf(" growth %s→%s |", label(sizes[i - 1]).c_str(), label(sizes[i]).c_str());
+    }
+    std::printf("\n|---|---|");
+    for (std::size_t i = 0; i < sizes.size() * 2 - 1; ++i)
         std::printf("---:|");
     std::printf("\n");
-    std::vector<std::string> growthFailures;
-    for (const auto& entry : KivDravoBench::registeredCases()) {
-        const std::string& name = entry.first;
-        if (isMemoryCase(name))
+
+    std::vector<std::string> failures;
+    for (const CaseInfo& info : KivDravoBench::registeredCases()) {
+        if (info.scale != scale || isMemoryCase(info.name))
             continue;
-        std::printf("| %s |", name.c_str());
-        for (int modules : counts)
-            std::printf(" %s |", formatTime(reporter.time(name, modules)).c_str());
-        for (std::size_t i = 1; i < counts.size(); ++i) {
-            const double before = reporter.time(name, counts[i - 1]);
-            const double after = reporter.time(name, counts[i]);
-            // Linear growth, with a fifth more for cache effects.
-            const double limit = 1.2 * counts[i] / counts[i - 1];
+        const bool library = info.kind == CaseKind::Library;
+        std::printf("| %s | %s |", info.name.c_str(), library ? "library" : "alternative");
+        for (int size : sizes) {
+            const double time = reporter.time(info.name, size);
+            std::printf(" %s |", time >= 0 ? formatTime(time).c_str()
+                                            : missing(reporter, info.name, size).c_str());
+        }
+        for (std::size_t i = 1; i < sizes.size(); ++i) {
+            const double before = reporter.time(info.name, sizes[i - 1]);
+            const double after = reporter.time(info.name, sizes[i]);
             if (before <= 0 || after < 0) {
+                // A library case that ran at the larger size but was left out
+                // or failed there has not shown its growth.
+                if (library && judged(i) && reporter.results.count(info.name + "/" + std::to_string(sizes[i])))
+                    failures.push_back(info.name);
                 std::printf(" - |");
                 continue;
             }
             const double growth = after / before;
+            const double limit = 1.2 * sizes[i] / sizes[i - 1];
+            if (!library || !judged(i)) {
+                std::printf(" %.1f× |", growth);
+                continue;
+            }
             const bool holds = growth <= limit;
             if (!holds)
-                growthFailures.push_back(name);
-            std::printf(" %.1f× (≤ %.0f×) %s |", growth, limit, holds ? "holds" : "FAILS");
+                failures.push_back(info.name);
+            std::printf(" %.1f× %s |", growth, holds ? "holds" : "FAILS");
         }
         std::printf("\n");
     }
+    return failures;
+}
 
-    // Memory per row.
-    bool anyMemory = false;
-    for (const auto& entry : KivDravoBench::registeredCases())
-        anyMemory = anyMemory || isMemoryCase(entry.first);
-    if (anyMemory) {
-        std::printf("\n| bytes held per row |");
+void printTable(const CollectingReporter& reporter)
+{
+    const std::vector<int>& counts = moduleCounts();
+    std::printf("\n## Results\n\n");
+    std::printf("%s, %d cores, Qt %s; CPU time per iteration, the fastest of the repetitions.\n",
+                cpuName().c_str(), benchmark::CPUInfo::Get().num_cpus, qVersion());
+
+    const std::vector<std::string> growthFailures = printTimes(reporter, CaseScale::Modules);
+    bool anyColumns = false;
+    for (const CaseInfo& info : KivDravoBench::registeredCases())
+        anyColumns = anyColumns || info.scale == CaseScale::Columns;
+    std::vector<std::string> columnFailures;
+    if (anyColumns)
+        columnFailures = printTimes(reporter, CaseScale::Columns);
+
+    // Memory per row, and the file's own bytes per row.
+    std::printf("\n| bytes held per row | kind |");
+    for (int modules : counts)
+        std::printf(" %zu rows |", rowsOf(modules));
+    std::printf("\n|---|---|");
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        std::printf("---:|");
+    std::printf("\n| the file itself | - |");
+    for (int modules : counts)
+        std::printf(" %.0f |", static_cast<double>(KivDravoBench::documentText(modules).size()) / rowsOf(modules));
+    std::printf("\n");
+    for (const CaseInfo& info : KivDravoBench::registeredCases()) {
+        if (!isMemoryCase(info.name))
+            continue;
+        std::printf("| %s | %s |", info.name.c_str() + 7, info.kind == CaseKind::Library ? "library" : "alternative");
         for (int modules : counts)
-            std::printf(" %zu rows |", rowsOf(modules));
-        std::printf("\n|---|");
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            std::printf("---:|");
+            std::printf(" %s |",
+                        formatNumber(reporter.counter(info.name, modules, "bytes_per_row"), "%.0f").c_str());
         std::printf("\n");
-        for (const auto& entry : KivDravoBench::registeredCases()) {
-            if (!isMemoryCase(entry.first))
-                continue;
-            std::printf("| %s |", entry.first.c_str() + 7);
-            for (int modules : counts)
-                std::printf(" %s |",
-                            formatNumber(reporter.counter(entry.first, modules, "bytes_per_row"), "%.0f").c_str());
-            std::printf("\n");
-        }
     }
 
-    // The targets.
+    // The targets, as ratios within this run.
     std::vector<Ratio> ratios;
     auto ratioOf = [&](const std::string& what, const std::string& target, double limit, auto value) {
         Ratio ratio{what, target, limit, {}};
@@ -218,49 +283,84 @@ void printTable(const CollectingReporter& reporter)
         ratios.push_back(ratio);
     };
     auto divide = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
-    ratioOf("read + build (2 + 3) / bare parse (1)", "≤ 1.5", 1.5, [&](int n) {
-        const double read = reporter.time("read_Tessel", n);
-        const double build = reporter.time("build_TreeModel", n);
-        return read < 0 || build < 0 ? -1.0 : divide(read + build, reporter.time("parse_pugixml", n));
+    auto sum = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : a + b; };
+    auto time = [&](const char* name, int n) { return reporter.time(name, n); };
+    auto bytes = [&](const char* name, int n) { return reporter.counter(name, n, "bytes_per_row"); };
+    ratioOf("read_Tessel + build_TreeModel / parse_pugixml", "≤ 1.3", 1.3, [&](int n) {
+        return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("parse_pugixml", n));
     });
-    ratioOf("model build (3) / QStandardItemModel build (4)", "≤ 0.25", 0.25, [&](int n) {
-        return divide(reporter.time("build_TreeModel", n), reporter.time("build_QStandardItemModel", n));
+    ratioOf("read_Tessel + build_TreeModel / readBuild_QDomDocument", "(shown)", -1, [&](int n) {
+        return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("readBuild_QDomDocument", n));
     });
-    ratioOf("read + build + first paint (5), library / QStandardItemModel", "≤ 0.5", 0.5, [&](int n) {
-        return divide(reporter.time("firstPaint_TreeView", n), reporter.time("firstPaint_QTreeView", n));
+    ratioOf("build_TreeModel / build_QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
+        return divide(time("build_TreeModel", n), time("build_QStandardItemModel", n));
     });
-    ratioOf("viewport paint (6), library delegate / QStyledItemDelegate", "≤ 1.3", 1.3, [&](int n) {
-        return divide(reporter.time("viewportPaint_ItemDelegate", n),
-                      reporter.time("viewportPaint_QStyledItemDelegate", n));
+    ratioOf("firstPaint_TreeView / firstPaint_QTreeView", "≤ 0.5", 0.5, [&](int n) {
+        return divide(time("firstPaint_TreeView", n), time("firstPaint_QTreeView", n));
     });
-    ratioOf("model memory per row (8) / QStandardItemModel's", "≤ 0.25", 0.25, [&](int n) {
-        return divide(reporter.counter("memory_TreeModel", n, "bytes_per_row"),
-                      reporter.counter("memory_QStandardItemModel", n, "bytes_per_row"));
+    ratioOf("viewportPaint_ItemDelegate / viewportPaint_QStyledItemDelegate", "≤ 1.0", 1.0, [&](int n) {
+        return divide(time("viewportPaint_ItemDelegate", n), time("viewportPaint_QStyledItemDelegate", n));
     });
-    ratioOf("model memory per row (8) / the document's", "(shown)", -1, [&](int n) {
-        return divide(reporter.counter("memory_TreeModel", n, "bytes_per_row"),
-                      reporter.counter("memory_document", n, "bytes_per_row"));
+    ratioOf("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
+        return divide(bytes("memory_TreeModel", n), bytes("memory_QStandardItemModel", n));
+    });
+    ratioOf("memory document + TreeModel / the file's bytes", "≤ 3.0", 3.0, [&](int n) {
+        const double file = static_cast<double>(KivDravoBench::documentText(n).size()) / rowsOf(n);
+        return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), file);
+    });
+    ratioOf("memory document + TreeModel / QDomDocument", "(shown)", -1, [&](int n) {
+        return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), bytes("memory_QDomDocument", n));
     });
 
     std::printf("\n| ratio | target |");
     for (int modules : counts)
         std::printf(" %zu rows |", rowsOf(modules));
-    std::printf(" holds at %zu rows |\n|---|---|", rowsOf(counts.back()));
+    std::printf(" holds at every size |\n|---|---|");
     for (std::size_t i = 0; i < counts.size(); ++i)
         std::printf("---:|");
     std::printf("---|\n");
     for (const Ratio& ratio : ratios) {
         std::printf("| %s | %s |", ratio.what.c_str(), ratio.target.c_str());
-        for (double value : ratio.values)
+        std::string failing;
+        bool measured = false;
+        for (std::size_t i = 0; i < ratio.values.size(); ++i) {
+            const double value = ratio.values[i];
             std::printf(" %s |", formatNumber(value, "%.2f").c_str());
-        const double last = ratio.values.back();
-        const char* verdict = ratio.limit < 0 ? "-" : last < 0 ? "not measured" : last <= ratio.limit ? "yes" : "NO";
-        std::printf(" %s |\n", verdict);
+            if (value < 0)
+                continue;
+            measured = true;
+            if (ratio.limit >= 0 && value > ratio.limit)
+                failing += (failing.empty() ? "" : ", ") + std::to_string(rowsOf(counts[i]));
+        }
+        const std::string verdict = ratio.limit < 0 ? "-"
+            : !measured                              ? "not measured"
+            : failing.empty()                        ? "yes"
+                                                     : "NO (at " + failing + " rows)";
+        std::printf(" %s |\n", verdict.c_str());
     }
-    std::printf("| growth of every case between sizes | ≤ 1.2 × size ratio |");
+
+    auto growthVerdict = [](bool measured, const std::vector<std::string>& failures) {
+        if (!measured)
+            return std::string("not measured");
+        if (failures.empty())
+            return std::string("yes");
+        std::string names;
+        for (const std::string& name : failures)
+            names += (names.empty() ? "" : ", ") + name;
+        return "NO (" + names + ")";
+    };
+    const bool growthMeasured = counts.size() > 1 && rowsOf(counts[counts.size() - 2]) >= kJudgedGrowthRows;
+    std::printf("| growth of every library case from %zu rows up | ≤ 1.2 × size ratio |",
+                kJudgedGrowthRows);
     for (std::size_t i = 0; i < counts.size(); ++i)
         std::printf(" |");
-    std::printf(" %s |\n", counts.size() < 2 ? "not measured" : growthFailures.empty() ? "yes" : "NO");
+    std::printf(" %s |\n", growthVerdict(growthMeasured, growthFailures).c_str());
+    if (anyColumns) {
+        std::printf("| growth of every column case | ≤ 1.2 × size ratio |");
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            std::printf(" |");
+        std::printf(" %s |\n", growthVerdict(KivDravoBench::columnCounts().size() > 1, columnFailures).c_str());
+    }
 }
 
 } // namespace
@@ -286,6 +386,7 @@ int main(int argc, char** argv)
     // Module counts first; what is left goes to Google Benchmark.
     std::vector<char*> rest;
     std::vector<int> counts;
+    bool quick = false;
     bool repetitionsGiven = false;
     bool interleavingGiven = false;
     for (int i = 0; i < argc; ++i) {
@@ -296,6 +397,10 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string argument = argv[i];
+        if (argument == "--quick") {
+            quick = true;
+            continue;
+        }
         repetitionsGiven = repetitionsGiven || argument.rfind("--benchmark_repetitions", 0) == 0;
         interleavingGiven = interleavingGiven || argument.rfind("--benchmark_enable_random_interleaving", 0) == 0;
         rest.push_back(argv[i]);
@@ -306,19 +411,33 @@ int main(int argc, char** argv)
         rest.push_back(repetitions);
     if (!interleavingGiven)
         rest.push_back(interleaving);
+    std::vector<int>& sizes = KivDravoBench::mutableModuleCounts();
     if (!counts.empty())
-        KivDravoBench::mutableModuleCounts() = counts;
+        sizes = counts;
+    if (quick)
+        sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](int modules) { return modules > kQuickModules; }),
+                    sizes.end());
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    if (sizes.empty()) {
+        std::fprintf(stderr, "kivdravo-bench: no module count left to run\n");
+        return 2;
+    }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 2;
 
-    for (const auto& entry : KivDravoBench::registeredCases()) {
-        for (int modules : moduleCounts()) {
-            const KivDravoBench::CaseFunction function = entry.second;
-            const std::string name = entry.first + "/" + std::to_string(modules);
-            benchmark::RegisterBenchmark(name.c_str(), [function, modules](benchmark::State& state) {
-                function(state, modules);
+    for (const CaseInfo& info : KivDravoBench::registeredCases()) {
+        const bool byColumns = info.scale == CaseScale::Columns;
+        for (int size : byColumns ? KivDravoBench::columnCounts() : moduleCounts()) {
+            if (!byColumns && !runsAt(info, size))
+                continue;
+            const KivDravoBench::CaseFunction function = info.function;
+            const std::string name = info.name + "/" + std::to_string(size);
+            benchmark::RegisterBenchmark(name.c_str(), [function, size, name](benchmark::State& state) {
+                KivDravoBench::setRunningCase(name);
+                function(state, size);
             })->Unit(benchmark::kMillisecond);
         }
     }
@@ -327,9 +446,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTable(reporter);
     benchmark::Shutdown();
-    // A case that failed makes the run fail, so that a smoke run catches it.
+    // A case that failed makes the run fail, so that a smoke run catches it;
+    // one left out at a size where it would take too long does not.
     for (const auto& result : reporter.results)
-        if (result.second.failed)
+        if (result.second.failed && !KivDravoBench::skippedCases().count(result.first))
             return 1;
     return 0;
 }

@@ -1,11 +1,14 @@
 // Bytes held per row: the read document (its text and every node object of
 // the XML layer's tree), the tree model's rows over it, and the
-// QStandardItemModel a user would build instead. Each model is charged only
+// QStandardItemModel a user would build instead, and a QDomDocument with the
+// QStandardItemModel built from it. Each model is charged only
 // with what it adds to the document.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeModel.h>
 
+#include <QByteArray>
+#include <QDomDocument>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -72,6 +75,26 @@ void memoryStandardItemModel(benchmark::State& state, int modules)
     }
     report(state, modules, bytes);
 }
-KIVDRAVO_BENCH_CASE("memory_QStandardItemModel", memoryStandardItemModel);
+KIVDRAVO_BENCH_ALTERNATIVE("memory_QStandardItemModel", memoryStandardItemModel, 0);
+
+// QDomDocument and the QStandardItemModel built from it, together.
+void memoryDomDocument(benchmark::State& state, int modules)
+{
+    if (!checkHeap(state))
+        return;
+    const std::string& text = KivDravoBench::documentText(modules);
+    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<int>(text.size()));
+    std::size_t bytesHeld = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        std::unique_ptr<QDomDocument> document(new QDomDocument);
+        document->setContent(bytes);
+        std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
+        KivDravoBench::buildStandardModel(*model, *document);
+        bytesHeld = heapInUse() - before;
+    }
+    report(state, modules, bytesHeld);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("memory_QDomDocument", memoryDomDocument, 10000);
 
 } // namespace

@@ -1,12 +1,14 @@
 // Reading a generated document and building rows: the bare parse, the XML
 // layer's read, the tree model's build and the QStandardItemModel a user
-// would build instead. Each case times its own step only; what it needs
+// would build instead, from the XML layer's document or from a QDomDocument. Each case times its own step only; what it needs
 // before and what goes afterwards is made and freed with the timer paused.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeModel.h>
 #include <Tessel/TesselInterface.h>
 
+#include <QByteArray>
+#include <QDomDocument>
 #include <QStandardItemModel>
 
 #include <pugixml.hpp>
@@ -33,14 +35,16 @@ void parsePugixml(benchmark::State& state, int modules)
             document->load_buffer(text.data(), text.size(), pugi::parse_full, pugi::encoding_auto);
         benchmark::DoNotOptimize(result.status);
         state.PauseTiming();
-        if (!result)
+        if (!result) {
             state.SkipWithError("the document does not parse");
+            break;
+        }
         document.reset();
         state.ResumeTiming();
     }
     setBytes(state, modules);
 }
-KIVDRAVO_BENCH_CASE("parse_pugixml", parsePugixml);
+KIVDRAVO_BENCH_ALTERNATIVE("parse_pugixml", parsePugixml, 0);
 
 // 2. The XML layer's read of the same bytes.
 void readTessel(benchmark::State& state, int modules)
@@ -51,8 +55,10 @@ void readTessel(benchmark::State& state, int modules)
             Tessel::TesselInterface::readFromBuffer(text.c_str());
         benchmark::DoNotOptimize(contents.get());
         state.PauseTiming();
-        if (!contents)
+        if (!contents) {
             state.SkipWithError("the document does not read");
+            break;
+        }
         contents.reset();
         state.ResumeTiming();
     }
@@ -102,7 +108,35 @@ void buildStandardItemModel(benchmark::State& state, int modules)
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-KIVDRAVO_BENCH_CASE("build_QStandardItemModel", buildStandardItemModel);
+KIVDRAVO_BENCH_ALTERNATIVE("build_QStandardItemModel", buildStandardItemModel, 0);
+
+// The path of a Qt program without pugixml: QDomDocument reads the bytes and
+// a walk of its nodes builds the same QStandardItemModel. Its nodes take
+// several times the memory of the XML layer's, so it stops at 100,000 rows.
+void readBuildDomDocument(benchmark::State& state, int modules)
+{
+    const std::string& text = documentText(modules);
+    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<int>(text.size()));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QDomDocument> document(new QDomDocument);
+        if (!document->setContent(bytes)) {
+            state.SkipWithError("QDomDocument does not read the document");
+            break;
+        }
+        std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
+        KivDravoBench::buildStandardModel(*model, *document);
+        benchmark::DoNotOptimize(model->rowCount());
+        state.PauseTiming();
+        if (rows == 0)
+            rows = KivDravoBench::countRows(*model);
+        model.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("readBuild_QDomDocument", readBuildDomDocument, 10000);
 
 } // namespace
 

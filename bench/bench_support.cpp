@@ -8,6 +8,9 @@
 #include <QAbstractItemModel>
 #include <QBrush>
 #include <QByteArray>
+#include <QColor>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QIcon>
 #include <QHash>
 #include <QList>
@@ -44,9 +47,9 @@ std::string shellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-std::string generate(int modules)
+std::string generate(int modules, const char* options)
 {
-    const std::string command = shellQuoted(KIVDRAVO_MAKE_DOCUMENT) + " " + std::to_string(modules);
+    const std::string command = shellQuoted(KIVDRAVO_MAKE_DOCUMENT) + options + " " + std::to_string(modules);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
         std::fprintf(stderr, "kivdravo-bench: cannot run %s\n", command.c_str());
@@ -64,10 +67,22 @@ std::string generate(int modules)
     return text;
 }
 
-std::vector<std::pair<std::string, CaseFunction> >& cases()
+std::vector<CaseInfo>& cases()
 {
-    static std::vector<std::pair<std::string, CaseFunction> > all;
+    static std::vector<CaseInfo> all;
     return all;
+}
+
+std::string& runningCase()
+{
+    static std::string name;
+    return name;
+}
+
+std::map<std::string, std::string>& skipped()
+{
+    static std::map<std::string, std::string> reasons;
+    return reasons;
 }
 
 std::size_t countRowsBelow(const QAbstractItemModel& model, const QModelIndex& parent)
@@ -83,30 +98,63 @@ std::size_t countRowsBelow(const QAbstractItemModel& model, const QModelIndex& p
     return count;
 }
 
-QString textOf(Tessel::TesselElement* element, const char* name)
+// How the user's walk reads each kind of document: the XML layer's elements,
+// or the nodes of a QDomDocument, looked up as a Qt developer would write it.
+struct TesselAccess
 {
-    const char* value = element->getAttribute(name);
-    return value ? QString::fromUtf8(value) : QString();
-}
+    typedef Tessel::TesselElement* Element;
+
+    template <typename Visit>
+    static void forEachChild(Element element, const char* tag, Visit visit)
+    {
+        const Tessel::ElementList children = element->getChildren(tag);
+        for (Tessel::TesselElement* child : *children)
+            visit(child);
+    }
+    static QString text(Element element, const char* name)
+    {
+        const char* value = element->getAttribute(name);
+        return value ? QString::fromUtf8(value) : QString();
+    }
+    static bool has(Element element, const char* name) { return element->getAttribute(name) != nullptr; }
+};
+
+struct DomAccess
+{
+    typedef QDomElement Element;
+
+    template <typename Visit>
+    static void forEachChild(const Element& element, const char* tag, Visit visit)
+    {
+        const QString name = QString::fromLatin1(tag);
+        for (QDomElement child = element.firstChildElement(name); !child.isNull();
+             child = child.nextSiblingElement(name))
+            visit(child);
+    }
+    static QString text(const Element& element, const char* name)
+    {
+        return element.attribute(QString::fromLatin1(name));
+    }
+    static bool has(const Element& element, const char* name) { return element.hasAttribute(QString::fromLatin1(name)); }
+};
 
 struct Walk
 {
     QHash<QString, int> columns;
     QStringList headers;
-    QHash<QByteArray, QIcon> icons;
+    QHash<QString, QIcon> icons;
 };
 
 // The user's walk: recursive, one QStandardItem per cell up to the row's
 // last column, appended row by row, with the cells' icons and the rows'
 // colours as the tree model shows them.
-void addRows(QStandardItem* parent, Tessel::TesselElement* set, Walk& walk)
+template <typename Access>
+void addRows(QStandardItem* parent, const typename Access::Element& set, Walk& walk)
 {
-    const Tessel::ElementList children = set->getChildren(KivDravoXML::TAG_SET);
-    for (Tessel::TesselElement* child : *children) {
+    Access::forEachChild(set, KivDravoXML::TAG_SET, [&](const typename Access::Element& child) {
         QList<QStandardItem*> row;
-        const Tessel::ElementList variables = child->getChildren(KivDravoXML::TAG_VARIABLE);
-        for (Tessel::TesselElement* variable : *variables) {
-            const QString header = textOf(variable, KivDravoXML::ATTR_VIEWDISP);
+        Access::forEachChild(child, KivDravoXML::TAG_VARIABLE, [&](const typename Access::Element& variable) {
+            const QString header = Access::text(variable, KivDravoXML::ATTR_VIEWDISP);
             const QString key = header.toCaseFolded();
             int column = walk.columns.value(key, -1);
             if (column < 0) {
@@ -117,47 +165,53 @@ void addRows(QStandardItem* parent, Tessel::TesselElement* set, Walk& walk)
             while (row.size() <= column)
                 row.append(new QStandardItem);
             QStandardItem* cell = row[column];
-            if (textOf(variable, KivDravoXML::ATTR_VIEWTYPE)
+            if (Access::text(variable, KivDravoXML::ATTR_VIEWTYPE)
                     .contains(QLatin1String(KivDravoXML::VALUE_VIEWTYPE_CHECKBOX), Qt::CaseInsensitive)) {
                 cell->setCheckable(true);
-                const bool checked = textOf(variable, KivDravoXML::ATTR_VALUE)
+                const bool checked = Access::text(variable, KivDravoXML::ATTR_VALUE)
                                          .contains(QLatin1String(KivDravoXML::VALUE_TRUE), Qt::CaseInsensitive);
                 cell->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-                if (textOf(variable, KivDravoXML::ATTR_IS_LABELED)
+                if (Access::text(variable, KivDravoXML::ATTR_IS_LABELED)
                         .contains(QLatin1String(KivDravoXML::VALUE_TRUE), Qt::CaseInsensitive))
-                    cell->setText(textOf(variable, KivDravoXML::ATTR_NAME));
+                    cell->setText(Access::text(variable, KivDravoXML::ATTR_NAME));
             } else {
-                cell->setText(textOf(variable, KivDravoXML::ATTR_VALUE));
+                cell->setText(Access::text(variable, KivDravoXML::ATTR_VALUE));
             }
-            if (const char* icon = variable->getAttribute(KivDravoXML::ATTR_VIEWICON)) {
-                const QByteArray name(icon);
+            if (Access::has(variable, KivDravoXML::ATTR_VIEWICON)) {
+                const QString name = Access::text(variable, KivDravoXML::ATTR_VIEWICON);
                 auto found = walk.icons.find(name);
                 if (found == walk.icons.end())
-                    found = walk.icons.insert(name, KivDravoGui::KivDravoGui_Utils::loadIcon(icon));
+                    found = walk.icons.insert(name, KivDravoGui::KivDravoGui_Utils::loadIcon(name.toUtf8().constData()));
                 if (!found->isNull())
                     cell->setIcon(*found);
             }
-        }
+        });
         if (row.isEmpty())
             row.append(new QStandardItem);
-        const char* background = child->getAttribute("RGB_BG");
-        const char* foreground = child->getAttribute("RGB_FG");
+        const bool hasBackground = Access::has(child, "RGB_BG");
+        const bool hasForeground = Access::has(child, "RGB_FG");
+        const QBrush background(hasBackground
+                                    ? KivDravoGui::KivDravoGui_Utils::getRGBColor(Access::text(child, "RGB_BG"))
+                                    : QColor());
+        const QBrush foreground(hasForeground
+                                    ? KivDravoGui::KivDravoGui_Utils::getRGBColor(Access::text(child, "RGB_FG"))
+                                    : QColor());
         for (QStandardItem* cell : row) {
-            if (background)
-                cell->setBackground(QBrush(KivDravoGui::KivDravoGui_Utils::getRGBColor(QString::fromUtf8(background))));
-            if (foreground)
-                cell->setForeground(QBrush(KivDravoGui::KivDravoGui_Utils::getRGBColor(QString::fromUtf8(foreground))));
+            if (hasBackground)
+                cell->setBackground(background);
+            if (hasForeground)
+                cell->setForeground(foreground);
         }
         parent->appendRow(row);
-        addRows(row.front(), child, walk);
-    }
+        addRows<Access>(row.front(), child, walk);
+    });
 }
 
 } // namespace
 
 std::vector<int>& mutableModuleCounts()
 {
-    static std::vector<int> counts{1000, 10000};
+    static std::vector<int> counts{1000, 10000, 100000};
     return counts;
 }
 
@@ -166,20 +220,40 @@ const std::vector<int>& moduleCounts()
     return mutableModuleCounts();
 }
 
+const std::vector<int>& columnCounts()
+{
+    static const std::vector<int> counts{500, 5000};
+    return counts;
+}
+
 const std::string& documentText(int modules)
 {
     static std::map<int, std::string> texts;
     std::string& text = texts[modules];
     if (text.empty())
-        text = generate(modules);
+        text = generate(modules, "");
+    return text;
+}
+
+const std::string& displacedDocumentText(int modules)
+{
+    static std::map<int, std::string> texts;
+    std::string& text = texts[modules];
+    if (text.empty())
+        text = generate(modules, " --displaced");
     return text;
 }
 
 boost::shared_ptr<Tessel::TesselElement> readDocument(int modules)
 {
+    return readText(documentText(modules));
+}
+
+boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text)
+{
     std::string error;
     boost::shared_ptr<Tessel::TesselElement> contents =
-        Tessel::TesselInterface::readFromBuffer(documentText(modules).c_str(), &error);
+        Tessel::TesselInterface::readFromBuffer(text.c_str(), &error);
     if (!contents) {
         std::fprintf(stderr, "kivdravo-bench: the generated document does not read: %s\n", error.c_str());
         std::exit(1);
@@ -213,7 +287,14 @@ std::size_t countRows(const QAbstractItemModel& model)
 void buildStandardModel(QStandardItemModel& model, Tessel::TesselElement* contents)
 {
     Walk walk;
-    addRows(model.invisibleRootItem(), contents, walk);
+    addRows<TesselAccess>(model.invisibleRootItem(), contents, walk);
+    model.setHorizontalHeaderLabels(walk.headers);
+}
+
+void buildStandardModel(QStandardItemModel& model, const QDomDocument& document)
+{
+    Walk walk;
+    addRows<DomAccess>(model.invisibleRootItem(), document.documentElement(), walk);
     model.setHorizontalHeaderLabels(walk.headers);
 }
 
@@ -236,14 +317,30 @@ std::size_t heapInUse()
 #endif
 }
 
-void registerCase(const char* name, CaseFunction function)
+void registerCase(const CaseInfo& info)
 {
-    cases().emplace_back(name, function);
+    cases().push_back(info);
 }
 
-const std::vector<std::pair<std::string, CaseFunction> >& registeredCases()
+const std::vector<CaseInfo>& registeredCases()
 {
     return cases();
+}
+
+void setRunningCase(const std::string& name)
+{
+    runningCase() = name;
+}
+
+void skipCase(benchmark::State& state, const std::string& reason)
+{
+    skipped()[runningCase()] = reason;
+    state.SkipWithError(reason.c_str());
+}
+
+const std::map<std::string, std::string>& skippedCases()
+{
+    return skipped();
 }
 
 } // namespace KivDravoBench

@@ -11,22 +11,36 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QAbstractItemModel;
+class QDomDocument;
 class QStandardItemModel;
 
 namespace KivDravoBench {
 
-/// The module counts of this run, in the order given (1,000 and 10,000 unless
-/// the command line names others).
+/// The module counts of this run, in rising order: 1,000, 10,000 and 100,000
+/// (10,000, 100,000 and 1,000,000 rows) unless the command line names others;
+/// --quick leaves out counts above 10,000.
 const std::vector<int>& moduleCounts();
+
+/// The column counts of the cases measured per column (500 and 5,000).
+const std::vector<int>& columnCounts();
 
 /// Text of the document that kivdravo-make-document writes for \a modules
 /// module sets; generated once per run and kept.
 const std::string& documentText(int modules);
+
+/// Text of the document that "kivdravo-make-document --displaced" writes for
+/// \a modules: as many rows, the first half of them displaced by the second
+/// half, whose sets take the same row indexes.
+const std::string& displacedDocumentText(int modules);
+
+/// A freshly read copy of \a text; aborts the run when it cannot be read.
+boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text);
 
 /// A freshly read copy of documentText(\a modules); aborts the run when it
 /// cannot be read.
@@ -43,6 +57,8 @@ std::size_t countRows(const QAbstractItemModel& model);
 /// check state and label of a check box, and its icon), rows nested as the
 /// sets with their colours, a column per header text, ignoring case.
 void buildStandardModel(QStandardItemModel& model, Tessel::TesselElement* contents);
+/// The same walk over a document that QDomDocument read.
+void buildStandardModel(QStandardItemModel& model, const QDomDocument& document);
 
 /// Bytes of the heap in use right now (malloc's own count, so it includes
 /// the allocator's per-block overhead); 0 where it cannot be read.
@@ -50,26 +66,68 @@ std::size_t heapInUse();
 /// True when heapInUse() gives real numbers.
 bool heapIsReadable();
 
-/// A benchmark body run once for each module count as "name/N".
-typedef void (*CaseFunction)(benchmark::State& state, int modules);
+/// A benchmark body run once for each size (module or column count) as "name/N".
+typedef void (*CaseFunction)(benchmark::State& state, int size);
+
+/// What a case measures, for the table: the library, or an alternative that
+/// a host could use instead (their growth is shown beside the library's and
+/// not judged).
+enum class CaseKind { Library, Alternative };
+
+/// What a case's size counts.
+enum class CaseScale { Modules, Columns };
+
+struct CaseInfo
+{
+    std::string name;
+    CaseFunction function;
+    CaseKind kind;
+    CaseScale scale;
+    /// The largest module count it runs at (0: every one).
+    int maxModules;
+};
 
 /// Registers \a function under \a name; the program's main() adds it to
-/// Google Benchmark once the module counts are known.
-void registerCase(const char* name, CaseFunction function);
+/// Google Benchmark once the sizes are known.
+void registerCase(const CaseInfo& info);
 
 struct CaseRegistration
 {
-    CaseRegistration(const char* name, CaseFunction function) { registerCase(name, function); }
+    CaseRegistration(const char* name, CaseFunction function, CaseKind kind = CaseKind::Library,
+                     CaseScale scale = CaseScale::Modules, int maxModules = 0)
+    {
+        registerCase(CaseInfo{name, function, kind, scale, maxModules});
+    }
 };
 
-// For main(): the module counts to fill in, and the cases registered so far.
+/// Ends the running case without a time, with \a reason shown in the table
+/// instead; unlike a failure it does not fail the run. For a size at which
+/// the case would take far too long.
+void skipCase(benchmark::State& state, const std::string& reason);
+
+// For main(): the sizes to fill in, the cases registered so far, and the
+// name of the case running (set before its function is called).
 std::vector<int>& mutableModuleCounts();
-const std::vector<std::pair<std::string, CaseFunction> >& registeredCases();
+const std::vector<CaseInfo>& registeredCases();
+void setRunningCase(const std::string& name);
+/// Reasons given to skipCase(), by benchmark name ("case/N").
+const std::map<std::string, std::string>& skippedCases();
 
 } // namespace KivDravoBench
 
 /// Registers \a function (void f(benchmark::State&, int modules)) as a case
-/// named \a name, shown with its time per module count and its growth in
-/// the table at the end of the run.
+/// of the library named \a name, shown with its time per module count and its
+/// growth in the table at the end of the run.
 #define KIVDRAVO_BENCH_CASE(name, function)                                                       \
     static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(name, function)
+
+/// The same for an alternative to the library, run at module counts up to
+/// \a maxModules (0: every one).
+#define KIVDRAVO_BENCH_ALTERNATIVE(name, function, maxModules)                                    \
+    static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(                   \
+        name, function, ::KivDravoBench::CaseKind::Alternative, ::KivDravoBench::CaseScale::Modules, maxModules)
+
+/// A case of the library measured per column count (void f(benchmark::State&, int columns)).
+#define KIVDRAVO_BENCH_COLUMNS_CASE(name, function)                                               \
+    static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(                   \
+        name, function, ::KivDravoBench::CaseKind::Library, ::KivDravoBench::CaseScale::Columns)

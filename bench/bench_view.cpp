@@ -89,7 +89,7 @@ void firstPaintQTreeView(benchmark::State& state, int modules)
         state.ResumeTiming();
     }
 }
-KIVDRAVO_BENCH_CASE("firstPaint_QTreeView", firstPaintQTreeView);
+KIVDRAVO_BENCH_ALTERNATIVE("firstPaint_QTreeView", firstPaintQTreeView, 0);
 
 // The sample document's module sets, expanded, before the generated ones:
 // the viewport shows every cell kind of the sample, over a model of the
@@ -162,6 +162,6 @@ void viewportPaintStyledItemDelegate(benchmark::State& state, int modules)
         paintViewport(view, picture);
     keep(view.grab(), "viewportPaint_QStyledItemDelegate", modules);
 }
-KIVDRAVO_BENCH_CASE("viewportPaint_QStyledItemDelegate", viewportPaintStyledItemDelegate);
+KIVDRAVO_BENCH_ALTERNATIVE("viewportPaint_QStyledItemDelegate", viewportPaintStyledItemDelegate, 0);
 
 } // namespace

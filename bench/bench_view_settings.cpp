@@ -1,6 +1,8 @@
 // Recording and applying view settings on the generated documents (ten rows
 // per module set): every module and group marked expanded, every tenth
-// parameter hidden, 1,000 selected rows spread over the document.
+// parameter hidden, 1,000 selected rows spread over the document. Then the
+// same on a document whose first half of rows the second half displaces, and
+// the header menu and header settings of documents with thousands of columns.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeItem.h>
@@ -12,9 +14,14 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -166,8 +173,10 @@ void applyViewSettings(benchmark::State& state, int modules, bool proxied)
         if (!checked) {
             state.PauseTiming();
             checked = true;
-            if (scene.selectedRows() != kSelections)
+            if (scene.selectedRows() != kSelections) {
                 state.SkipWithError("the recorded rows were not selected");
+                break;
+            }
             state.ResumeTiming();
         }
     }
@@ -221,5 +230,140 @@ void recordViewSettings(benchmark::State& state, int modules)
     }
 }
 KIVDRAVO_BENCH_CASE("recordViewSettings_TreeView", recordViewSettings);
+
+} // namespace
+
+namespace {
+
+// Half the rows displaced: the view over the document of as many rows whose
+// first half later sets with the same row indexes displace. Applying view
+// settings asks every row for its place.
+void applyViewSettingsDisplaced(benchmark::State& state, int modules)
+{
+    const boost::shared_ptr<Tessel::TesselElement> contents =
+        KivDravoBench::readText(KivDravoBench::displacedDocumentText(modules));
+    KivDravoGui_TreeModel model;
+    KivDravoGui_TreeView view;
+    view.setModel(&model);
+    view.setDravoContents(contents);
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+
+    // A row that searches its siblings for its place makes this case grow
+    // with the square of the rows; from the time of a sample of such
+    // answers, a run that would take minutes is left out rather than hang.
+    const KivDravoGui_TreeModel::ItemMap& items = model.getAllTreeItemsMap();
+    const std::size_t sample = std::min<std::size_t>(items.size(), 500);
+    const auto started = std::chrono::steady_clock::now();
+    unsigned sum = 0;
+    std::size_t asked = 0;
+    for (auto entry = items.begin(); entry != items.end() && asked < sample; ++entry, ++asked)
+        sum += entry->second->getRowIndex();
+    benchmark::DoNotOptimize(sum);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double projected = sample ? seconds / static_cast<double>(sample) * static_cast<double>(items.size()) : 0;
+    if (projected > 30) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "rows search their siblings for their place: ~%.0f s a run", projected);
+        KivDravoBench::skipCase(state, reason);
+        return;
+    }
+    for (auto _ : state)
+        view.applyViewSettings();
+}
+KIVDRAVO_BENCH_CASE("applyViewSettings_displaced", applyViewSettingsDisplaced);
+
+// A document of \a columns header texts, each in every one of a few rows.
+std::string wideDocument(int columns)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET CLASS=\"DESIGN\" NAME=\"Wide\">\n";
+    for (int row = 0; row < 20; ++row) {
+        text += "  <SET ID=\"w" + std::to_string(row) + "\">\n";
+        for (int column = 0; column < columns; ++column)
+            text += "    <VARIABLE VIEWDISP=\"Column " + std::to_string(column) + "\" VALUE=\""
+                + std::to_string(row * column) + "\"/>\n";
+        text += "  </SET>\n";
+    }
+    return text + "</SET>\n";
+}
+
+// A shown view over the wide document, and header settings recorded from it
+// twice: as it comes, and arranged as a user would (the last ten columns
+// moved to the front, every column given its own width, every 50th hidden).
+class WideScene
+{
+public:
+    explicit WideScene(int columns)
+        : contents(KivDravoBench::readText(wideDocument(columns)))
+        , plain(Tessel::TesselInterface::createElement("VIEW"))
+        , arranged(Tessel::TesselInterface::createElement("VIEW"))
+    {
+        model.setDravoContents(contents);
+        view.setModel(&model);
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        view.recordViewHeaders(plain.get());
+        QHeaderView* header = view.header();
+        for (int moved = 0; moved < 10 && moved < columns; ++moved)
+            header->moveSection(columns - 1, 0);
+        for (int column = 0; column < columns; ++column) {
+            header->resizeSection(column, 40 + column % 60);
+            if (column % 50 == 49)
+                view.setColumnHidden(column, true);
+        }
+        view.recordViewHeaders(arranged.get());
+        view.setViewHeaders(plain.get());
+    }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    boost::shared_ptr<Tessel::TesselElement> plain;
+    boost::shared_ptr<Tessel::TesselElement> arranged;
+    KivDravoGui_TreeModel model;
+    KivDravoGui_TreeView view;
+};
+
+// The header menu's actions for every column: made when a view is given the
+// model, then found again when it is given the model once more.
+void headerMenu(benchmark::State& state, int columns)
+{
+    WideScene scene(columns);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<KivDravoGui_TreeView> view(new KivDravoGui_TreeView);
+        view->resize(800, 600);
+        state.ResumeTiming();
+        view->setModel(&scene.model);
+        view->setModel(&scene.model);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_COLUMNS_CASE("headerMenu_TreeView", headerMenu);
+
+// Restoring the arranged headers on a view that shows them as they come.
+void setViewHeaders(benchmark::State& state, int columns)
+{
+    WideScene scene(columns);
+    bool checked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.view.setViewHeaders(scene.plain.get());
+        state.ResumeTiming();
+        scene.view.setViewHeaders(scene.arranged.get());
+        if (!checked) {
+            state.PauseTiming();
+            checked = true;
+            if (scene.view.header()->logicalIndex(0) != columns - 10 || !scene.view.isColumnHidden(49)) {
+                state.SkipWithError("the arranged headers did not come back");
+                break;
+            }
+            state.ResumeTiming();
+        }
+    }
+}
+KIVDRAVO_BENCH_COLUMNS_CASE("setViewHeaders_TreeView", setViewHeaders);
 
 } // namespace

@@ -3,7 +3,12 @@
 // gives 100,000 rows, about 57 MB). Every cell kind appears: header texts,
 // text boxes, drop-down lists, check boxes, buttons and plain values.
 //
-//   kivdravo-make-document N [FILE]
+// With --displaced the document has as many rows, all of them top-level
+// register sets: 5 N sets with the row indexes 0 … 5 N - 1, then 5 N more
+// with the same row indexes, each of which displaces the earlier set that
+// has its index.
+//
+//   kivdravo-make-document [--displaced] N [FILE]
 //
 // Without FILE the document goes to standard output.
 #include <cstdio>
@@ -31,6 +36,22 @@ std::string hex(unsigned long value)
     return text;
 }
 
+void writeRegister(std::ostream& out, int depth, const std::string& rid, long rowIndex, const std::string& owner)
+{
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    const long reg = rowIndex % kRegisters;
+    out << indent << "<SET ID=\"r" << rid << "\" ROW_INDEX=\"" << rowIndex << "\">\n";
+    variable(out, depth + 1, "Name", "TEXTBOX", "Register " + std::to_string(rowIndex));
+    variable(out, depth + 1, "Value", "DROPDOWN", std::to_string(reg * 7 % 16));
+    variable(out, depth + 1, "Enabled", "CHECKBOX", reg % 2 ? "TRUE" : "FALSE");
+    variable(out, depth + 1, "Unit", "", "bits");
+    variable(out, depth + 1, "Action", "BUTTON", "Reset");
+    variable(out, depth + 1, "Access", "DROPDOWN", reg % 3 ? "RO" : "RW");
+    variable(out, depth + 1, "Reset", "TEXTBOX", hex(static_cast<unsigned long>(reg) * 0x11ul));
+    variable(out, depth + 1, "Description", "", "Register " + std::to_string(rowIndex) + " of " + owner);
+    out << indent << "</SET>\n";
+}
+
 void writeModule(std::ostream& out, int module)
 {
     const std::string id = std::to_string(module);
@@ -44,19 +65,8 @@ void writeModule(std::ostream& out, int module)
     variable(out, 2, "Access", "DROPDOWN", "RW");
     variable(out, 2, "Reset", "TEXTBOX", hex(0));
     variable(out, 2, "Description", "", "Generated module number " + id);
-    for (int reg = 0; reg < kRegisters; ++reg) {
-        const std::string rid = id + "." + std::to_string(reg);
-        out << "    <SET ID=\"r" << rid << "\" ROW_INDEX=\"" << reg << "\">\n";
-        variable(out, 3, "Name", "TEXTBOX", "Register " + std::to_string(reg));
-        variable(out, 3, "Value", "DROPDOWN", std::to_string(reg * 7 % 16));
-        variable(out, 3, "Enabled", "CHECKBOX", reg % 2 ? "TRUE" : "FALSE");
-        variable(out, 3, "Unit", "", "bits");
-        variable(out, 3, "Action", "BUTTON", "Reset");
-        variable(out, 3, "Access", "DROPDOWN", reg % 3 ? "RO" : "RW");
-        variable(out, 3, "Reset", "TEXTBOX", hex(static_cast<unsigned long>(reg) * 0x11ul));
-        variable(out, 3, "Description", "", "Register " + std::to_string(reg) + " of module " + id);
-        out << "    </SET>\n";
-    }
+    for (int reg = 0; reg < kRegisters; ++reg)
+        writeRegister(out, 2, id + "." + std::to_string(reg), reg, "module " + id);
     out << "  </SET>\n";
 }
 
@@ -64,28 +74,42 @@ void writeModule(std::ostream& out, int module)
 
 int main(int argc, char** argv)
 {
+    const char* program = argv[0];
+    const bool displaced = argc > 1 && std::string(argv[1]) == "--displaced";
+    if (displaced) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: " << argv[0] << " MODULES [FILE]\n";
+        std::cerr << "usage: " << program << " [--displaced] MODULES [FILE]\n";
         return 2;
     }
     char* end = nullptr;
     const long modules = std::strtol(argv[1], &end, 10);
     if (!end || *end || modules < 0 || modules > 10000000) {
-        std::cerr << argv[0] << ": not a module count: " << argv[1] << "\n";
+        std::cerr << program << ": not a module count: " << argv[1] << "\n";
         return 2;
     }
     std::ofstream file;
     if (argc == 3) {
         file.open(argv[2], std::ios::binary);
         if (!file) {
-            std::cerr << argv[0] << ": cannot write " << argv[2] << "\n";
+            std::cerr << program << ": cannot write " << argv[2] << "\n";
             return 1;
         }
     }
     std::ostream& out = argc == 3 ? static_cast<std::ostream&>(file) : std::cout;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET CLASS=\"DESIGN\" NAME=\"Generated\">\n";
-    for (long module = 0; module < modules; ++module)
-        writeModule(out, static_cast<int>(module));
+    if (displaced) {
+        const long half = modules * (kRegisters + 1) / 2;
+        for (long pass = 0; pass < 2; ++pass)
+            for (long row = 0; row < half; ++row)
+                writeRegister(out, 1, std::to_string(pass) + "." + std::to_string(row), row,
+                              pass ? "the later half" : "the displaced half");
+    } else {
+        for (long module = 0; module < modules; ++module)
+            writeModule(out, static_cast<int>(module));
+    }
     out << "</SET>\n";
     out.flush();
     return out ? 0 : 1;
