@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 #include <functional>
@@ -86,22 +85,23 @@ void ViewerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const
 {
     KivDravoGui_ItemDelegate::paint(painter, option, index);
-    // Plain cells get Qt's focus frame already; cells drawn as a box, a
-    // button or a text field cover theirs.
-    if (!(option.state & QStyle::State_HasFocus))
-        return;
-    const CellKind kind = cellKind(index);
-    if (kind != CellKind::DropDown && kind != CellKind::TextBox && kind != CellKind::Button)
-        return;
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-    focus.backgroundColor = option.palette.color(
-        option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-        option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-    const QWidget* widget = qobject_cast<const QWidget*>(parent());
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    if (option.state & QStyle::State_HasFocus)
+        drawCurrentFrame(painter, option);
+}
+
+void ViewerItemDelegate::drawCurrentFrame(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    // The style's focus frame is faint on a selected row, and cells drawn as a
+    // box, a button or a text field cover it: a line in the text colour of
+    // the row shows the cell on any of them.
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QColor colour = option.palette.color(
+        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Highlight);
+    painter->save();
+    painter->setPen(QPen(colour, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 QWidget* ViewerItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -20,7 +20,7 @@ inline bool isEditable(CellKind kind)
 }
 
 /// The library's delegate as the viewer uses it: the current cell of the
-/// focused view is framed also where the cell is drawn as a widget, and after
+/// focused view is framed, on selected rows and widget-like cells too, and after
 /// a drop-down's list closes without a choice the editor closes and the
 /// keyboard focus goes back to the view.
 class ViewerItemDelegate : public KivDravoGui::KivDravoGui_ItemDelegate
@@ -35,6 +35,10 @@ public:
                const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+
+protected:
+    /// Draws the frame of the current cell, whose rectangle \a option holds.
+    virtual void drawCurrentFrame(QPainter* painter, const QStyleOptionViewItem& option) const;
 
 private:
     // The list of \a combo was hidden: closes an editor nobody chose from.

@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -41,8 +40,8 @@ private slots:
     void tabWithoutEditorMovesBetweenEditableCells();
     void dropDownListClosingReturnsFocusToTheView_data();
     void dropDownListClosingReturnsFocusToTheView();
-    void currentCellIsFramedAlsoWhereDrawnAsWidget_data();
-    void currentCellIsFramedAlsoWhereDrawnAsWidget();
+    void currentCellIsFramed_data();
+    void currentCellIsFramed();
 };
 
 namespace {
@@ -179,24 +178,19 @@ struct Fixture
     TestView view;
 };
 
-// Keeps the rectangles of the focus frames it is asked to draw.
-class FocusRecorder : public QProxyStyle
+// Keeps the rectangles of the current-cell frames it draws.
+class FrameRecorder : public ViewerItemDelegate
 {
 public:
-    FocusRecorder()
-        : QProxyStyle(QStringLiteral("Fusion"))
-    {
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override
-    {
-        if (element == PE_FrameFocusRect)
-            frames << option->rect;
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-
+    using ViewerItemDelegate::ViewerItemDelegate;
     mutable QVector<QRect> frames;
+
+protected:
+    void drawCurrentFrame(QPainter* painter, const QStyleOptionViewItem& option) const override
+    {
+        frames << option.rect;
+        ViewerItemDelegate::drawCurrentFrame(painter, option);
+    }
 };
 
 } // namespace
@@ -429,33 +423,35 @@ void tst_ViewerKeyboard::dropDownListClosingReturnsFocusToTheView()
     QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), Mode));
 }
 
-void tst_ViewerKeyboard::currentCellIsFramedAlsoWhereDrawnAsWidget_data()
+void tst_ViewerKeyboard::currentCellIsFramed_data()
 {
     QTest::addColumn<int>("column");
     QTest::newRow("plain") << int(Name);
     QTest::newRow("drop-down") << int(Mode);
     QTest::newRow("text box") << int(Text);
+    QTest::newRow("check box") << int(On);
 }
 
-void tst_ViewerKeyboard::currentCellIsFramedAlsoWhereDrawnAsWidget()
+void tst_ViewerKeyboard::currentCellIsFramed()
 {
     QFETCH(int, column);
 
     Fixture fixture;
-    auto* style = new FocusRecorder;
-    fixture.view.setStyle(style);
+    auto* delegate = new FrameRecorder(&fixture.view);
+    fixture.view.setItemDelegate(delegate);
     QVERIFY(fixture.ready());
     fixture.start(QStringLiteral("a"), column);
-    QTest::qWait(0);
-    style->frames.clear();
+    QCoreApplication::processEvents();
+    delegate->frames.clear();
     fixture.view.viewport()->repaint();
+    const QVector<QRect> cell{fixture.view.visualRect(fixture.view.currentIndex())};
+    QCOMPARE(delegate->frames, cell);
 
-    const QRect cell = fixture.view.visualRect(fixture.view.currentIndex());
-    QVERIFY(!style->frames.isEmpty());
-    for (const QRect& frame : qAsConst(style->frames))
-        QVERIFY2(cell.contains(frame), qPrintable(QStringLiteral("frame outside the current cell")));
-    fixture.view.setStyle(nullptr);
-    delete style;
+    // Only while the view has the focus.
+    fixture.window.findChild<QLineEdit*>()->setFocus();
+    delegate->frames.clear();
+    fixture.view.viewport()->repaint();
+    QVERIFY(delegate->frames.isEmpty());
 }
 
 QTEST_MAIN(tst_ViewerKeyboard)
