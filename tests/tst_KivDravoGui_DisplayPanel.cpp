@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_IWidget.h>
@@ -24,6 +26,9 @@ using KivDravoGui::KivDravoGui_IWidget;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
 using KivDravoGui::KivDravoGui_Utils;
+using KivDravoTest::document;
+using KivDravoTest::kOtherColumn;
+using KivDravoTest::kTwoModules;
 
 namespace KivDravoGui {
 
@@ -83,36 +88,6 @@ private:
 };
 
 namespace {
-
-// Columns: Name (0), Value (1).
-const char* const kDesign = R"(
-<SET CLASS="DESIGN" ID="root">
-  <SET CLASS="MODULE" ID="m1">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="Module 1"/>
-    <SET ID="m1.a">
-      <VARIABLE VIEWDISP="Name" VALUE="a"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="8"/>
-    </SET>
-  </SET>
-  <SET CLASS="MODULE" ID="m2">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="Module 2"/>
-  </SET>
-</SET>)";
-
-// Columns: Other (0); three top-level rows.
-const char* const kOther = R"(
-<SET ID="other">
-  <SET><VARIABLE VIEWDISP="Other" VALUE="x"/></SET>
-  <SET><VARIABLE VIEWDISP="Other" VALUE="y"/></SET>
-  <SET><VARIABLE VIEWDISP="Other" VALUE="z"/></SET>
-</SET>)";
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    if (!xml)
-        return boost::shared_ptr<Tessel::TesselElement>();
-    return Tessel::TesselInterface::readFromBuffer(xml);
-}
 
 // A widget of the interface that keeps the default setDravoData().
 class MinimalWidget : public KivDravoGui_IWidget
@@ -195,7 +170,7 @@ void tst_KivDravoGui_DisplayPanel::widgetWithoutOwnSetDravoDataIgnoresIt()
     QVERIFY(widget.isWindow());
 
     widget.setDravoData(boost::shared_ptr<Tessel::TesselElement>());
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kTwoModules);
     QVERIFY(contents);
     widget.setDravoData(contents);
     // The handle was taken by value and released again.
@@ -284,7 +259,7 @@ void tst_KivDravoGui_DisplayPanel::modelIsNotShownBeforeContents()
     QVERIFY(!panel.getTreeView()->model());
     QVERIFY(panel.getTreeView()->itemDelegate() != panel.getItemDelegate());
 
-    panel.setDravoContents(document(kDesign));
+    panel.setDravoContents(document(kTwoModules));
     QVERIFY(panel.getTreeView()->model());
     QCOMPARE(panel.getTreeView()->model(), panel.getTreeModel());
     QCOMPARE(panel.getTreeView()->itemDelegate(), panel.getItemDelegate());
@@ -295,8 +270,8 @@ void tst_KivDravoGui_DisplayPanel::setDravoContentsReplacesModel_data()
     QTest::addColumn<QByteArray>("second"); // empty: a null handle
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("firstHeader");
-    QTest::newRow("other document") << QByteArray(kOther) << 3 << QStringLiteral("Other");
-    QTest::newRow("same text again") << QByteArray(kDesign) << 2 << QStringLiteral("Name");
+    QTest::newRow("other document") << QByteArray(kOtherColumn) << 3 << QStringLiteral("Other");
+    QTest::newRow("same text again") << QByteArray(kTwoModules) << 2 << QStringLiteral("Name");
     QTest::newRow("null handle") << QByteArray() << 0 << QString();
 }
 
@@ -312,7 +287,7 @@ void tst_KivDravoGui_DisplayPanel::setDravoContentsReplacesModel()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QPointer<KivDravoGui_TreeModel> constructed = panel.getTreeModel();
 
-    panel.setDravoContents(document(kDesign));
+    panel.setDravoContents(document(kTwoModules));
     QVERIFY(!constructed);
     QPointer<KivDravoGui_TreeModel> first = panel.getTreeModel();
     QCOMPARE(first->rowCount(), 2);
@@ -361,7 +336,7 @@ void tst_KivDravoGui_DisplayPanel::interfaceOperations()
 {
     KivDravoGui_DisplayPanel panel(Sova::XUID(5, 6, 7, 8));
     KivDravoGui_IWidget& widget = panel;
-    panel.setDravoContents(document(kDesign));
+    panel.setDravoContents(document(kTwoModules));
 
     widget.setGuiSettings("<settings a=\"1\"/>");
     QVERIFY(widget.getGuiSettings().empty());
@@ -384,7 +359,7 @@ void tst_KivDravoGui_DisplayPanel::interfaceOperations()
     widget.setAutoBusConnection(true);
     // setDravoData is the interface's default: it does not replace the contents.
     KivDravoGui_TreeModel* model = panel.getTreeModel();
-    widget.setDravoData(document(kOther));
+    widget.setDravoData(document(kOtherColumn));
     QCOMPARE(panel.getTreeModel(), model);
     QCOMPARE(model->rowCount(), 2);
     QVERIFY(widget.getID() == Sova::XUID(5, 6, 7, 8));
@@ -504,7 +479,7 @@ void tst_KivDravoGui_DisplayPanel::animatedClickReachesToggleTreeNodes()
 void tst_KivDravoGui_DisplayPanel::toggleTreeNodesChangesOnlyTheButton()
 {
     KivDravoGui_DisplayPanel panel(Sova::XUID(1));
-    panel.setDravoContents(document(kDesign));
+    panel.setDravoContents(document(kTwoModules));
     Access::insertButtons(panel);
     QPushButton* expand = Access::expandButton(panel);
     KivDravoGui_TreeView* view = panel.getTreeView();

@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_Event.h>
 #include <KivDravoGui_EventManager.h>
@@ -19,6 +21,7 @@ using KivDravoGui::KivDravoGui_Event;
 using KivDravoGui::KivDravoGui_EventManager;
 using KivDravoGui::KivDravoGui_EventReceiver;
 using KivDravoGui::KivDravoGui_IEventManagerListener;
+using KivDravoTest::document;
 
 class tst_KivDravoGui_EventManager : public QObject
 {
@@ -173,7 +176,7 @@ void tst_KivDravoGui_EventManager::eventKeepsFields()
     KivDravoGui_DisplayPanel from(Sova::XUID(1));
     KivDravoGui_DisplayPanel to(Sova::XUID(2));
     boost::shared_ptr<Tessel::TesselElement> contents =
-        Tessel::TesselInterface::readFromBuffer("<SET><VARIABLE VIEWDISP=\"Name\" VALUE=\"a\"/></SET>");
+        document("<SET><VARIABLE VIEWDISP=\"Name\" VALUE=\"a\"/></SET>");
     QVERIFY(contents);
     Tessel::TesselElement* variable = withPointers ? contents.get() : nullptr;
 

@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_IVariableChoices.h>
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeModel.h>
@@ -30,6 +32,8 @@ using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_IVariableChoices;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
+using KivDravoTest::document;
+using KivDravoTest::TestView;
 
 class tst_KivDravoGui_ItemDelegate : public QObject
 {
@@ -92,15 +96,6 @@ public:
     }
 };
 
-// Tells whether the view is editing.
-class OpenView : public KivDravoGui_TreeView
-{
-public:
-    bool editing() const { return state() == EditingState; }
-    // Starts editing as the view's edit delay does.
-    bool startEditing(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
-};
-
 // Keeps the button events and the writes it receives.
 class RecordingModel : public KivDravoGui_TreeModel
 {
@@ -141,10 +136,7 @@ struct EditFixture
                                            "<SET ID=\"cell\"><VARIABLE VIEWDISP=\"Cell\" %1>%2</VARIABLE></SET>"
                                            "</SET>")
                                 .arg(attributes, children);
-        std::string error;
-        contents = Tessel::TesselInterface::readFromBuffer(xml.toUtf8().constData(), &error);
-        if (!contents)
-            qWarning("fixture does not parse: %s", error.c_str());
+        contents = document(xml);
         model.setDravoContents(contents);
         proxy.setSourceModel(&model);
         if (proxied)
@@ -545,7 +537,7 @@ void tst_KivDravoGui_ItemDelegate::checkBoxFlipsOnEachEditStart()
     QFETCH(QString, value);
     QFETCH(QStringList, after);
     EditFixture fixture(QStringLiteral("VIEWTYPE=\"CHECKBOX\" ") + value, QString(), true);
-    OpenView view;
+    TestView view;
     view.setModel(fixture.shown);
     KivDravoGui_ItemDelegate* delegate = new KivDravoGui_ItemDelegate(&view);
     view.setItemDelegate(delegate);
@@ -557,7 +549,7 @@ void tst_KivDravoGui_ItemDelegate::checkBoxFlipsOnEachEditStart()
         QCOMPARE(fixture.value(), after.at(start));
         QCOMPARE(fixture.model.writes.size(), start + 1);
         QCOMPARE(fixture.model.writes.last().first, fixture.source());
-        QVERIFY(!view.editing());
+        QVERIFY(!view.isEditing());
         QVERIFY(view.viewport()->findChildren<QLineEdit*>().isEmpty());
         QVERIFY(view.viewport()->findChildren<QComboBox*>().isEmpty());
         QVERIFY(!delegate->getItemEditor());
@@ -685,7 +677,7 @@ void tst_KivDravoGui_ItemDelegate::comboInViewClosesAndIsForgotten()
     QFETCH(bool, pick);
     EditFixture fixture(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Even\""),
                         choicesXml({QStringLiteral("None"), QStringLiteral("Even"), QStringLiteral("Odd")}), true);
-    OpenView view;
+    TestView view;
     view.setModel(fixture.shown);
     KivDravoGui_ItemDelegate* delegate = new KivDravoGui_ItemDelegate(&view);
     view.setItemDelegate(delegate);
@@ -710,14 +702,14 @@ void tst_KivDravoGui_ItemDelegate::comboInViewClosesAndIsForgotten()
         QTest::keyClick(combo->view(), Qt::Key_Escape);
         QTRY_VERIFY(!combo->view()->isVisible());
         QTest::keyClick(combo, Qt::Key_Escape);
-        QVERIFY(!view.editing());
+        QVERIFY(!view.isEditing());
         QCOMPARE(fixture.value(), QStringLiteral("Even"));
         QVERIFY(fixture.model.writes.isEmpty());
     }
     // The view deletes the editor later; the delegate never hands it out deleted.
     QTRY_VERIFY(!combo);
     QVERIFY(!delegate->getItemEditor());
-    QVERIFY(!view.editing());
+    QVERIFY(!view.isEditing());
 }
 
 // A click on a text-box cell opens a line edit after the edit delay; the

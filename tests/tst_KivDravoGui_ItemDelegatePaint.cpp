@@ -1,5 +1,7 @@
 // Painting of the item delegate, tested by what it asks the style to draw
 // and by the texts that reach the paint engine, not by pixels.
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
@@ -27,6 +29,7 @@ using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
 using KivDravoGui::KivDravoGui_Utils;
+using KivDravoTest::document;
 
 namespace {
 
@@ -392,16 +395,6 @@ public:
 const QColor kRowText(0x10, 0x20, 0x30);
 const QColor kHighlight(1, 2, 3);
 const QStyle::State kCellState = QStyle::State_Enabled | QStyle::State_Active;
-
-boost::shared_ptr<Tessel::TesselElement> document(const QString& xml)
-{
-    std::string error;
-    boost::shared_ptr<Tessel::TesselElement> root =
-        Tessel::TesselInterface::readFromBuffer(xml.toUtf8().constData(), &error);
-    if (!root)
-        qWarning("fixture does not parse: %s", error.c_str());
-    return root;
-}
 
 // A document of one row whose set carries \a setAttributes and whose cell
 // "Cell" is a variable with \a variableAttributes; a second column "Other"

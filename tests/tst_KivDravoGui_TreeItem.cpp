@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeItem.h>
 
 #include <KivDravo/KivDravoXML.h>
@@ -13,6 +15,7 @@
 
 using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_TreeItem;
+using KivDravoTest::document;
 typedef boost::shared_ptr<Tessel::TesselElement> Handle;
 
 class tst_KivDravoGui_TreeItem : public QObject
@@ -44,15 +47,6 @@ private:
 };
 
 namespace {
-
-Handle document(const QByteArray& xml)
-{
-    std::string error;
-    Handle root = Tessel::TesselInterface::readFromBuffer(xml.constData(), &error);
-    if (!root)
-        qWarning("fixture does not parse: %s", error.c_str());
-    return root;
-}
 
 // Rows built from a document the way the tree model builds them: the
 // constructor, addColumnVariables, then the parent's addSubRow.

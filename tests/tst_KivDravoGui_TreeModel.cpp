@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 
@@ -19,6 +21,7 @@
 using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_TreeItem;
 using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoTest::document;
 typedef boost::shared_ptr<Tessel::TesselElement> Handle;
 
 class tst_KivDravoGui_TreeModel : public QObject
@@ -53,15 +56,6 @@ private slots:
 };
 
 namespace {
-
-Handle document(const QByteArray& xml)
-{
-    std::string error;
-    Handle root = Tessel::TesselInterface::readFromBuffer(xml.constData(), &error);
-    if (!root)
-        qWarning("fixture does not parse: %s", error.c_str());
-    return root;
-}
 
 Handle sampleDocument()
 {

@@ -2,6 +2,8 @@
 // KivDravoGui_TreeItem::addColumnVariables() places them, the item map
 // filled on first use as the build would have filled it, and the cells of
 // built rows changed afterwards.
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 
@@ -15,6 +17,7 @@
 using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_TreeItem;
 using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoTest::document;
 typedef boost::shared_ptr<Tessel::TesselElement> Handle;
 
 class tst_KivDravoGui_TreeModelBuild : public QObject
@@ -32,15 +35,6 @@ private slots:
 };
 
 namespace {
-
-Handle document(const QByteArray& xml)
-{
-    std::string error;
-    Handle root = Tessel::TesselInterface::readFromBuffer(xml.constData(), &error);
-    if (!root)
-        qWarning("fixture does not parse: %s", error.c_str());
-    return root;
-}
 
 // Every set below \a root in the order of the model's walk (pre-order).
 std::vector<Tessel::TesselElement*> setsInWalkOrder(Tessel::TesselElement* root)

@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeModel.h>
 
 #include <KivDravo/KivDravoXML.h>
@@ -16,6 +18,7 @@
 
 using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoTest::document;
 
 class tst_KivDravoGui_TreeModelData : public QObject
 {
@@ -66,11 +69,6 @@ const char* const kCells = R"(
     </SET>
   </SET>
 </SET>)";
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    return Tessel::TesselInterface::readFromBuffer(xml);
-}
 
 // A document of one row holding one variable "A" with \a inside as its content
 // and \a attributes on it.

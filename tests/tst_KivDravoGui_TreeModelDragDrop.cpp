@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeModel.h>
 
 #include <Tessel/TesselInterface.h>
@@ -11,6 +13,7 @@
 #include <memory>
 
 using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoTest::document;
 
 class tst_KivDravoGui_TreeModelDragDrop : public QObject
 {
@@ -45,11 +48,6 @@ const char* const kCells = R"(
     <VARIABLE VIEWDISP="Check" VIEWTYPE="CHECKBOX" VALUE="FALSE" IS_LABELED="TRUE" NAME="on"/>
   </SET>
 </SET>)";
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    return Tessel::TesselInterface::readFromBuffer(xml);
-}
 
 // Keeps every list handed to the drop hook.
 class RecordingModel : public KivDravoGui_TreeModel

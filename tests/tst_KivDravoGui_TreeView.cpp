@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
@@ -30,6 +32,14 @@ using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_TreeItem;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
+using KivDravoTest::actionNamed;
+using KivDravoTest::document;
+using KivDravoTest::findSet;
+using KivDravoTest::kEveryCellKind;
+using KivDravoTest::kOtherColumn;
+using KivDravoTest::sourceCell;
+using KivDravoTest::TestView;
+using KivDravoTest::viewCell;
 
 class tst_KivDravoGui_TreeView : public QObject
 {
@@ -83,64 +93,6 @@ private:
 
 namespace {
 
-// Columns: Name (0), Value (1), Unit (2).
-// m1 is a module with sub-sets, m2 a module without, g a group (no module).
-const char* const kDesign = R"(
-<SET CLASS="DESIGN" ID="root">
-  <SET CLASS="MODULE" ID="m1">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="Module 1"/>
-    <VARIABLE VIEWDISP="Value" VIEWTYPE="HEADER" VALUE="0x40"/>
-    <SET ID="m1.text">
-      <VARIABLE VIEWDISP="Name" VALUE="text"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="8"/>
-      <VARIABLE VIEWDISP="Unit" VALUE="bits"/>
-      <SET ID="m1.text.deep" IS_EXPANDED="TRUE">
-        <VARIABLE VIEWDISP="Name" VALUE="deep"/>
-        <SET ID="m1.text.deep.leaf">
-          <VARIABLE VIEWDISP="Name" VALUE="leaf"/>
-        </SET>
-      </SET>
-    </SET>
-    <SET ID="m1.drop">
-      <VARIABLE VIEWDISP="Name" VALUE="drop"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="dropdown" VALUE="a"/>
-    </SET>
-    <SET ID="m1.check">
-      <VARIABLE VIEWDISP="Name" VALUE="check"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="CHECKBOX" VALUE="TRUE" IS_LABELED="TRUE" NAME="on"/>
-    </SET>
-    <SET ID="m1.button">
-      <VARIABLE VIEWDISP="Name" VALUE="button"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="BUTTON" VALUE="Go"/>
-    </SET>
-    <SET ID="m1.plain">
-      <VARIABLE VIEWDISP="Name" VALUE="plain"/>
-      <VARIABLE VIEWDISP="Value" VALUE="none"/>
-    </SET>
-  </SET>
-  <SET CLASS="MODULE" ID="m2" IS_EXPANDED="TRUE">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="Module 2"/>
-  </SET>
-  <SET CLASS="GROUP" ID="g">
-    <VARIABLE VIEWDISP="Name" VALUE="group"/>
-    <SET ID="g.one">
-      <VARIABLE VIEWDISP="Name" VALUE="one"/>
-    </SET>
-  </SET>
-</SET>)";
-
-const char* const kOther = R"(
-<SET ID="other">
-  <SET ID="o1">
-    <VARIABLE VIEWDISP="Other" VALUE="x"/>
-  </SET>
-</SET>)";
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    return Tessel::TesselInterface::readFromBuffer(xml);
-}
-
 // One module holding \a count rows "r0".."r<count-1>".
 boost::shared_ptr<Tessel::TesselElement> longDocument(int count)
 {
@@ -151,49 +103,13 @@ boost::shared_ptr<Tessel::TesselElement> longDocument(int count)
     return Tessel::TesselInterface::readFromBuffer(xml.constData());
 }
 
-// The set element with ATTR_ID \a id below \a element, or null.
-Tessel::TesselElement* findSet(Tessel::TesselElement* element, const char* id)
-{
-    if (!element)
-        return nullptr;
-    const char* own = element->getAttribute(KivDravoXML::ATTR_ID);
-    if (own && qstrcmp(own, id) == 0)
-        return element;
-    Tessel::ElementList children = element->getChildren(KivDravoXML::TAG_SET);
-    for (Tessel::TesselElement* child : *children)
-        if (Tessel::TesselElement* found = findSet(child, id))
-            return found;
-    return nullptr;
-}
-
-// The cell of the row of set \a id, in the tree model.
-QModelIndex sourceCell(KivDravoGui_TreeModel& model, const char* id, int column = 0)
-{
-    for (const auto& entry : model.getAllTreeItemsMap()) {
-        Tessel::TesselElement* set = entry.second->getSetElement();
-        const char* own = set ? set->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
-        if (own && qstrcmp(own, id) == 0)
-            return model.indexOf(entry.second).sibling(model.indexOf(entry.second).row(), column);
-    }
-    return QModelIndex();
-}
-
-// The cell of the row of set \a id, as the view sees it.
-QModelIndex viewCell(KivDravoGui_TreeView& view, KivDravoGui_TreeModel& model, const char* id, int column = 0)
-{
-    const QModelIndex source = sourceCell(model, id, column);
-    if (QSortFilterProxyModel* proxy = qobject_cast<QSortFilterProxyModel*>(view.model()))
-        return proxy->mapFromSource(source);
-    return source;
-}
-
 bool isMarked(Tessel::TesselElement* root, const char* id)
 {
     Tessel::TesselElement* set = findSet(root, id);
     return set && set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED) != nullptr;
 }
 
-// The sets of kDesign, for comparing expanded marks.
+// The sets of kEveryCellKind, for comparing expanded marks.
 const char* const kAllSets[] = {"m1", "m1.text", "m1.text.deep", "m1.text.deep.leaf", "m1.drop", "m1.check",
                                 "m1.button", "m1.plain", "m2", "g", "g.one"};
 
@@ -233,36 +149,6 @@ public:
     }
 };
 
-// Opens the protected parts of the view to the tests.
-class TestView : public KivDravoGui_TreeView
-{
-public:
-    using KivDravoGui_TreeView::KivDravoGui_TreeView;
-    using KivDravoGui_TreeView::_buildHeaderMenu;
-    using KivDravoGui_TreeView::allExpanded;
-    using KivDravoGui_TreeView::doubleClickSeen;
-    using KivDravoGui_TreeView::editIndex;
-    using KivDravoGui_TreeView::editTimer;
-    using KivDravoGui_TreeView::eventFilter;
-    using KivDravoGui_TreeView::headerMenu;
-    using KivDravoGui_TreeView::popupMenu;
-    using KivDravoGui_TreeView::proxyModel;
-    using KivDravoGui_TreeView::treeModel;
-
-    bool isEditing() const { return state() == EditingState; }
-
-    bool popupAnswer = true;
-    int popupAsked = 0;
-    bool popupTextsEmpty = true;
-
-    bool _buildPopupMenu(QString& first, QString& second) override
-    {
-        ++popupAsked;
-        popupTextsEmpty = popupTextsEmpty && first.isEmpty() && second.isEmpty();
-        return popupAnswer;
-    }
-};
-
 // Counts how often a menu shows and closes it again at once, so that its
 // modal exec() returns.
 class MenuCloser : public QObject
@@ -286,22 +172,14 @@ QStringList actionTexts(QMenu* menu)
     return texts;
 }
 
-QAction* actionNamed(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-// A shown view over a tree model of kDesign, directly or through a proxy
+// A shown view over a tree model of kEveryCellKind, directly or through a proxy
 // sorted in descending order (so view rows and model rows differ). With
 // \a allRowsOpen every row is expanded; expandAll() reports its rows on Qt 6
 // only, so tests of the marks start from collapsed rows instead.
 struct Scene
 {
     explicit Scene(bool proxied, bool allRowsOpen = true)
-        : contents(document(kDesign))
+        : contents(document(kEveryCellKind))
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         model.setDravoContents(contents);
@@ -388,7 +266,7 @@ void tst_KivDravoGui_TreeView::constructionSetsUpViewWithoutModel()
 
 void tst_KivDravoGui_TreeView::setDravoContentsInstallsDefaultModelAndDelegate()
 {
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kEveryCellKind);
     QPointer<KivDravoGui_ItemDelegate> delegate;
     QPointer<KivDravoGui_TreeModel> defaultModel;
     {
@@ -411,7 +289,7 @@ void tst_KivDravoGui_TreeView::setDravoContentsInstallsDefaultModelAndDelegate()
                  QStringList({QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Unit")}));
 
         // A second document goes into the same default model.
-        view.setDravoContents(document(kOther));
+        view.setDravoContents(document(kOtherColumn));
         QCOMPARE(view.model(), shown);
         defaultModel = shown;
     }
@@ -437,7 +315,7 @@ void tst_KivDravoGui_TreeView::setDravoContentsReachesShownTreeModel()
     QAbstractItemModel* shown = proxied ? static_cast<QAbstractItemModel*>(&proxy) : &model;
     view.setModel(shown);
 
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kEveryCellKind);
     view.setDravoContents(contents);
 
     QCOMPARE(model.getDravoContents(), contents.get());
@@ -454,7 +332,7 @@ void tst_KivDravoGui_TreeView::hostDelegateIsKept()
     TestView view;
     QItemDelegate hostDelegate;
     view.setItemDelegate(&hostDelegate);
-    view.setDravoContents(document(kDesign));
+    view.setDravoContents(document(kEveryCellKind));
     QCOMPARE(view.itemDelegate(), &hostDelegate);
 }
 
@@ -497,7 +375,7 @@ void tst_KivDravoGui_TreeView::deletedShownModelLeavesNoStalePointer()
 {
     TestView view;
     KivDravoGui_TreeModel* model = new KivDravoGui_TreeModel;
-    model->setDravoContents(document(kDesign));
+    model->setDravoContents(document(kEveryCellKind));
     view.setModel(model);
     view.show();
     view.expandAll();
@@ -619,7 +497,7 @@ void tst_KivDravoGui_TreeView::contentsReplacedDuringDelayOpensNothing()
     QTest::mouseClick(scene.view.viewport(), Qt::LeftButton, Qt::NoModifier, scene.centreOf("m1.text", 1));
     QVERIFY(scene.view.editTimer->isActive());
 
-    scene.view.setDravoContents(document(kOther));
+    scene.view.setDravoContents(document(kOtherColumn));
     QVERIFY(!scene.view.editIndex.isValid());
     QTRY_VERIFY(!scene.view.editTimer->isActive());
     QVERIFY(scene.delegate->editorsFor.isEmpty());
@@ -730,7 +608,7 @@ void tst_KivDravoGui_TreeView::setModelAddsHeaderActions()
 
     // A second model adds only its new texts.
     KivDravoGui_TreeModel other;
-    other.setDravoContents(document(kOther));
+    other.setDravoContents(document(kOtherColumn));
     scene.view.setModel(&other);
     QCOMPARE(actionTexts(scene.view.headerMenu),
              QStringList({QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Unit"),
@@ -754,7 +632,7 @@ void tst_KivDravoGui_TreeView::headerMenuFollowsShownModel()
     // Columns of the previous model stay out of the menu while a model
     // without them is shown.
     KivDravoGui_TreeModel other;
-    other.setDravoContents(document(kOther));
+    other.setDravoContents(document(kOtherColumn));
     scene.view.setModel(&other);
     QStringList shown;
     for (QAction* action : scene.view.headerMenu->actions())
@@ -893,11 +771,11 @@ void tst_KivDravoGui_TreeView::expandingWithoutTreeModelLeavesDocumentUntouched_
 void tst_KivDravoGui_TreeView::expandingWithoutTreeModelLeavesDocumentUntouched()
 {
     QFETCH(QString, setup);
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kEveryCellKind);
     KivDravoGui_TreeModel model;
     model.setDravoContents(contents);
     KivDravoGui_TreeModel shownModel;
-    shownModel.setDravoContents(document(kDesign));
+    shownModel.setDravoContents(document(kEveryCellKind));
     QStandardItemModel foreign;
     foreign.appendRow(new QStandardItem(QStringLiteral("row")));
     foreign.item(0)->appendRow(new QStandardItem(QStringLiteral("sub")));

@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
@@ -15,6 +17,9 @@ using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_TreeItem;
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
+using KivDravoTest::document;
+using KivDravoTest::kUartAndSpi;
+using KivDravoTest::TestView;
 
 typedef std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*> SelectedRows;
 
@@ -38,57 +43,12 @@ private slots:
 
 namespace {
 
-// Columns: Name (0), Value (1), Unit (2).
-const char* const kDesign = R"(
-<SET CLASS="DESIGN" ID="root">
-  <SET CLASS="MODULE" ID="uart">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="UART"/>
-    <SET CLASS="PARAM" ID="baud">
-      <VARIABLE VIEWDISP="Name" VALUE="Baud"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="115200"/>
-      <VARIABLE VIEWDISP="Unit" VALUE="bit/s"/>
-    </SET>
-    <SET CLASS="PARAM" ID="mode">
-      <VARIABLE VIEWDISP="Name" VALUE="Mode"/>
-      <VARIABLE VIEWDISP="Value" VIEWTYPE="DROPDOWN"/>
-    </SET>
-  </SET>
-  <SET CLASS="MODULE" ID="spi">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="SPI"/>
-    <VARIABLE VIEWDISP="Value" VALUE=""/>
-  </SET>
-</SET>)";
-
-// The set element with ATTR_ID \a id below \a element, or null.
-Tessel::TesselElement* findSet(Tessel::TesselElement* element, const char* id)
-{
-    if (!element)
-        return nullptr;
-    const char* own = element->getAttribute(KivDravoXML::ATTR_ID);
-    if (own && qstrcmp(own, id) == 0)
-        return element;
-    Tessel::ElementList children = element->getChildren(KivDravoXML::TAG_SET);
-    for (Tessel::TesselElement* child : *children)
-        if (Tessel::TesselElement* found = findSet(child, id))
-            return found;
-    return nullptr;
-}
-
-// Opens the protected parts of the view to the tests.
-class TestView : public KivDravoGui_TreeView
-{
-public:
-    using KivDravoGui_TreeView::KivDravoGui_TreeView;
-    using KivDravoGui_TreeView::fillWithSelectedRowItems;
-    using KivDravoGui_TreeView::treeModel;
-};
-
-// A view over a tree model of kDesign, directly or through a proxy sorted in
+// A view over a tree model of kUartAndSpi, directly or through a proxy sorted in
 // descending order, so that view rows and model rows differ.
 struct Scene
 {
     explicit Scene(bool proxied)
-        : contents(Tessel::TesselInterface::readFromBuffer(kDesign))
+        : contents(document(kUartAndSpi))
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         model.setDravoContents(contents);
@@ -102,23 +62,8 @@ struct Scene
         view.expandAll();
     }
 
-    QModelIndex sourceCell(const char* id, int column = 0)
-    {
-        Tessel::TesselElement* set = findSet(contents.get(), id);
-        for (const auto& entry : model.getAllTreeItemsMap()) {
-            if (entry.second->getSetElement() == set) {
-                const QModelIndex row = model.indexOf(entry.second);
-                return row.sibling(row.row(), column);
-            }
-        }
-        return QModelIndex();
-    }
-
-    QModelIndex viewCell(const char* id, int column = 0)
-    {
-        const QModelIndex source = sourceCell(id, column);
-        return view.model() == &proxy ? proxy.mapFromSource(source) : source;
-    }
+    QModelIndex sourceCell(const char* id, int column = 0) { return KivDravoTest::sourceCell(model, id, column); }
+    QModelIndex viewCell(const char* id, int column = 0) { return KivDravoTest::viewCell(view, model, id, column); }
 
     void select(const char* id, int column, QItemSelectionModel::SelectionFlags how)
     {

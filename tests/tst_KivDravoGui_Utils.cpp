@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_Utils.h>
 
@@ -17,6 +19,7 @@
 
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_Utils;
+using KivDravoTest::document;
 
 class tst_KivDravoGui_Utils : public QObject
 {
@@ -96,11 +99,6 @@ void writeKeyPicture(const QString& root)
 QImage monoOf(const QBitmap& bitmap)
 {
     return bitmap.toImage().convertToFormat(QImage::Format_Mono);
-}
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    return Tessel::TesselInterface::readFromBuffer(xml);
 }
 
 } // namespace

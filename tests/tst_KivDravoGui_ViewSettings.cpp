@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
@@ -28,6 +30,10 @@ using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
 using KivDravoGui::KivDravoGui_Utils;
 using KivOrlin::KivOrlinXML;
+using KivDravoTest::actionNamed;
+using KivDravoTest::document;
+using KivDravoTest::kRepeatedIds;
+using KivDravoTest::TestView;
 
 class tst_KivDravoGui_ViewSettings : public QObject
 {
@@ -82,53 +88,8 @@ private:
 
 namespace {
 
-// Columns: Name (0), Instance (1), Value (2), Unit (3). Both modules hold a
-// "regs" group with a "baud" set, so ids alone do not name a row; "misc" is a
-// top-level group without module or instance, "loose" a set without class.
-const char* const kDesign = R"(
-<SET CLASS="DESIGN" ID="root">
-  <SET CLASS="MODULE" ID="uart">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="UART"/>
-    <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="uart 0"/>
-    <SET CLASS="GROUP" ID="regs">
-      <VARIABLE VIEWDISP="Name" VALUE="Registers"/>
-      <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="uart 0.regs"/>
-      <SET CLASS="PARAM" ID="baud">
-        <VARIABLE VIEWDISP="Name" VALUE="Baud"/>
-        <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="uart 0.regs.baud"/>
-        <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="115200"/>
-        <VARIABLE VIEWDISP="Unit" VALUE="bit/s"/>
-      </SET>
-    </SET>
-  </SET>
-  <SET CLASS="MODULE" ID="spi">
-    <VARIABLE VIEWDISP="Name" VIEWTYPE="HEADER" VALUE="SPI"/>
-    <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="spi 0"/>
-    <SET CLASS="GROUP" ID="regs">
-      <VARIABLE VIEWDISP="Name" VALUE="Registers"/>
-      <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="spi 0.regs"/>
-      <SET CLASS="PARAM" ID="baud">
-        <VARIABLE VIEWDISP="Name" VALUE="Clock"/>
-        <VARIABLE VIEWDISP="Instance" NAME="INSTANCE" VALUE="spi 0.regs.baud"/>
-        <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="1000000"/>
-      </SET>
-    </SET>
-  </SET>
-  <SET CLASS="GROUP" ID="misc">
-    <VARIABLE VIEWDISP="Name" VALUE="Misc"/>
-    <SET ID="loose">
-      <VARIABLE VIEWDISP="Name" VALUE="Loose"/>
-    </SET>
-  </SET>
-</SET>)";
-
 const char* const kAllPaths[] = {"uart", "uart/regs", "uart/regs/baud", "spi", "spi/regs", "spi/regs/baud",
                                  "misc", "misc/loose"};
-
-boost::shared_ptr<Tessel::TesselElement> document(const char* xml)
-{
-    return Tessel::TesselInterface::readFromBuffer(xml);
-}
 
 QString textOf(Tessel::TesselElement* element)
 {
@@ -173,24 +134,6 @@ QStringList markedPaths(Tessel::TesselElement* root)
     }
     return marked;
 }
-
-// Opens the protected parts of the view to the tests.
-class TestView : public KivDravoGui_TreeView
-{
-public:
-    using KivDravoGui_TreeView::KivDravoGui_TreeView;
-    using KivDravoGui_TreeView::headerMenu;
-    using KivDravoGui_TreeView::treeModel;
-
-    bool buildMenu = true;
-
-protected:
-    void _buildHeaderMenu(QMap<int, QString> headerMap) override
-    {
-        if (buildMenu)
-            KivDravoGui_TreeView::_buildHeaderMenu(headerMap);
-    }
-};
 
 // A proxy that leaves out the rows of the sets with one id.
 class DroppingProxy : public QSortFilterProxyModel
@@ -458,14 +401,6 @@ QByteArray manyModules(int count)
     return xml + "</SET>";
 }
 
-QAction* actionNamed(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 // The view's header menu: of its two menus, the one with actions.
 QMenu* headerMenuOf(KivDravoGui_TreeView* view)
 {
@@ -542,7 +477,7 @@ void tst_KivDravoGui_ViewSettings::recordedSettingsMatchGolden()
     QFETCH(bool, proxied);
     QFETCH(QString, golden);
 
-    Host host(kDesign, proxied, Host::OwnView, true);
+    Host host(kRepeatedIds, proxied, Host::OwnView, true);
     QHeaderView* header = host.view->header();
     header->setStretchLastSection(false);
     const int widths[] = {140, 110, 90, 70};
@@ -567,7 +502,7 @@ void tst_KivDravoGui_ViewSettings::recordedSettingsMatchGolden()
 
 void tst_KivDravoGui_ViewSettings::recordingTwiceAddsNothing()
 {
-    Host host(kDesign, false);
+    Host host(kRepeatedIds, false);
     host.view->expand(host.viewRow(QStringLiteral("uart")));
     host.select(QStringLiteral("uart"));
     boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
@@ -592,7 +527,7 @@ void tst_KivDravoGui_ViewSettings::recordingTwiceAddsNothing()
 
 void tst_KivDravoGui_ViewSettings::hiddenColumnKeepsEarlierWidth()
 {
-    Host host(kDesign, false);
+    Host host(kRepeatedIds, false);
     host.view->header()->resizeSection(2, 77);
     boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
     host.view->recordViewHeaders(settings.get());
@@ -608,7 +543,7 @@ void tst_KivDravoGui_ViewSettings::hiddenColumnKeepsEarlierWidth()
 
 void tst_KivDravoGui_ViewSettings::recordViewStatesRebuildsEntries()
 {
-    Host host(kDesign, false);
+    Host host(kRepeatedIds, false);
     boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
     Tessel::TesselElement* old = settings->addChild(KivDravoXML::TAG_SET);
     old->setAttribute(KivDravoXML::ATTR_ID, "gone");
@@ -631,7 +566,7 @@ void tst_KivDravoGui_ViewSettings::recordViewStatesRebuildsEntries()
 
 void tst_KivDravoGui_ViewSettings::nothingSelectedLeavesEmptySelections()
 {
-    Host host(kDesign, false);
+    Host host(kRepeatedIds, false);
     boost::shared_ptr<Tessel::TesselElement> settings = settingsSelecting({{QStringLiteral("ID=old")}});
     host.view->recordViewStatus(settings.get());
     QCOMPARE(textOf(settings.get()), QStringLiteral("<VIEW><STATUS><SELECTIONS/></STATUS></VIEW>"));
@@ -639,21 +574,56 @@ void tst_KivDravoGui_ViewSettings::nothingSelectedLeavesEmptySelections()
 
 void tst_KivDravoGui_ViewSettings::recordingWithoutModelOrContentsDoesNothing()
 {
+    // Without a model there is nothing to record, and without contents no
+    // expanded sets.
     TestView view;
     boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
     view.recordViewHeaders(settings.get());
     view.recordViewStates(settings.get());
     QCOMPARE(textOf(settings.get()), QStringLiteral("<VIEW/>"));
+    KivDravoGui_TreeModel emptyModel;
+    TestView emptyView;
+    emptyView.setModel(&emptyModel);
+    emptyView.recordViewStates(settings.get());
+    QCOMPARE(textOf(settings.get()), QStringLiteral("<VIEW/>"));
 
-    // Null elements are ignored by every operation.
-    view.recordViewHeaders(nullptr);
-    view.recordViewStates(nullptr);
-    view.recordViewStatus(nullptr);
-    view.setViewHeaders(nullptr);
-    view.setViewStates(nullptr);
-    view.setViewStatus(nullptr);
-    view.getExpandedSets(nullptr, nullptr);
-    view.setExpandedSets(nullptr, nullptr);
+    // Null elements are ignored by every operation: a view without a model
+    // gets none, and a shown view, its document and what it recorded before
+    // stay as they were.
+    TestView bare;
+    Host host(kRepeatedIds, false);
+    host.view->expand(host.viewRow(QStringLiteral("uart")));
+    host.view->setColumnHidden(3, true);
+    host.select(QStringLiteral("spi/regs"));
+    host.view->recordViewHeaders(settings.get());
+    host.view->recordViewStates(settings.get());
+    host.view->recordViewStatus(settings.get());
+    const QString recorded = textOf(settings.get());
+    QVERIFY(recorded.contains(QStringLiteral("IS_VISIBLE=\"FALSE\"")));
+    const QString contents = textOf(host.root());
+    const QStringList expanded = host.expandedPaths();
+    const QStringList selected = host.selectedPaths();
+    QAbstractItemModel* shown = host.view->model();
+    for (KivDravoGui_TreeView* target : {static_cast<KivDravoGui_TreeView*>(&bare), host.view}) {
+        target->recordViewHeaders(nullptr);
+        target->recordViewStates(nullptr);
+        target->recordViewStatus(nullptr);
+        target->setViewHeaders(nullptr);
+        target->setViewStates(nullptr);
+        target->setViewStatus(nullptr);
+        target->getExpandedSets(nullptr, nullptr);
+        target->setExpandedSets(nullptr, nullptr);
+    }
+    QVERIFY(!bare.model());
+    QCOMPARE(host.view->model(), shown);
+    QCOMPARE(textOf(host.root()), contents);
+    QCOMPARE(host.expandedPaths(), expanded);
+    QCOMPARE(host.selectedPaths(), selected);
+    QVERIFY(host.view->isColumnHidden(3));
+    host.view->recordViewHeaders(settings.get());
+    host.view->recordViewStates(settings.get());
+    host.view->recordViewStatus(settings.get());
+    QCOMPARE(textOf(settings.get()), recorded);
 }
 
 // applying
@@ -808,7 +778,7 @@ void tst_KivDravoGui_ViewSettings::selectionEntriesMatchRows()
     QFETCH(bool, oneOf);
     QFETCH(bool, consumed);
 
-    Host host(kDesign, proxied, Host::OwnView, true);
+    Host host(kRepeatedIds, proxied, Host::OwnView, true);
     boost::shared_ptr<Tessel::TesselElement> settings = settingsSelecting({entry});
     host.view->applyViewSettings(settings.get());
 
@@ -836,7 +806,7 @@ void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect_dat
 void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect()
 {
     QFETCH(bool, proxied);
-    Host host(kDesign, proxied, Host::OwnView, true);
+    Host host(kRepeatedIds, proxied, Host::OwnView, true);
 
     // Two exact entries for the same row: the first one is used up, the
     // second is left for a later pass. One loose entry matches every pass.
@@ -869,7 +839,7 @@ void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect()
 
 void tst_KivDravoGui_ViewSettings::rowsFilteredOutByProxyAreSkipped()
 {
-    Host host(kDesign, true);
+    Host host(kRepeatedIds, true);
     host.proxy->dropped = "spi";
     host.proxy->invalidate();
     setAt(host.root(), QStringLiteral("spi"))->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE);
@@ -1008,7 +978,7 @@ void tst_KivDravoGui_ViewSettings::restoringHeaders()
     QFETCH(QStringList, actions);
     QFETCH(int, valueWidth);
 
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kRepeatedIds);
     KivDravoGui_TreeModel model;
     model.setDravoContents(contents);
     TestView view;
@@ -1044,7 +1014,7 @@ void tst_KivDravoGui_ViewSettings::restoringHeaders()
 
 void tst_KivDravoGui_ViewSettings::setViewStatesMarksRecordedSets()
 {
-    Host host(kDesign, false);
+    Host host(kRepeatedIds, false);
     // "regs" appears under both modules; only the recorded nesting decides.
     // "SPI" differs from the document's id in letter case and is skipped with
     // its sub-entries; an entry without mark is skipped.
@@ -1216,7 +1186,7 @@ void tst_KivDravoGui_ViewSettings::paneWidthComesFromSettings()
     splitter->addWidget(pane);
     splitter->addWidget(new QWidget);
     KivDravoGui_TreeModel model;
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kDesign);
+    boost::shared_ptr<Tessel::TesselElement> contents = document(kRepeatedIds);
     model.setDravoContents(contents);
     KivDravoGui_TreeView* view = new KivDravoGui_TreeView(pane);
     view->setModel(&model);
@@ -1313,7 +1283,7 @@ void tst_KivDravoGui_ViewSettings::hiddenRowsFollowMarks()
     QFETCH(QString, mark);
     QFETCH(bool, hidden);
 
-    Host host(kDesign, proxied, Host::OwnView, true);
+    Host host(kRepeatedIds, proxied, Host::OwnView, true);
     Tessel::TesselElement* regs = setAt(host.root(), QStringLiteral("uart/regs"));
     regs->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, KivDravoXML::VALUE_FALSE);
     host.view->applyFilterSettings();

@@ -7,6 +7,8 @@
 // crashes, overflows the stack or leaks; the structural checks show that the
 // rows and slots they make stay in proportion to the document.
 
+#include "support/TestSupport.h"
+
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
@@ -103,15 +105,6 @@ QByteArray hugeValues(int bytes)
     return "<SET ID=\"root\" RGB_BG=\"" + value + "\"><SET ID=\"big\" RGB_FG=\"" + value + "\">"
         + variable(value, value) + "<VARIABLE VIEWDISP=\"Tip\" VALUE=\"t\"><TOOLTIP>" + value
         + "</TOOLTIP></VARIABLE></SET></SET>";
-}
-
-Handle read(const QByteArray& xml)
-{
-    std::string error;
-    Handle document = Tessel::TesselInterface::readFromBuffer(xml.constData(), &error);
-    if (!document)
-        qWarning("document does not read: %s", error.c_str());
-    return document;
 }
 
 // Every sub-row slot below \a item, gaps included.
@@ -233,7 +226,7 @@ void tst_Stress::documentSurvivesTheView()
         xml = wideSet(10000);
     else
         xml = hugeValues(1024 * 1024);
-    Handle document = read(xml);
+    Handle document = KivDravoTest::document(xml);
     xml.clear();
     QVERIFY(document);
 
@@ -256,7 +249,7 @@ void tst_Stress::documentSurvivesTheView()
 
     // The document is whole afterwards and still writes and reads.
     const Sova::StringBase<char> written = Tessel::TesselInterface::writeToBuffer(document);
-    Handle again = read(QByteArray(written.c_str()));
+    Handle again = KivDravoTest::document(written.c_str());
     QVERIFY(again);
     KivDravoGui_TreeModel model;
     model.setDravoContents(again);
@@ -276,7 +269,7 @@ void tst_Stress::deepRowsStayClosed()
 {
     QFETCH(QByteArray, how);
     const int limit = KivDravoGui_TreeView::expandDepthLimit;
-    Handle document = read(chain(limit + 100, how == "marks"));
+    Handle document = KivDravoTest::document(chain(limit + 100, how == "marks"));
     QVERIFY(document);
     KivDravoGui_TreeView view;
     view.resize(400, 300);
@@ -319,7 +312,7 @@ void tst_Stress::farRowIndexesStayBounded_data()
 void tst_Stress::farRowIndexesStayBounded()
 {
     QFETCH(QByteArray, index);
-    Handle document = read(rowIndexes(index));
+    Handle document = KivDravoTest::document(rowIndexes(index));
     QVERIFY(document);
 
     KivDravoGui_TreeModel model;
@@ -349,7 +342,7 @@ void tst_Stress::controlCharactersSurvive()
     const QString expected = QStringLiteral("a\tb\nc\rd  \x7f\u0080\u0085\u009f");
     const QString expectedTip = QStringLiteral("x\ty\nz\rw\t\n\x7f\u0080\u0085\u009f");
 
-    Handle document = read(xml);
+    Handle document = KivDravoTest::document(xml);
     QVERIFY(document);
     for (int round = 0; round < 2; ++round) {
         KivDravoGui_TreeModel model;
@@ -373,7 +366,7 @@ void tst_Stress::byteOrderMarkIsRead()
 {
     const QByteArray xml = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET ID=\"root\"><SET ID=\"a\">"
         + variable("Name", "\xc3\xa9t\xc3\xa9") + "</SET></SET>";
-    Handle document = read(xml);
+    Handle document = KivDravoTest::document(xml);
     QVERIFY(document);
     QCOMPARE(QByteArray(document->getTag()), QByteArray("SET"));
     KivDravoGui_TreeModel model;
