@@ -31,7 +31,10 @@ class KivDravoGui_TreeItem;
 /// as in the document), one column per distinct variable header text.
 ///
 /// Every valid index carries its row's KivDravoGui_TreeItem as internal
-/// pointer. The model owns its rows: clear(), setDravoContents() and the
+/// pointer. A slot that row indexes left empty (a gap) has an index too; its
+/// internal pointer is a placeholder row of the model without set element,
+/// and the model treats it as no row: no data, no flags, no sub-rows.
+/// The model owns its rows: clear(), setDravoContents() and the
 /// destructor free every row, so row pointers taken from indexes or from
 /// getAllTreeItemsMap() before are invalid afterwards.
 class KIVDRAVOGUI_EXPORT KivDravoGui_TreeModel : public QAbstractItemModel
@@ -58,7 +61,7 @@ public:
     // structure
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
-    /// Sub-row slots of the row (gaps left by row indexes included); 0 for column > 0.
+    /// Sub-row slots of the row (gaps left by row indexes included); 0 for column > 0 and for a gap.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     /// Number of header texts, whatever \a parent is.
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -2,6 +2,7 @@
 
 // The tree-model side of a view's index: whether a model is a sort/filter proxy, the source index and its row.
 
+#include "KivDravoGui_GapSlot_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
@@ -40,10 +41,12 @@ inline KivDravoGui_TreeModel* treeModelBehind(const QAbstractItemModel* model)
     return qobject_cast<KivDravoGui_TreeModel*>(const_cast<QAbstractItemModel*>(model));
 }
 
-/// The row of a tree-model index; null for an index of any other model, whose internal pointers are no rows.
+/// The row of a tree-model index; null for an index of any other model, whose internal pointers are no
+/// rows, and for a row-index gap, whose internal pointer is a placeholder.
 inline KivDravoGui_TreeItem* rowOf(const QModelIndex& sourceIndex)
 {
-    if (!sourceIndex.isValid() || !qobject_cast<const KivDravoGui_TreeModel*>(sourceIndex.model()))
+    if (!sourceIndex.isValid() || !qobject_cast<const KivDravoGui_TreeModel*>(sourceIndex.model())
+        || GapSlot::isGap(sourceIndex))
         return nullptr;
     return static_cast<KivDravoGui_TreeItem*>(sourceIndex.internalPointer());
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace KivDravoGui {
@@ -26,6 +27,8 @@ struct KivDravoGui_TreeModel::RowStore
     std::vector<std::unique_ptr<Row[]> > blocks;
     std::size_t usedInLast = 0;
     KivDravoGui_TreeItem::BuildContext context;
+    // One placeholder per parent whose gaps were asked for, shared by all its gaps.
+    std::unordered_map<const KivDravoGui_TreeItem*, std::unique_ptr<KivDravoGui_TreeItem> > gapSlots;
 
     static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
 
@@ -42,6 +45,15 @@ struct KivDravoGui_TreeModel::RowStore
         row.setElement = setElement;
         ++usedInLast;
         return item;
+    }
+
+    /// The placeholder that stands for every gap among the sub-rows of \a parent.
+    KivDravoGui_TreeItem* gapSlotOf(KivDravoGui_TreeItem* parent)
+    {
+        std::unique_ptr<KivDravoGui_TreeItem>& placeholder = gapSlots[parent];
+        if (!placeholder)
+            placeholder.reset(new KivDravoGui_TreeItem(parent, nullptr));
+        return placeholder.get();
     }
 
     template <typename Function>
@@ -61,6 +73,7 @@ struct KivDravoGui_TreeModel::RowStore
         blocks.clear();
         usedInLast = 0;
         context.clear();
+        gapSlots.clear();
     }
 };
 

@@ -2,6 +2,8 @@
 
 // Walks over the rows of the tree model and of a shown model, and the levels of rows.
 
+#include "KivDravoGui_GapSlot_p.h"
+#include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
@@ -123,6 +125,9 @@ enum class RowWalkStep
 template <typename Visit>
 void walkShownRows(const QAbstractItemModel* model, const QModelIndex& from, int fromLevel, Visit visit)
 {
+    // Row-index gaps of a tree model are no rows: they are left out.
+    const QSortFilterProxyModel* proxy = Proxy::sortFilterProxyOf(model);
+    const bool tree = Proxy::treeModelBehind(model) != nullptr;
     std::vector<std::pair<QModelIndex, int>> pending{{from, fromLevel}};
     while (!pending.empty()) {
         const QModelIndex parent = pending.back().first;
@@ -136,8 +141,9 @@ void walkShownRows(const QAbstractItemModel* model, const QModelIndex& from, int
             continue;
         for (int row = 0; row < rows; ++row) {
             const QModelIndex child = model->index(row, 0, parent);
-            if (child.isValid())
-                pending.emplace_back(child, level + 1);
+            if (!child.isValid() || (tree && GapSlot::isGap(proxy ? proxy->mapToSource(child) : child)))
+                continue;
+            pending.emplace_back(child, level + 1);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "KivDravoGui_TreeModel.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_GapSlot_p.h"
 #include "KivDravoGui_RowStore_p.h"
 #include "KivDravoGui_TextListPayload_p.h"
 #include "KivDravoGui_TreeItem.h"
@@ -181,7 +182,9 @@ Sova::StringBase<char> KivDravoGui_TreeModel::itemKey(const Tessel::TesselElemen
 
 KivDravoGui_TreeItem* KivDravoGui_TreeModel::itemOf(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<KivDravoGui_TreeItem*>(index.internalPointer()) : nullptr;
+    if (!index.isValid() || GapSlot::isGap(index))
+        return nullptr;
+    return static_cast<KivDravoGui_TreeItem*>(index.internalPointer());
 }
 
 QModelIndex KivDravoGui_TreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -192,16 +195,16 @@ QModelIndex KivDravoGui_TreeModel::index(int row, int column, const QModelIndex&
     if (!parentRow)
         return QModelIndex();
     KivDravoGui_TreeItem* row_ = parentRow->getSubRow(row);
-    if (!row_)
-        return QModelIndex();
-    return createIndex(row, column, row_);
+    // A gap still gets an index, so that every counted row has one.
+    return createIndex(row, column, row_ ? row_ : m_rowStore->gapSlotOf(parentRow));
 }
 
 QModelIndex KivDravoGui_TreeModel::parent(const QModelIndex& index) const
 {
     if (!index.isValid() || !m_rootItem)
         return QModelIndex();
-    KivDravoGui_TreeItem* item = itemOf(index);
+    // A gap's placeholder knows its parent row too.
+    KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(index.internalPointer());
     if (!item)
         return QModelIndex();
     KivDravoGui_TreeItem* parentRow = item->getParentRow();
@@ -431,7 +434,7 @@ QMimeData* KivDravoGui_TreeModel::mimeData(const QModelIndexList& indexes) const
     stream.setVersion(QDataStream::Qt_4_8);
     stream.setByteOrder(QDataStream::BigEndian);
     for (const QModelIndex& index : indexes) {
-        if (!index.isValid())
+        if (!itemOf(index))
             continue;
         stream << data(index, Qt::DisplayRole).toString();
     }

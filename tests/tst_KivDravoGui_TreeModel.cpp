@@ -7,6 +7,8 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,8 @@ private slots:
     void proxyAttachedBeforeContentsShowsRows();
     void parentIsRowOfParentSet();
     void onlyColumnZeroHasChildren();
-    void gapSlotsAreCountedButHaveNoIndex();
+    void gapSlotsHaveIndexesOfNoRow_data();
+    void gapSlotsHaveIndexesOfNoRow();
     void indexOutsideTheModelIsInvalid_data();
     void indexOutsideTheModelIsInvalid();
     void getColumnIndexIgnoresCase();
@@ -87,27 +91,10 @@ QStringList childIds(const QAbstractItemModel& model, const QModelIndex& parent 
     QStringList ids;
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex index = model.index(row, 0, parent);
-        ids << (index.isValid() ? idOf(index) : QStringLiteral("-"));
+        const QString id = idOf(index);
+        ids << (id.isNull() ? QStringLiteral("-") : id);
     }
     return ids;
-}
-
-// Number of gap slots anywhere below \a item, walked without recursion.
-int gapsBelow(KivDravoGui_TreeItem* item)
-{
-    int gaps = 0;
-    std::vector<KivDravoGui_TreeItem*> pending{item};
-    while (!pending.empty()) {
-        KivDravoGui_TreeItem* row = pending.back();
-        pending.pop_back();
-        for (unsigned i = 0; i < row->getSubRowCount(); ++i) {
-            if (KivDravoGui_TreeItem* sub = row->getSubRow(static_cast<int>(i)))
-                pending.push_back(sub);
-            else
-                ++gaps;
-        }
-    }
-    return gaps;
 }
 
 // Number of TAG_SET elements below \a element that are reached through sets.
@@ -127,8 +114,9 @@ int setsBelow(Tessel::TesselElement* element)
     return count;
 }
 
-// A random contents document without row-index gaps: siblings carry no
-// ROW_INDEX, a permutation of 0..n-1, or negative indexes (appended).
+// A random contents document: siblings carry no ROW_INDEX, a permutation of
+// 0..n-1, negative indexes (appended), every other index (gaps), or indexes
+// drawn at random (gaps and displaced rows).
 QByteArray generatedDocument(quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -152,7 +140,7 @@ QByteArray generatedDocument(quint32 seed)
         if (random.bounded(4) == 0)
             xml += "<TOOLTIP>not a row<SET ID=\"hidden\"/></TOOLTIP>";
         const int children = depth >= 5 ? 0 : random.bounded(depth == 0 ? 3 : 1, 5);
-        const int mode = random.bounded(3);
+        const int mode = random.bounded(5);
         QList<int> order;
         for (int i = 0; i < children; ++i)
             order.insert(random.bounded(order.size() + 1), i);
@@ -162,6 +150,10 @@ QByteArray generatedDocument(quint32 seed)
                 childIndex = " ROW_INDEX=\"" + QByteArray::number(order[i]) + "\"";
             else if (mode == 2)
                 childIndex = " ROW_INDEX=\"-" + QByteArray::number(1 + random.bounded(5)) + "\"";
+            else if (mode == 3)
+                childIndex = " ROW_INDEX=\"" + QByteArray::number(2 * order[i]) + "\"";
+            else if (mode == 4)
+                childIndex = " ROW_INDEX=\"" + QByteArray::number(random.bounded(children + 2)) + "\"";
             xml += set(depth + 1, childIndex);
         }
         return xml + "</SET>";
@@ -368,18 +360,97 @@ void tst_KivDravoGui_TreeModel::onlyColumnZeroHasChildren()
     QVERIFY(!model.hasChildren(model.index(0, 0, model.index(0, 0))));
 }
 
-void tst_KivDravoGui_TreeModel::gapSlotsAreCountedButHaveNoIndex()
+void tst_KivDravoGui_TreeModel::gapSlotsHaveIndexesOfNoRow_data()
 {
-    // Row-index gaps break the checker's rules on purpose: no checker here.
+    // The ids of the rows below the root and below its first row, "-" for a gap.
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("top");
+    QTest::addColumn<QStringList>("belowFirst");
+
+    const QByteArray cells = "<VARIABLE VIEWDISP=\"A\" VALUE=\"a\"><TOOLTIP>tip</TOOLTIP></VARIABLE>"
+                             "<VARIABLE VIEWDISP=\"B\" VIEWTYPE=\"CHECKBOX\" VALUE=\"TRUE\" VIEWICON=\"chip\"/>";
+    QTest::newRow("between rows 0 and 2")
+        << "<SET><SET ID=\"r0\" ROW_INDEX=\"0\">" + cells + "</SET><SET ID=\"r2\" ROW_INDEX=\"2\">" + cells
+            + "<SET ID=\"c\"/></SET></SET>"
+        << QStringList{"r0", "-", "r2"} << QStringList{};
+    QTest::newRow("before the first row")
+        << "<SET><SET ID=\"r3\" ROW_INDEX=\"3\">" + cells + "<SET ID=\"c\"/></SET></SET>"
+        << QStringList{"-", "-", "-", "r3"}
+        << QStringList{};
+    QTest::newRow("below a row")
+        << "<SET><SET ID=\"p\">" + cells + "<SET ID=\"c1\" ROW_INDEX=\"1\">" + cells
+            + "</SET><SET ID=\"c4\" ROW_INDEX=\"4\"/></SET></SET>"
+        << QStringList{"p"} << QStringList{"-", "c1", "-", "-", "c4"};
+    QTest::newRow("beside a displaced row")
+        << "<SET><SET ID=\"old\" ROW_INDEX=\"2\">" + cells + "<SET ID=\"c\"/></SET><SET ID=\"new\" ROW_INDEX=\"2\"/></SET>"
+        << QStringList{"-", "-", "new"} << QStringList{};
+}
+
+void tst_KivDravoGui_TreeModel::gapSlotsHaveIndexesOfNoRow()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, top);
+    QFETCH(QStringList, belowFirst);
+
     KivDravoGui_TreeModel model;
-    model.setDravoContents(document("<SET><SET ID=\"r0\" ROW_INDEX=\"0\"><VARIABLE VIEWDISP=\"A\"/></SET><SET ID=\"r2\" ROW_INDEX=\"2\">"
-                                    "<SET ID=\"c\"/></SET></SET>"));
-    QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(childIds(model), (QStringList{"r0", "-", "r2"}));
-    QVERIFY(!model.index(1, 0).isValid());
-    const QModelIndex r2 = model.index(2, 0);
-    QCOMPARE(model.parent(model.index(0, 0, r2)), r2);
-    QCOMPARE(model.getAllTreeItemsMap().size(), std::size_t(3));
+    checker(&model);
+    model.setDravoContents(document(xml));
+    QCOMPARE(childIds(model), top);
+    QCOMPARE(childIds(model, model.index(0, 0)), belowFirst);
+
+    int gaps = 0;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        KivDravoGui_TreeItem* parentRow =
+            parent.isValid() ? static_cast<KivDravoGui_TreeItem*>(parent.internalPointer()) : model.getRootItem();
+        const void* placeholder = nullptr;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            QVERIFY(index.isValid());
+            QCOMPARE(index.row(), row);
+            QCOMPARE(model.parent(index), parent);
+            if (parentRow->getSubRow(row)) {
+                pending.push_back(index);
+                continue;
+            }
+            ++gaps;
+            // All gaps of one parent share one placeholder.
+            if (placeholder)
+                QCOMPARE(index.internalPointer(), placeholder);
+            placeholder = index.internalPointer();
+            QVERIFY(placeholder);
+            QCOMPARE(model.indexOf(static_cast<KivDravoGui_TreeItem*>(index.internalPointer())), QModelIndex());
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QModelIndex cell = model.index(row, column, parent);
+                QVERIFY(cell.isValid());
+                QCOMPARE(model.parent(cell), parent);
+                QCOMPARE(model.flags(cell), Qt::ItemFlags(Qt::NoItemFlags));
+                for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::CheckStateRole),
+                                 int(Qt::ToolTipRole), int(Qt::DecorationRole), int(Qt::BackgroundRole)})
+                    QVERIFY2(!model.data(cell, role).isValid(), qPrintable(QString::number(role)));
+                QVERIFY(!model.getVariableAtIndex(cell, Qt::DisplayRole));
+                QCOMPARE(model.getToolTipAtIndex(cell), QString());
+                QVERIFY(model.getIconAtIndex(cell).isNull());
+                QVERIFY(!model.setData(cell, QStringLiteral("x"), Qt::EditRole));
+                QCOMPARE(model.rowCount(cell), 0);
+                QVERIFY(!model.hasChildren(cell));
+                QVERIFY(!model.index(0, 0, cell).isValid());
+            }
+            // Nothing of a gap travels in a drag.
+            const std::unique_ptr<QMimeData> mime(model.mimeData({index}));
+            QVERIFY(mime->data(model.mimeTypes().front()).isEmpty());
+        }
+    }
+    QCOMPARE(gaps, int(top.count(QStringLiteral("-")) + belowFirst.count(QStringLiteral("-"))));
+
+    // Selecting everything selects rows only.
+    QItemSelectionModel selection(&model);
+    const QModelIndex last = model.index(model.rowCount() - 1, model.columnCount() - 1);
+    selection.select(QItemSelection(model.index(0, 0), last), QItemSelectionModel::Select);
+    for (const QModelIndex& selected : selection.selectedIndexes())
+        QVERIFY(!idOf(selected).isEmpty());
 }
 
 void tst_KivDravoGui_TreeModel::indexOutsideTheModelIsInvalid_data()
@@ -610,9 +681,6 @@ void tst_KivDravoGui_TreeModel::modelTesterOnSampleDocument()
     KivDravoGui_TreeModel model;
     checker(&model);
     model.setDravoContents(contents);
-    // The checker needs every slot filled; the sample's row indexes 0, 2, 1
-    // leave none empty.
-    QCOMPARE(gapsBelow(model.getRootItem()), 0);
 
     QCOMPARE(childIds(model), (QStringList{"uart0", "clkgen", "Unused modules", "spi1"}));
     QCOMPARE(childIds(model, model.index(0, 0)),
@@ -648,7 +716,6 @@ void tst_KivDravoGui_TreeModel::modelTesterOnGeneratedDocuments()
     checker(&model);
     checker(&proxy);
     model.setDravoContents(contents);
-    QCOMPARE(gapsBelow(model.getRootItem()), 0);
     QVERIFY(model.rowCount() > 0);
 
     // Every row reachable through indexes is a row of the item map.
@@ -661,6 +728,8 @@ void tst_KivDravoGui_TreeModel::modelTesterOnGeneratedDocuments()
             const QModelIndex index = model.index(row, 0, parent);
             QVERIFY(index.isValid());
             QCOMPARE(model.parent(index), parent);
+            if (idOf(index).isEmpty())
+                continue; // a gap
             ++reachable;
             pending.push_back(index);
         }

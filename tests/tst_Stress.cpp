@@ -131,7 +131,7 @@ QModelIndex lastShownRow(const QTreeView& view)
     QModelIndex parent;
     for (;;) {
         int row = model->rowCount(parent) - 1;
-        while (row >= 0 && !model->index(row, 0, parent).isValid())
+        while (row >= 0 && model->index(row, 0, parent).flags() == Qt::NoItemFlags)
             --row; // a gap slot
         if (row < 0)
             return parent;

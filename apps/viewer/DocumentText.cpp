@@ -74,8 +74,8 @@ QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model)
             continue;
         }
         const QModelIndex first = model.index(level.next++, 0, level.parent);
-        if (!first.isValid())
-            continue; // a gap slot
+        if (first.flags() == Qt::NoItemFlags)
+            continue; // a gap slot, or no row at all
         rows.append(first);
         if (model.rowCount(first) > 0)
             stack.push_back(Level{first, 0});

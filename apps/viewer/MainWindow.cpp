@@ -247,7 +247,7 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     if (!m_view->selectionModel()->hasSelection()) {
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex first = model->index(row, 0);
-            if (first.isValid()) { // not a gap slot
+            if (first.flags() != Qt::NoItemFlags) { // not a gap slot
                 m_view->setCurrentIndex(first);
                 break;
             }

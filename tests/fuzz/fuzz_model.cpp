@@ -2,9 +2,8 @@
 // whether the rest is XML text as it comes, or drives a generator of
 // documents with nesting, row indexes (far, negative, repeated, not numbers),
 // duplicate and missing attributes and odd view types. Each document goes
-// through setDravoContents (checked by QAbstractItemModelTester when no row
-// has a gap), data() for every role and cell, edits, a drag of every cell,
-// clear() and destruction.
+// through setDravoContents (checked by QAbstractItemModelTester), data() for
+// every role and cell, edits, a drag of every cell, clear() and destruction.
 
 #include "FuzzSupport.h"
 
@@ -117,24 +116,7 @@ std::string generatedSet(FuzzedDataProvider& input, int depth, int& budget)
     return xml + "</SET>";
 }
 
-// True when some row below \a item has an empty slot among its siblings.
-bool hasGaps(const KivDravoGui_TreeItem* item)
-{
-    std::vector<const KivDravoGui_TreeItem*> pending{item};
-    while (!pending.empty()) {
-        const KivDravoGui_TreeItem* row = pending.back();
-        pending.pop_back();
-        for (unsigned i = 0; i < row->getSubRowCount(); ++i) {
-            const KivDravoGui_TreeItem* sub = row->getSubRow(static_cast<int>(i));
-            if (!sub)
-                return true;
-            pending.push_back(sub);
-        }
-    }
-    return false;
-}
-
-// Every index reached from the root, gaps skipped; each is checked on the way.
+// Every index reached from the root, gaps included; each is checked on the way.
 QModelIndexList allIndexes(const KivDravoGui_TreeModel& model)
 {
     QModelIndexList indexes;
@@ -142,17 +124,27 @@ QModelIndexList allIndexes(const KivDravoGui_TreeModel& model)
     const int columns = model.columnCount();
     while (!parents.isEmpty()) {
         const QModelIndex parent = parents.takeLast();
+        const KivDravoGui_TreeItem* parentRow = parent.isValid()
+            ? static_cast<const KivDravoGui_TreeItem*>(parent.internalPointer())
+            : model.getRootItem();
         const int rows = model.rowCount(parent);
         for (int row = 0; row < rows; ++row) {
+            const bool gap = !parentRow->getSubRow(row);
             for (int column = 0; column < columns; ++column) {
                 const QModelIndex index = model.index(row, column, parent);
-                if (!index.isValid())
-                    continue;
+                FUZZ_CHECK(index.isValid());
                 FUZZ_CHECK(index.internalPointer() != nullptr);
                 FUZZ_CHECK(model.parent(index) == parent);
                 indexes.append(index);
-                if (column == 0)
+                if (gap) {
+                    // A gap is no row.
+                    FUZZ_CHECK(model.flags(index) == Qt::NoItemFlags);
+                    FUZZ_CHECK(!model.data(index, Qt::DisplayRole).isValid());
+                    FUZZ_CHECK(!model.getVariableAtIndex(index, Qt::DisplayRole));
+                    FUZZ_CHECK(model.rowCount(index) == 0);
+                } else if (column == 0) {
                     parents.append(index);
+                }
             }
         }
         // Indexes beyond the ends are invalid.
@@ -188,16 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromBuffer(xml.c_str());
 
     {
-        // Is the document gap-free? Only such a document is a proper Qt model.
-        KivDravoGui_TreeModel probe;
-        probe.setDravoContents(contents);
-        if (!hasGaps(probe.getRootItem())) {
-            KivDravoGui_TreeModel checked;
-            QAbstractItemModelTester tester(&checked, QAbstractItemModelTester::FailureReportingMode::Fatal);
-            checked.setDravoContents(contents);
-            checked.clear();
-            checked.setDravoContents(contents);
-        }
+        KivDravoGui_TreeModel checked;
+        QAbstractItemModelTester tester(&checked, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        checked.setDravoContents(contents);
+        checked.clear();
+        checked.setDravoContents(contents);
     }
 
     std::unique_ptr<KivDravoGui_TreeModel> model(new KivDravoGui_TreeModel);
