@@ -115,6 +115,12 @@ public:
     /// The flag last given to setProcessRunning(); false at first.
     bool getProcessRunning() override;
 
+Q_SIGNALS:
+    /// Emitted at the end of every setDravoContents() with the new model, once
+    /// it is shown in the view with the panel's delegate: the moment for a
+    /// host to put its proxy, its delegate and its connections back.
+    void modelReplaced(KivDravoGui::KivDravoGui_TreeModel* model);
+
 protected Q_SLOTS:
     /// Shows on the expand button what a click would do next: collapse when
     /// \a checked, expand otherwise. The view is not touched.

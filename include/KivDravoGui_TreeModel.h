@@ -130,6 +130,13 @@ public:
     bool needsUpdate();
     void setIsCurrent(bool current);
 
+Q_SIGNALS:
+    /// Emitted once by setData(), after dataChanged(), when the write changed
+    /// the cell's ATTR_VALUE: \a oldValue is a null string when the attribute
+    /// was absent. \a index is this model's, also for an edit made through a
+    /// proxy. Not emitted for a refused write or for an unchanged value.
+    void valueWritten(const QModelIndex& index, const QString& oldValue, const QString& newValue);
+
 protected:
     /// Receives the texts of a drop; does nothing.
     virtual void _handleDropEvent(QStringList texts);

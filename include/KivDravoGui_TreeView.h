@@ -5,6 +5,7 @@
 
 #include <Sova/StringBase.h>
 
+#include <QByteArray>
 #include <QMap>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -152,6 +153,18 @@ public:
     /// The tree-model index of the cell in the row of \a index and the column
     /// whose header text is \a key; invalid when there is none.
     QModelIndex findKeyIndex(QString key, QModelIndex index);
+
+    // saving and restoring the arrangement
+    /// The arrangement that recordViewHeaders(), recordViewStates() and
+    /// recordViewStatus() record, as bytes: a fixed magic, a format version and
+    /// the settings element as UTF-8 XML (docs/view-settings.md). Changes
+    /// nothing and creates no model; an unchanged view gives the same bytes.
+    QByteArray saveState();
+    /// Applies a saveState() as setViewHeaders(), setViewStates() and
+    /// applyViewSettings() do, then sets the recorded scroll positions. False,
+    /// changing nothing, for empty, cut-short, damaged or foreign data and when
+    /// the view has no tree model.
+    bool restoreState(const QByteArray& state);
 
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its

@@ -13,7 +13,13 @@
 #include <QString>
 #include <QStyleOptionViewItem>
 
+#include <boost/shared_ptr.hpp>
+
 class QWidget;
+
+namespace Tessel {
+class TesselElement;
+}
 
 namespace KivDravoGui {
 
@@ -61,6 +67,20 @@ public:
     /// As above, for a constant index such as a view's currentIndex().
     static QStyleOptionViewItem getComponentStyleOption(const QModelIndex& index,
                                                         const QStyleOptionViewItem& option);
+
+    // documents and installed files
+    /// Reads the contents document at \a path (encoded for the file system as
+    /// QFile::encodeName() does). Null on failure, with \a errorText (may be
+    /// null) set: the XML layer's "LINE:COLUMN: what" for a malformed file, a
+    /// plain text for a missing or unreadable one or for a root that is not a
+    /// set element. Touches no widget: callable from any thread.
+    static boost::shared_ptr<Tessel::TesselElement> readContents(const QString& path,
+                                                                 QString* errorText = nullptr);
+    /// The folder that, named by "VANTIR", makes the installed pictures found
+    /// under the default image directory "data/kemgui/img": found beside the
+    /// installed library's own file at every call. Empty where there is none,
+    /// as for a library in its build tree.
+    static QString installedImageRoot();
 
 private:
     static QImage _loadImage(const char* name, const char* subDir);

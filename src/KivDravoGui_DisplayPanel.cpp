@@ -78,6 +78,7 @@ void KivDravoGui_DisplayPanel::setDravoContents(boost::shared_ptr<Tessel::Tessel
         treeView->setModel(treeModel);
         treeView->setItemDelegate(itemDelegate);
     }
+    emit modelReplaced(treeModel);
 }
 
 KivDravoGui_TreeView* KivDravoGui_DisplayPanel::getTreeView()

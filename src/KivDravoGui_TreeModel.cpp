@@ -278,8 +278,16 @@ bool KivDravoGui_TreeModel::_setVariantAtIndex(const QModelIndex& index, const Q
     Tessel::TesselElement* variable = getVariableAtIndex(index, role);
     if (!variable)
         return false;
-    Attributes::set(variable, KivDravoXML::ATTR_VALUE, value.toString());
+    // The old value is copied: writing the attribute may free its text.
+    const char* before = variable->getAttribute(KivDravoXML::ATTR_VALUE);
+    const bool hadValue = before != nullptr;
+    const QByteArray oldBytes(hadValue ? before : "");
+    const QString newValue = value.toString();
+    const QByteArray newBytes = newValue.toUtf8();
+    variable->setAttribute(KivDravoXML::ATTR_VALUE, newBytes.constData());
     emit dataChanged(index, index);
+    if (!hadValue || oldBytes != newBytes)
+        emit valueWritten(index, hadValue ? QString::fromUtf8(oldBytes) : QString(), newValue);
     return true;
 }
 

@@ -20,10 +20,12 @@
 #include <Sova/StringBase.h>
 #include <Sova/UT_STR.h>
 #include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDataStream>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -856,6 +858,19 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
     }
 }
 
+namespace {
+
+// Sets the scroll bars to the positions recorded in \a settings, the vertical one first.
+void setScrollPositions(QScrollBar* vertical, QScrollBar* horizontal, Tessel::TesselElement* settings)
+{
+    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_VSCROLL))
+        vertical->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
+    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_HSCROLL))
+        horizontal->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
+}
+
+} // namespace
+
 void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
 {
     KivDravoGui_TreeModel* tree = _viewTreeModel();
@@ -924,10 +939,7 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
     // recorded positions are not cut down to stale ranges.
     executeDelayedItemsLayout();
     updateGeometries();
-    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_VSCROLL))
-        verticalScrollBar()->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
-    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_HSCROLL))
-        horizontalScrollBar()->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
+    setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings);
 }
 
 void KivDravoGui_TreeView::setViewStatus(Tessel::TesselElement* settings)
@@ -998,6 +1010,69 @@ void KivDravoGui_TreeView::applyFilterSettings()
     });
     hiding.finish();
     Sova_MsgManData::debugStub("Applied Filter Settings\n");
+}
+
+// saving and restoring the arrangement
+
+namespace {
+
+// The layout of a saved state: magic, version, then the settings element as
+// UTF-8 XML, in the byte order and sizes of Qt 5.15's data streams whichever Qt runs.
+const quint32 stateMagic = 0x4B445653; // "KDVS"
+const quint32 stateVersion = 1;
+const char* const stateTag = "VIEW";
+
+} // namespace
+
+QByteArray KivDravoGui_TreeView::saveState()
+{
+    boost::shared_ptr<Tessel::TesselElement> settings = Tessel::TesselInterface::createElement(stateTag);
+    if (KivDravoGui_TreeModel* tree = _viewTreeModel()) {
+        recordViewHeaders(settings.get());
+        // recordViewStates() reads the contents through getDravoContents(),
+        // which would give a view without a delegate of its own the library's.
+        if (hasOwnDelegate(this))
+            recordViewStates(settings.get());
+        else if (Tessel::TesselElement* contents = tree->getDravoContents())
+            getExpandedSets(settings.get(), contents);
+        recordViewStatus(settings.get());
+    }
+    const Sova::StringBase<char> xml = Tessel::TesselInterface::writeToBuffer(settings);
+
+    QByteArray state;
+    QDataStream stream(&state, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << stateMagic << stateVersion << QByteArray(xml.c_str());
+    return state;
+}
+
+bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
+{
+    if (!_viewTreeModel())
+        return false;
+    QDataStream stream(state);
+    stream.setVersion(QDataStream::Qt_5_15);
+    quint32 magic = 0;
+    quint32 version = 0;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok || magic != stateMagic || version != stateVersion)
+        return false;
+    QByteArray xml;
+    stream >> xml;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd() || xml.isEmpty() || xml.contains('\0'))
+        return false;
+    boost::shared_ptr<Tessel::TesselElement> settings = Tessel::TesselInterface::readFromBuffer(xml.constData());
+    if (!settings || !equalText(settings->getTag(), stateTag))
+        return false;
+
+    setViewHeaders(settings.get());
+    setViewStates(settings.get());
+    applyViewSettings(settings.get());
+    // Opening rows and scrolling to the selection moved the scroll bars.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings.get());
+    return true;
 }
 
 } // namespace KivDravoGui

@@ -4,6 +4,7 @@
 #include "KivDravoGui_ColourText_p.h"
 #include "KivDravoGui_DisplayPanel.h"
 #include "KivDravoGui_ImageFiles_p.h"
+#include "KivDravoGui_ImageRoot_p.h"
 #include "KivDravoGui_Proxy_p.h"
 
 #include <Gui/Fenn/ImageManager.h>
@@ -11,11 +12,18 @@
 #include <Sova/File.h>
 #include <Sova/FileName.h>
 #include <Sova/MsgManData.h>
+#include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselInterface.h>
 
 #include <QBrush>
+#include <QFile>
 #include <QPalette>
 
 #include <new>
+#include <string>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace KivDravoGui {
 
@@ -124,6 +132,46 @@ QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(const QModelInde
 {
     QModelIndex copy(index);
     return getComponentStyleOption(copy, option);
+}
+
+boost::shared_ptr<Tessel::TesselElement> KivDravoGui_Utils::readContents(const QString& path, QString* errorText)
+{
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return boost::shared_ptr<Tessel::TesselElement>();
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name given"));
+    const QByteArray name = QFile::encodeName(path);
+    // Only regular files: reading a pipe or a device could wait for ever.
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return fail(QStringLiteral("%1: no such file").arg(path));
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("%1: not a regular file").arg(path));
+    std::string error;
+    boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromFile(name.constData(), &error);
+    if (!contents) {
+        // The layer gives 0:0 when it could not read the file at all.
+        if (error.compare(0, 4, "0:0:") == 0)
+            return fail(QStringLiteral("%1: cannot be read (%2)").arg(path, QString::fromUtf8(error.c_str() + 4).trimmed()));
+        return fail(QString::fromUtf8(error.c_str()));
+    }
+    // The model's own test of the root, which shows any other root as an empty view.
+    const char* tag = contents->getTag();
+    if (Sova::StringBase<char>(tag).Compare(KivDravo::KivDravoXML::TAG_SET, 1) != 0)
+        return fail(QStringLiteral("the root element is <%1>, not a set").arg(QString::fromUtf8(tag ? tag : "")));
+    return contents;
+}
+
+QString KivDravoGui_Utils::installedImageRoot()
+{
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&KivDravoGui_Utils::installedImageRoot), &info) || !info.dli_fname)
+        return QString();
+    return ImageRoot::beside(QFile::decodeName(info.dli_fname), QStringLiteral(KIVDRAVO_IMAGE_ROOT_FROM_LIBDIR),
+                             QString::fromUtf8(ImageFiles::defaultDir));
 }
 
 } // namespace KivDravoGui

@@ -220,11 +220,16 @@ void tst_KivDravoGui_DisplayPanel::constructionBuildsLayoutsAndChildren()
              QStringLiteral("KivDravoGui::KivDravoGui_DisplayPanel"));
     const QMetaObject* meta = panel.metaObject();
     QStringList slotNames;
+    QStringList signalNames;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        QCOMPARE(meta->method(i).methodType(), QMetaMethod::Slot);
-        slotNames << QString::fromLatin1(meta->method(i).methodSignature());
+        const QMetaMethod method = meta->method(i);
+        QVERIFY(method.methodType() == QMetaMethod::Slot || method.methodType() == QMetaMethod::Signal);
+        (method.methodType() == QMetaMethod::Slot ? slotNames : signalNames)
+            << QString::fromLatin1(method.methodSignature());
     }
     QCOMPARE(slotNames, (QStringList{QStringLiteral("toggleTreeNodes(bool)"), QStringLiteral("toggleView()")}));
+    // The one signal is the host's convenience beside the panel's own operations.
+    QCOMPARE(signalNames, QStringList{QStringLiteral("modelReplaced(KivDravoGui::KivDravoGui_TreeModel*)")});
 
     // Main layout: the button row only; button row: view box, expand box, stretch 10.
     QVBoxLayout* mainLayout = qobject_cast<QVBoxLayout*>(panel.layout());

@@ -4,10 +4,10 @@
 //
 //   embedding FILE [--check]
 //
-// The arrangement is recorded into FILE.view.xml when the program quits and
-// restored when it starts. --check needs no user: without FILE.view.xml it
-// edits a value, collapses a module, selects a row, hides a column, saves and
-// quits; with it, it checks that all of that came back and exits with 1 if not.
+// The arrangement is saved into FILE.view when the program quits and restored
+// when it starts. --check needs no user: without FILE.view it edits a value,
+// collapses a module, selects a row, hides a column, saves and quits; with it,
+// it checks that all of that came back and exits with 1 if not.
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTimer>
@@ -71,19 +72,21 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString path = arguments.at(1);
-    const QString settingsPath = path + QStringLiteral(".view.xml");
+    const QString statePath = path + QStringLiteral(".view");
     const bool check = arguments.contains(QStringLiteral("--check"));
+    const bool firstRun = !QFile::exists(statePath);
 
-    std::string error;
-    Document contents = Tessel::TesselInterface::readFromFile(fileName(path).constData(), &error);
+    // The pictures that came with the library, unless the environment names others.
+    const bool ownPictures = qEnvironmentVariableIsEmpty("VANTIR");
+    if (ownPictures)
+        qputenv("VANTIR", KivDravoGui_Utils::installedImageRoot().toLocal8Bit());
+
+    QString error;
+    Document contents = KivDravoGui_Utils::readContents(path, &error);
     if (!contents) {
-        std::fprintf(stderr, "embedding: %s: %s\n", fileName(path).constData(), error.c_str());
+        std::fprintf(stderr, "embedding: %s\n", error.toUtf8().constData());
         return 1;
     }
-    // The arrangement of the last run, if there was one.
-    Document settings;
-    if (QFile::exists(settingsPath))
-        settings = Tessel::TesselInterface::readFromFile(fileName(settingsPath).constData(), &error);
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -103,45 +106,42 @@ int main(int argc, char** argv)
     // document's marks are applied once more.
     QObject::connect(filter, &QLineEdit::textChanged, view, [view] { view->applyViewSettings(); });
 
-    // setDravoContents() gives the view a new model: the proxy goes over it
-    // and into the view again, with the connections to the model.
+    // Every setDravoContents() gives the view a new model and the panel's
+    // delegate: the proxy goes over the new model and into the view again,
+    // with the connections to the model.
+    QObject::connect(panel, &KivDravoGui_DisplayPanel::modelReplaced, [&](KivDravoGui_TreeModel* model) {
+        proxy.setSourceModel(model);
+        view->setModel(&proxy);
+        QObject::connect(model, &KivDravoGui_TreeModel::valueWritten,
+                         [](const QModelIndex& index, const QString& oldValue, const QString& newValue) {
+                             std::printf("edited row %d, column %d: %s -> %s\n", index.row(), index.column(),
+                                         oldValue.toUtf8().constData(), newValue.toUtf8().constData());
+                         });
+    });
     panel->setDravoContents(contents);
     KivDravoGui_TreeModel* model = panel->getTreeModel();
-    proxy.setSourceModel(model);
-    view->setModel(&proxy);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, [](const QModelIndex& index) {
-        std::printf("edited row %d, column %d: %s\n", index.row(), index.column(),
-                    index.data().toString().toUtf8().constData());
-    });
 
-    // Columns, then the recorded expanded sets into the document, then the
-    // view's rows and selection from the document. Without a recording the
-    // document's own marks are applied: a view shows every row collapsed until then.
-    if (settings) {
-        view->setViewHeaders(settings.get());
-        view->setViewStates(settings.get());
-        view->applyViewSettings(settings.get());
-    } else {
+    // The arrangement of the last run. Without one, the document's own marks
+    // are applied: until then a new model shows every row collapsed.
+    QFile state(statePath);
+    if (!state.open(QIODevice::ReadOnly) || !view->restoreState(state.readAll()))
         view->applyViewSettings();
-    }
 
     auto save = [&] {
-        if (!Tessel::TesselInterface::writeToFile(contents, fileName(path).constData(), &error))
-            std::fprintf(stderr, "embedding: not saved: %s\n", error.c_str());
+        std::string failure;
+        if (!Tessel::TesselInterface::writeToFile(contents, fileName(path).constData(), &failure))
+            std::fprintf(stderr, "embedding: not saved: %s\n", failure.c_str());
     };
     QObject::connect(new QShortcut(QKeySequence::Save, &window), &QShortcut::activated, save);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
-        Document record = Tessel::TesselInterface::createElement("VIEW");
-        view->recordViewHeaders(record.get());
-        view->recordViewStates(record.get());
-        view->recordViewStatus(record.get());
-        if (!Tessel::TesselInterface::writeToFile(record, fileName(settingsPath).constData(), &error))
-            std::fprintf(stderr, "embedding: arrangement not kept: %s\n", error.c_str());
+        QSaveFile file(statePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(view->saveState()) < 0 || !file.commit())
+            std::fprintf(stderr, "embedding: arrangement not kept: %s\n", file.errorString().toUtf8().constData());
     });
 
     const int value = model->getColumnIndex(QStringLiteral("Value"));
     const int unit = model->getColumnIndex(QStringLiteral("Unit"));
-    if (check && !settings) {
+    if (check && firstRun) {
         QTimer::singleShot(0, &window, [&] {
             proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("7"));
             view->collapse(cellOf(model, &proxy, "clkgen"));
@@ -161,6 +161,8 @@ int main(int argc, char** argv)
                                    cellOf(model, &proxy, "uart0.baud").row(), cellOf(model, &proxy, "uart0")),
                                "the selected row");
             restored &= expect(view->isColumnHidden(unit), "the hidden column");
+            restored &= expect(!ownPictures || !cellOf(model, &proxy, "uart0").data(Qt::DecorationRole).isNull(),
+                               "the installed pictures");
             std::printf("embedding: %s\n", restored ? "everything came back" : "something was lost");
             app.exit(restored ? 0 : 1);
         });
