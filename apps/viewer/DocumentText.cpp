@@ -1,6 +1,7 @@
 #include "DocumentText.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -8,7 +9,10 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace KivDravoViewer {
 
@@ -24,16 +28,6 @@ QString flattened(QString text)
     return text;
 }
 
-int depthOf(QModelIndex index)
-{
-    int depth = 0;
-    while (index.parent().isValid()) {
-        index = index.parent();
-        ++depth;
-    }
-    return depth;
-}
-
 // Position of a row among all rows: the rows numbers from the top level down.
 QVector<int> pathOf(QModelIndex index)
 {
@@ -43,6 +37,18 @@ QVector<int> pathOf(QModelIndex index)
         index = index.parent();
     }
     return path;
+}
+
+// Deeper rows are not indented further, so that a line stays short at any depth.
+const int kIndentedLevels = 32;
+
+// The indentation of a row \a depth levels down; below the indented levels
+// the level's number stands in for the rest.
+QString indentation(int depth)
+{
+    if (depth <= kIndentedLevels)
+        return QString(depth * 2, QLatin1Char(' '));
+    return QString(kIndentedLevels * 2, QLatin1Char(' ')) + QStringLiteral("[%1] ").arg(depth);
 }
 
 } // namespace
@@ -58,56 +64,64 @@ QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
     return text;
 }
 
-QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model)
+void forEachRowInDisplayOrder(const QAbstractItemModel& model,
+                               const std::function<void(const QModelIndex&, int)>& visit)
 {
-    QVector<QModelIndex> rows;
     struct Level
     {
         QModelIndex parent;
         int next;
+        int count;
     };
-    std::vector<Level> stack{Level{QModelIndex(), 0}};
+    std::vector<Level> stack{Level{QModelIndex(), 0, model.rowCount()}};
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next >= model.rowCount(level.parent)) {
+        if (level.next >= level.count) {
             stack.pop_back();
             continue;
         }
         const QModelIndex first = model.index(level.next++, 0, level.parent);
         if (first.flags() == Qt::NoItemFlags)
             continue; // a gap slot, or no row at all
-        rows.append(first);
-        if (model.rowCount(first) > 0)
-            stack.push_back(Level{first, 0});
+        visit(first, static_cast<int>(stack.size()) - 1);
+        const int children = model.rowCount(first);
+        if (children > 0)
+            stack.push_back(Level{first, 0, children});
     }
+}
+
+QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model)
+{
+    QVector<QModelIndex> rows;
+    forEachRowInDisplayOrder(model, [&rows](const QModelIndex& row, int) { rows.append(row); });
     return rows;
 }
 
 void dumpTable(const QAbstractItemModel& model, QTextStream& out)
 {
     const int columns = model.columnCount();
-    const QVector<QModelIndex> rows = rowsInDisplayOrder(model);
-    std::vector<QStringList> lines;
-    lines.reserve(static_cast<std::size_t>(rows.size()) + 1);
-
     QStringList headers;
     for (int column = 0; column < columns; ++column)
         headers << flattened(model.headerData(column, Qt::Horizontal).toString());
-    lines.push_back(headers);
-    for (const QModelIndex& row : rows) {
+    auto cellsOf = [&](const QModelIndex& row, int depth) {
         QStringList cells;
         for (int column = 0; column < columns; ++column)
             cells << flattened(cellText(model, row.siblingAtColumn(column)));
         if (!cells.isEmpty())
-            cells[0].prepend(QString(depthOf(row) * 2, QLatin1Char(' ')));
-        lines.push_back(cells);
-    }
+            cells[0].prepend(indentation(depth));
+        return cells;
+    };
 
+    // One pass for the column widths and one for the lines, so that no more
+    // than a line is held at a time.
     std::vector<int> widths(static_cast<std::size_t>(columns), 0);
-    for (const QStringList& line : lines) {
+    auto widen = [&](const QStringList& line) {
         for (int column = 0; column < columns; ++column)
             widths[column] = std::max(widths[column], static_cast<int>(line[column].size()));
-    }
+    };
+    widen(headers);
+    forEachRowInDisplayOrder(model, [&](const QModelIndex& row, int depth) { widen(cellsOf(row, depth)); });
+
     auto writeLine = [&](const QStringList& line) {
         QString text;
         for (int column = 0; column < columns; ++column) {
@@ -117,13 +131,12 @@ void dumpTable(const QAbstractItemModel& model, QTextStream& out)
         }
         out << text << '\n';
     };
-    writeLine(lines.front());
+    writeLine(headers);
     QStringList rule;
     for (int column = 0; column < columns; ++column)
         rule << QString(widths[column], QLatin1Char('-'));
     out << rule.join(QStringLiteral("-+-")) << '\n';
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        writeLine(lines[i]);
+    forEachRowInDisplayOrder(model, [&](const QModelIndex& row, int depth) { writeLine(cellsOf(row, depth)); });
 }
 
 QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>& rows,
@@ -183,6 +196,24 @@ QString describeReadError(const QString& path, const std::string& error)
     if (match.captured(1) == QLatin1String("0"))
         return QStringLiteral("%1: %2").arg(path, match.captured(3));
     return QStringLiteral("%1:%2:%3: %4").arg(path, match.captured(1), match.captured(2), match.captured(3));
+}
+
+QString describeNotRegularFile(const QString& path)
+{
+    struct stat status;
+    // stat() follows a link to what it names and opens nothing.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return QString();
+    QString kind = QStringLiteral("a special file");
+    if (S_ISDIR(status.st_mode))
+        kind = QStringLiteral("a folder");
+    else if (S_ISFIFO(status.st_mode))
+        kind = QStringLiteral("a FIFO");
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        kind = QStringLiteral("a device");
+    else if (S_ISSOCK(status.st_mode))
+        kind = QStringLiteral("a socket");
+    return QStringLiteral("%1: not a regular file (%2)").arg(path, kind);
 }
 
 } // namespace KivDravoViewer

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <string>
 
 class QAbstractItemModel;
@@ -16,12 +17,20 @@ namespace KivDravoViewer {
 /// The text a cell shows: its display text, preceded by "[x]" or "[ ]" for a check box.
 QString cellText(const QAbstractItemModel& model, const QModelIndex& index);
 
+/// Calls \a visit with every row of \a model in display order (depth first,
+/// gap slots left out) as a column-0 index, and its depth (0 for top rows).
+/// Does not recurse, so any depth of nesting is fine.
+void forEachRowInDisplayOrder(const QAbstractItemModel& model,
+                              const std::function<void(const QModelIndex&, int)>& visit);
+
 /// Every row of \a model in display order (depth first, gap slots left out),
 /// as column-0 indexes. Does not recurse, so any depth of nesting is fine.
 QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model);
 
 /// Writes the rows of \a model as a text table: a header line, a rule, then
-/// one line per row, nested rows indented, columns padded to a common width.
+/// one line per row, nested rows indented (32 levels at most, deeper rows
+/// show their level as "[N] "), columns padded to a common width. Holds one
+/// line at a time, whatever the number of rows.
 void dumpTable(const QAbstractItemModel& model, QTextStream& out);
 
 /// Tab-separated text of \a rows (column-0 indexes, in the order given) over
@@ -39,5 +48,10 @@ QString selectedRowsText(const QTreeView& view, int* rows);
 /// "FILE:LINE:COLUMN: description"; "FILE: description" when the file could
 /// not be read at all.
 QString describeReadError(const QString& path, const std::string& error);
+
+/// "FILE: not a regular file (a FIFO)" and the like for a path that is there
+/// but cannot be read as a document (reading a FIFO would wait for a writer);
+/// empty for a regular file, or one that is not there.
+QString describeNotRegularFile(const QString& path);
 
 } // namespace KivDravoViewer

@@ -49,6 +49,11 @@ void settle(int milliseconds)
 
 int dump(const QString& file)
 {
+    const QString special = describeNotRegularFile(file);
+    if (!special.isEmpty()) {
+        std::fprintf(stderr, "%s\n", special.toLocal8Bit().constData());
+        return 1;
+    }
     std::string error;
     const boost::shared_ptr<Tessel::TesselElement> document =
         Tessel::TesselInterface::readFromFile(QFile::encodeName(file).constData(), &error);

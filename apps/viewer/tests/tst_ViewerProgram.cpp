@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class tst_ViewerProgram : public QObject
 {
     Q_OBJECT
@@ -123,7 +125,7 @@ void tst_ViewerProgram::dumpPrintsTheRows()
 
 void tst_ViewerProgram::failuresAreReported_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // FILE stands for the file made by the test
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for the file made by the test, PIPE a FIFO, FOLDER a folder
     QTest::addColumn<QByteArray>("content");    // null: no such file
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error");         // FILE stands for the file's path
@@ -132,6 +134,10 @@ void tst_ViewerProgram::failuresAreReported_data()
                                            << 1 << "FILE:2:";
     QTest::newRow("screenshot, missing file")
         << QStringList{"FILE", "--screenshot", "PICTURE"} << QByteArray() << 1 << "FILE: cannot open file";
+    QTest::newRow("dump, a FIFO") << QStringList{"PIPE", "--dump"} << QByteArray() << 1
+                                  << "PIPE: not a regular file (a FIFO)";
+    QTest::newRow("dump, a folder") << QStringList{"FOLDER", "--dump"} << QByteArray() << 1
+                                    << "FOLDER: not a regular file (a folder)";
     QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << 2 << "unknown option --colour";
 }
 
@@ -149,13 +155,20 @@ void tst_ViewerProgram::failuresAreReported()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
+    // A FIFO nobody writes to would keep a reader waiting.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     arguments.replaceInStrings(QStringLiteral("FILE"), file);
     arguments.replaceInStrings(QStringLiteral("PICTURE"), picture);
+    arguments.replaceInStrings(QStringLiteral("PIPE"), fifo);
+    arguments.replaceInStrings(QStringLiteral("FOLDER"), dir.path());
 
     const Run result = run(arguments, offscreen());
     QCOMPARE(result.exitCode, exitCode);
     const QString err = QString::fromLocal8Bit(result.err);
-    QVERIFY2(err.contains(error.replace(QStringLiteral("FILE"), file)), qPrintable(err));
+    error.replace(QStringLiteral("FILE"), file).replace(QStringLiteral("PIPE"), fifo);
+    error.replace(QStringLiteral("FOLDER"), dir.path());
+    QVERIFY2(err.contains(error), qPrintable(err));
     QVERIFY(!QFile::exists(picture));
 }
 

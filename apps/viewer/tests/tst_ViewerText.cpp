@@ -21,6 +21,7 @@ private slots:
     void badArgumentsAreRefused();
 
     void dumpIsAlignedTableInDisplayOrder();
+    void dumpIndentsAtMost32Levels();
     void tabSeparatedKeepsOneLinePerRow();
     void readErrorNamesFileLineAndColumn_data();
     void readErrorNamesFileLineAndColumn();
@@ -136,6 +137,36 @@ void tst_ViewerText::dumpIsAlignedTableInDisplayOrder()
         QStringLiteral("Beta   |               | [ ]"),
     };
     QCOMPARE(text, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void tst_ViewerText::dumpIndentsAtMost32Levels()
+{
+    // Rows nested 40 deep, each one named after its level, then a top row.
+    const int levels = 40;
+    QByteArray xml = "<SET ID=\"root\">";
+    for (int level = 0; level < levels; ++level)
+        xml += "<SET><VARIABLE VIEWDISP=\"Name\" VALUE=\"r" + QByteArray::number(level) + "\"/>";
+    xml += QByteArray("</SET>").repeated(levels);
+    xml += "<SET><VARIABLE VIEWDISP=\"Name\" VALUE=\"top\"/><VARIABLE VIEWDISP=\"Note\" VALUE=\"n\"/></SET></SET>";
+    const boost::shared_ptr<Tessel::TesselElement> document = Tessel::TesselInterface::readFromBuffer(xml.constData());
+    QVERIFY(document);
+    KivDravoGui::KivDravoGui_TreeModel model;
+    model.setDravoContents(document);
+
+    QString text;
+    QTextStream out(&text);
+    dumpTable(model, out);
+    out.flush();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + levels + 1 + 1);
+    const QString deepest = QString(64, QLatin1Char(' ')) + QStringLiteral("[39] r39");
+    const QString width = QString(deepest.size() - 4, QLatin1Char(' ')); // "Name" is the header
+    QCOMPARE(lines[0], QStringLiteral("Name") + width + QStringLiteral(" | Note"));
+    QCOMPARE(lines[2], QStringLiteral("r0") + QString(deepest.size() - 2, QLatin1Char(' ')) + QStringLiteral(" | "));
+    QVERIFY(lines[2 + 32].startsWith(QString(64, QLatin1Char(' ')) + QStringLiteral("r32 ")));
+    QVERIFY(lines[2 + 33].startsWith(QString(64, QLatin1Char(' ')) + QStringLiteral("[33] r33 ")));
+    QCOMPARE(lines[2 + 39], deepest + QStringLiteral(" | "));
+    QCOMPARE(lines[2 + 40], QStringLiteral("top") + QString(deepest.size() - 3, QLatin1Char(' ')) + QStringLiteral(" | n"));
 }
 
 void tst_ViewerText::tabSeparatedKeepsOneLinePerRow()
