@@ -68,12 +68,15 @@ QString viewerUsage()
 {
     return QStringLiteral(
         "usage: kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]\n"
+        "                       [Qt options]\n"
         "\n"
         "Shows the contents document FILE (default: the sample document) for editing.\n"
         "  --screenshot PNG    render the window into PNG and exit\n"
         "  --size WxH          window size of the screenshot\n"
         "  --dump              print the rows as a text table and exit\n"
-        "  --no-view-settings  neither restore nor keep the arrangement in FILE.view.xml\n");
+        "  --no-view-settings  neither restore nor keep the arrangement in FILE.view.xml\n"
+        "Qt's own options are taken too: -style NAME (wins over View > Theme for the run),\n"
+        "-stylesheet FILE, -platform NAME, -reverse and the others Qt documents.\n");
 }
 
 QString defaultDocument(const QString& applicationDir)

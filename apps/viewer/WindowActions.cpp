@@ -1,5 +1,6 @@
 #include "WindowActions.h"
 
+#include "Appearance.h"
 #include "DroppedTextsDock.h"
 #include "EventLogDock.h"
 #include "ViewerIcons.h"
@@ -121,6 +122,8 @@ void WindowActions::createMenus()
     view->addSeparator();
     view->addAction(m_eventLog->toggleViewAction());
     view->addAction(m_droppedTexts->toggleViewAction());
+    view->addSeparator();
+    view->addMenu(new ThemeMenu(view));
 
     QToolBar* tools = m_window->addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("mainToolBar"));

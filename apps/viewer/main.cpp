@@ -1,6 +1,7 @@
 // kivdravo-viewer: shows a contents document for editing.
 //
-//   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]
+//   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump] [Qt options]
+#include "Appearance.h"
 #include "DocumentText.h"
 #include "MainWindow.h"
 #include "ViewerOptions.h"
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace KivDravoViewer;
@@ -101,6 +103,24 @@ int screenshot(MainWindow& window, const QString& file, const QString& picture, 
 
 int main(int argc, char** argv)
 {
+    // The headless modes must choose their platform before the application
+    // exists; everything else is read once Qt has taken its own options.
+    bool noWindow = false;   // --dump and --help show none
+    bool picture = false;    // drawn on the display when there is one
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        noWindow = noWindow || !std::strcmp(argument, "--dump") || !std::strcmp(argument, "--help")
+            || !std::strcmp(argument, "-h");
+        picture = picture || !std::strcmp(argument, "--screenshot");
+    }
+    if ((noWindow || (picture && !hasDisplay())) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool styleGiven = argumentsNameStyle(argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kivdravo-viewer"));
+    QApplication::setOrganizationName(QStringLiteral("KivDravoGui"));
+
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -115,14 +135,7 @@ int main(int argc, char** argv)
         std::printf("%s", viewerUsage().toLocal8Bit().constData());
         return 0;
     }
-    // The headless modes work without a display.
-    if ((options.dump || (!options.screenshot.isEmpty() && !hasDisplay()))
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kivdravo-viewer"));
-    QApplication::setOrganizationName(QStringLiteral("KivDravoGui"));
     const QString programDir = QApplication::applicationDirPath();
     // The library finds its pictures below the root the environment names.
     if (qEnvironmentVariableIsEmpty("VANTIR_ROQ") && qEnvironmentVariableIsEmpty("VANTIR"))
@@ -139,6 +152,10 @@ int main(int argc, char** argv)
     if (options.dump)
         return dump(file);
 
+    // The user's theme for the window they work with; a style on the command line wins.
+    if (!options.headless() && !styleGiven && storedTheme() != Theme::System)
+        applyTheme(storedTheme());
+
     MainWindow::Settings settings;
     settings.useViewSettings = !options.noViewSettings;
     settings.headless = options.headless();
@@ -146,6 +163,7 @@ int main(int argc, char** argv)
     if (!options.screenshot.isEmpty())
         return screenshot(window, file, options.screenshot, options.size);
 
+    fitToScreen(&window);
     window.show();
     // Opened once the window has its size, so that a recorded pane width fits.
     if (!file.isEmpty())

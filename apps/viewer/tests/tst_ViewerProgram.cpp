@@ -17,6 +17,8 @@ private slots:
     void screenshotIsRequestedSizeAndNotBlank_data();
     void screenshotIsRequestedSizeAndNotBlank();
     void dumpPrintsTheRows();
+    void qtOptionsAreTakenBeforeTheViewers_data();
+    void qtOptionsAreTakenBeforeTheViewers();
     void failuresAreReported_data();
     void failuresAreReported();
 };
@@ -121,6 +123,39 @@ void tst_ViewerProgram::dumpPrintsTheRows()
     QVERIFY(lines[2].startsWith("UART 0 "));
     QVERIFY(result.out.contains("\n  Data bits "));
     QVERIFY(result.out.contains("| \xc3\x97 multiplier ")); // UTF-8 whatever the locale
+}
+
+void tst_ViewerProgram::qtOptionsAreTakenBeforeTheViewers_data()
+{
+    QTest::addColumn<QStringList>("options"); // SHEET stands for a style sheet made by the test
+
+    QTest::newRow("-style") << QStringList{"-style", "fusion"};
+    QTest::newRow("-style=") << QStringList{"-style=fusion"};
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "SHEET"};
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
+}
+
+void tst_ViewerProgram::qtOptionsAreTakenBeforeTheViewers()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("look.qss"));
+    QFile out(sheet);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("QTreeView { color: red; }\n");
+    out.close();
+    options.replaceInStrings(QStringLiteral("SHEET"), sheet);
+
+    const QString document = QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT);
+    const Run dumped = run(options + QStringList{document, QStringLiteral("--dump")}, offscreen());
+    QVERIFY2(dumped.exitCode == 0, dumped.err.constData());
+    QVERIFY(dumped.out.startsWith("Name "));
+
+    const QString picture = dir.filePath(QStringLiteral("shot.png"));
+    const Run drawn = run(QStringList{QStringLiteral("--screenshot"), picture, document} + options, offscreen());
+    QVERIFY2(drawn.exitCode == 0, drawn.err.constData());
+    QVERIFY(QFile::exists(picture));
 }
 
 void tst_ViewerProgram::failuresAreReported_data()
