@@ -198,12 +198,16 @@ QModelIndex ViewerTreeView::cellBeside(const QModelIndex& index, int step) const
 QModelIndex ViewerTreeView::cellBelow(const QModelIndex& index, int rows) const
 {
     QModelIndex cell = index;
-    for (int moved = 0; moved != rows; moved += rows > 0 ? 1 : -1) {
+    QModelIndex walk = index;
+    for (int moved = 0; moved != rows;) {
         // Unlike Qt's own moves, these go onto disabled rows too.
-        const QModelIndex next = rows > 0 ? indexBelow(cell) : indexAbove(cell);
-        if (!next.isValid())
+        walk = rows > 0 ? indexBelow(walk) : indexAbove(walk);
+        if (!walk.isValid())
             break;
-        cell = next;
+        if (walk.flags() == Qt::NoItemFlags)
+            continue; // a slot left empty by the row indexes is no row
+        cell = walk;
+        moved += rows > 0 ? 1 : -1;
     }
     return cell;
 }

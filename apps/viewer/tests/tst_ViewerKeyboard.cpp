@@ -33,6 +33,7 @@ private slots:
     void keysMoveTheCurrentCell_data();
     void keysMoveTheCurrentCell();
     void disabledRowIsReachedReadOnly();
+    void emptySlotIsNoStop();
     void editKeys_data();
     void editKeys();
     void tabCommitsAndMovesToTheNextEditableCell();
@@ -94,12 +95,12 @@ QString attribute(Tessel::TesselElement* element, const char* name)
 // field after it in the focus chain.
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(const char* xml = kDocument)
         : model(&undo)
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         std::string error;
-        document = Tessel::TesselInterface::readFromBuffer(kDocument, &error);
+        document = Tessel::TesselInterface::readFromBuffer(xml, &error);
         model.setDravoContents(document);
         view.setModel(&model);
         auto* layout = new QVBoxLayout(&window);
@@ -281,6 +282,22 @@ void tst_ViewerKeyboard::disabledRowIsReachedReadOnly()
     fixture.press(QStringLiteral("Down"));
     QCOMPARE(fixture.idOf(fixture.view.currentIndex()), QStringLiteral("c"));
     QCOMPARE(selection->selectedRows(Name), QModelIndexList{fixture.cell(QStringLiteral("c"), Name)});
+}
+
+void tst_ViewerKeyboard::emptySlotIsNoStop()
+{
+    // Row indexes 0 and 2: the slot between them holds no row.
+    Fixture fixture(R"(<SET ID="root">
+      <SET ID="first" ROW_INDEX="0"><VARIABLE VIEWDISP="Name" VALUE="one"/></SET>
+      <SET ID="third" ROW_INDEX="2"><VARIABLE VIEWDISP="Name" VALUE="three"/></SET>
+    </SET>)");
+    QVERIFY(fixture.ready());
+    QCOMPARE(fixture.model.rowCount(), 3);
+    fixture.start(QStringLiteral("first"), Name);
+    fixture.press(QStringLiteral("Down"));
+    QCOMPARE(fixture.idOf(fixture.view.currentIndex()), QStringLiteral("third"));
+    fixture.press(QStringLiteral("Up"));
+    QCOMPARE(fixture.idOf(fixture.view.currentIndex()), QStringLiteral("first"));
 }
 
 void tst_ViewerKeyboard::editKeys_data()
