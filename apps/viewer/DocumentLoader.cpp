@@ -56,6 +56,8 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
         result.model->setDravoContents(result.document);
         result.model->moveToThread(callerThread);
     }));
+    // The hash reads the file beside the reader, from the same cached pages.
+    std::unique_ptr<QThread> hasher(QThread::create([&]() { result.fingerprint = fingerprintOf(path); }));
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer slowTimer;
@@ -63,8 +65,10 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
     connect(&slowTimer, &QTimer::timeout, this, &DocumentLoader::slow);
     slowTimer.start(kBusyDelayMs);
     worker->start();
+    hasher->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
+    hasher->wait();
     m_loading = false;
 
     if (!result.document)

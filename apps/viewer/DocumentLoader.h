@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DiskFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -23,6 +25,8 @@ struct LoadedDocument
     ViewerModel* model = nullptr;
     /// Why the file could not be used; empty on success.
     QString error;
+    /// What the file held when it was read.
+    FileFingerprint fingerprint;
 };
 
 /// Reads a contents document and builds its rows on a thread of their own,

@@ -1,5 +1,6 @@
 #include "DocumentSession.h"
 
+#include "DiskFile.h"
 #include "ViewerModel.h"
 
 #include <Tessel/TesselElement.h>
@@ -17,6 +18,7 @@ DocumentSession::DocumentSession(QUndoStack* undoStack, QObject* parent)
     : QObject(parent)
     , m_undoStack(undoStack)
     , m_loader(new DocumentLoader(this))
+    , m_disk(new DiskFile(this))
 {
 }
 
@@ -44,6 +46,7 @@ ViewerModel* DocumentSession::install(const LoadedDocument& loaded, const QStrin
     m_model->setParent(this);
     m_document = loaded.document;
     m_filePath = path;
+    m_disk->watch(path, loaded.fingerprint);
     return previous;
 }
 
@@ -63,6 +66,7 @@ bool DocumentSession::write(const QString& path, QString* error)
         return false;
     }
     m_filePath = path;
+    m_disk->watch(path, fingerprintOf(path));
     m_undoStack->setClean();
     m_marksChanged = false;
     return true;

@@ -15,6 +15,7 @@ class TesselElement;
 
 namespace KivDravoViewer {
 
+class DiskFile;
 class ViewerModel;
 
 /// The open document: its elements, its rows, the file it came from and
@@ -37,6 +38,8 @@ public:
     bool isModified() const;
     /// Rows were hidden or shown again: a change of the document too.
     void setMarksChanged();
+    /// The file on disk, watched for changes by others.
+    DiskFile* disk() const { return m_disk; }
 
     // reading and writing
     /// Reads \a path into a new document without touching the open one.
@@ -54,6 +57,7 @@ public:
 private:
     QUndoStack* m_undoStack;
     DocumentLoader* m_loader;
+    DiskFile* m_disk;
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;
     QString m_filePath;

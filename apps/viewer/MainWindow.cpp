@@ -2,6 +2,7 @@
 
 #include "ButtonDialog.h"
 #include "DetailsPane.h"
+#include "DiskFile.h"
 #include "DocumentSession.h"
 #include "DocumentText.h"
 #include "DroppedTextsDock.h"
@@ -10,6 +11,7 @@
 #include "RecentFiles.h"
 #include "RowFinder.h"
 #include "RowMarks.h"
+#include "ShortcutsDialog.h"
 #include "ViewSettingsFile.h"
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
@@ -104,6 +106,7 @@ void MainWindow::connectActions()
     on("openAction", &MainWindow::slotOpen);
     on("saveAction", [this]() { save(); });
     on("saveAsAction", &MainWindow::slotSaveAs);
+    on("reloadAction", &MainWindow::reload);
     on("quitAction", &QWidget::close);
     on("copyAction", &MainWindow::copySelection);
     on("findAction", [this]() { m_findBar->activate(); });
@@ -112,6 +115,11 @@ void MainWindow::connectActions()
     on("expandAllAction", &MainWindow::expandAll);
     on("collapseAllAction", &MainWindow::collapseAll);
     on("showHiddenRowsAction", &MainWindow::showHiddenRows);
+    on("shortcutsAction", [this]() {
+        auto* dialog = new ShortcutsDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 
     connect(m_view, &ViewerTreeView::hideRowRequested, this,
             [this](const QPersistentModelIndex& index) { hideRow(index); });
@@ -120,6 +128,8 @@ void MainWindow::connectActions()
     connect(m_actions->droppedTexts(), &DroppedTextsDock::payloadDropped, this, &MainWindow::slotPayloadDropped);
     connect(m_recentFiles, &RecentFiles::openRequested, this, &MainWindow::openFile);
     connect(m_session->loader(), &DocumentLoader::slow, this, [this]() { m_actions->setBusy(true); });
+    connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
+    connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
 }
 
 // parts
@@ -190,9 +200,20 @@ bool MainWindow::openFile(const QString& path)
 {
     if (m_session->loader()->isLoading() || path.isEmpty())
         return false;
-    if (!maybeSave())
-        return false;
+    return maybeSave() && loadFile(path);
+}
 
+bool MainWindow::reload()
+{
+    if (m_session->loader()->isLoading() || !document() || filePath().isEmpty())
+        return false;
+    if (isModified() && ask(Question::ReloadWithEdits) != Answer::Reload)
+        return false;
+    return loadFile(filePath());
+}
+
+bool MainWindow::loadFile(const QString& path)
+{
     QElapsedTimer clock;
     clock.start();
     const LoadedDocument loaded = m_session->load(path);
@@ -314,14 +335,39 @@ bool MainWindow::save()
         const QString path = chooseFileToSave();
         return !path.isEmpty() && saveAs(path);
     }
-    return writeDocument(filePath());
+    return saveChecked(filePath());
 }
 
 bool MainWindow::saveAs(const QString& path)
 {
     if (!document() || path.isEmpty())
         return false;
-    return writeDocument(QFileInfo(path).absoluteFilePath());
+    return saveChecked(QFileInfo(path).absoluteFilePath());
+}
+
+bool MainWindow::saveChecked(const QString& path)
+{
+    Answer answer = Answer::Overwrite;
+    if (path == filePath() && m_session->disk()->changedOnDisk())
+        answer = ask(Question::SaveOverChange);
+    else if (isReadOnlyFile(path))
+        answer = ask(Question::SaveReadOnly);
+    switch (answer) {
+    case Answer::Overwrite:
+        return writeDocument(path);
+    case Answer::Reload:
+        loadFile(filePath());
+        return false;
+    case Answer::SaveAs: {
+        const QString other = chooseFileToSave();
+        if (other.isEmpty())
+            return false;
+        // The same file chosen again: the user means to overwrite it.
+        return QFileInfo(other).absoluteFilePath() == path ? writeDocument(path) : saveAs(other);
+    }
+    default:
+        return false;
+    }
 }
 
 bool MainWindow::writeDocument(const QString& path)
@@ -354,15 +400,41 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 MainWindow::SaveChoice MainWindow::askToSave()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-        this, tr("Unsaved changes"),
-        tr("%1 has changes that are not saved.\nSave them?").arg(QFileInfo(filePath()).fileName()),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save)
+    const Answer answer = ask(Question::SaveChanges);
+    if (answer == Answer::Save)
         return SaveChoice::Save;
-    if (answer == QMessageBox::Discard)
+    if (answer == Answer::Discard)
         return SaveChoice::Discard;
     return SaveChoice::Cancel;
+}
+
+Answer MainWindow::ask(Question question)
+{
+    if (m_settings.headless)
+        return Answer::Cancel;
+    return askQuestion(this, question, QFileInfo(filePath()).fileName());
+}
+
+void MainWindow::slotChangedOnDisk()
+{
+    if (m_asking || m_session->loader()->isLoading() || !document())
+        return;
+    m_asking = true;
+    const Answer answer = ask(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
+    m_asking = false;
+    switch (answer) {
+    case Answer::Reload:
+        loadFile(filePath());
+        break;
+    case Answer::Overwrite:
+        writeDocument(filePath());
+        break;
+    case Answer::SaveAs:
+        slotSaveAs();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindow::reportError(const QString& title, const QString& text)
@@ -410,11 +482,12 @@ void MainWindow::slotSaveAs()
 void MainWindow::slotUpdateTitle()
 {
     const QString name = filePath().isEmpty() ? tr("No document") : QFileInfo(filePath()).fileName();
-    setWindowTitle(tr("%1[*] \u2014 KivDravo Viewer").arg(name));
+    const QString readOnly = m_session->disk()->isReadOnly() ? tr(" [read-only]") : QString();
+    setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, readOnly));
     setWindowModified(isModified());
-    for (const char* name : {"saveAction", "saveAsAction"}) {
-        if (QAction* saveAction = action(QLatin1String(name)))
-            saveAction->setEnabled(document() != nullptr);
+    for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction"}) {
+        if (QAction* documentAction = action(QLatin1String(actionName)))
+            documentAction->setEnabled(document() != nullptr);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Questions.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
@@ -70,6 +72,8 @@ public:
     bool save();
     /// Saves to \a path and makes it the current file.
     bool saveAs(const QString& path);
+    /// Reads the current file again, after asking when there are unsaved edits.
+    bool reload();
     /// The current file; empty when no document is open.
     QString filePath() const;
     /// True when the document has changes that are not saved.
@@ -124,6 +128,8 @@ protected:
 
     /// Asks what to do with unsaved changes.
     virtual SaveChoice askToSave();
+    /// Asks \a question about the document; Cancel when headless.
+    virtual Answer ask(Question question);
     /// Shows an error: a message box, or stderr when headless.
     virtual void reportError(const QString& title, const QString& text);
     /// Shows a notice that needs no answer: the status bar, and stderr when headless.
@@ -140,6 +146,7 @@ private slots:
     void slotPayloadDropped(const QMimeData* data);
     void slotCurrentRowChanged();
     void slotUpdateTitle();
+    void slotChangedOnDisk();
 
 private:
     void connectActions();
@@ -148,6 +155,11 @@ private:
     void applyViewSettings();
     void closeDocument();
     bool maybeSave();
+    // Reads \a path and shows it in place of the open document.
+    bool loadFile(const QString& path);
+    // Saves to \a path after asking when that would replace someone else's
+    // change or a read-only file.
+    bool saveChecked(const QString& path);
     bool writeDocument(const QString& path);
     void updateCounts();
 
@@ -165,6 +177,8 @@ private:
 
     boost::shared_ptr<Tessel::TesselElement> m_viewSettings;
     qint64 m_loadMilliseconds = 0;
+    // A question is open: changes on disk seen meanwhile wait for the next save.
+    bool m_asking = false;
 };
 
 } // namespace KivDravoViewer

@@ -164,6 +164,21 @@ void draw(QPainter& p, Kind kind)
     case ShowHiddenRows:
         eye(p, false);
         break;
+    case Reload:
+        page(p, QRectF(6, 3, 20, 26));
+        arrow(p, false);
+        break;
+    case Shortcuts:
+        p.setPen(QPen(kInk, 1.5));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(QRectF(2, 8, 28, 17), 2, 2);
+        p.setBrush(kInk);
+        for (int x = 5; x < 27; x += 5) {
+            p.drawRect(QRectF(x, 11, 3, 3));
+            p.drawRect(QRectF(x, 16, 3, 3));
+        }
+        p.drawRect(QRectF(9, 21, 14, 2));
+        break;
     }
 }
 
@@ -187,6 +202,8 @@ QString themeName(Kind kind)
     case CollapseAll: return QStringLiteral("list-remove");
     case HideRow: return QStringLiteral("view-hidden");
     case ShowHiddenRows: return QStringLiteral("view-visible");
+    case Reload: return QStringLiteral("view-refresh");
+    case Shortcuts: return QStringLiteral("preferences-desktop-keyboard");
     case CloseBar: return QStringLiteral("window-close");
     }
     return QString();

@@ -24,6 +24,8 @@ enum Kind {
     CollapseAll,
     HideRow,
     ShowHiddenRows,
+    Reload,
+    Shortcuts,
     CloseBar
 };
 

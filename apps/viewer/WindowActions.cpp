@@ -46,7 +46,10 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* saveAction = make("saveAction", tr("&Save"), ViewerIcons::Save);
     saveAction->setShortcut(QKeySequence::Save);
     QAction* saveAsAction = make("saveAsAction", tr("Save &As..."), ViewerIcons::SaveAs);
-    saveAsAction->setShortcut(QKeySequence::SaveAs);
+    // Not every platform theme binds the standard key of Save As.
+    saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QAction* reload = make("reloadAction", tr("&Reload"), ViewerIcons::Reload);
+    reload->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     QAction* quit = make("quitAction", tr("&Quit"), ViewerIcons::Quit);
     quit->setShortcut(QKeySequence::Quit);
 
@@ -73,10 +76,12 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* expand = make("expandAllAction", tr("&Expand All"), ViewerIcons::ExpandAll);
     QAction* collapse = make("collapseAllAction", tr("&Collapse All"), ViewerIcons::CollapseAll);
     QAction* showHidden = make("showHiddenRowsAction", tr("Show &Hidden Rows"), ViewerIcons::ShowHiddenRows);
+    QAction* shortcuts = make("shortcutsAction", tr("&Keyboard Shortcuts"), ViewerIcons::Shortcuts);
+    shortcuts->setShortcut(QKeySequence::HelpContents);
 
     // The shortcuts work wherever the focus is in the window.
-    for (QAction* action : {open, saveAction, saveAsAction, quit, undo, redo, copy, find, next, previous,
-                            expand, collapse, showHidden}) {
+    for (QAction* action : {open, reload, saveAction, saveAsAction, quit, undo, redo, copy, find, next, previous,
+                            expand, collapse, showHidden, shortcuts}) {
         action->setShortcutContext(Qt::WindowShortcut);
         m_window->addAction(action);
     }
@@ -99,6 +104,7 @@ void WindowActions::createMenus()
     file->addAction(action(QStringLiteral("openAction")));
     m_recentMenu = file->addMenu(ViewerIcons::icon(ViewerIcons::OpenRecent), tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    file->addAction(action(QStringLiteral("reloadAction")));
     file->addAction(action(QStringLiteral("saveAction")));
     file->addAction(action(QStringLiteral("saveAsAction")));
     file->addSeparator();
@@ -124,6 +130,9 @@ void WindowActions::createMenus()
     view->addAction(m_droppedTexts->toggleViewAction());
     view->addSeparator();
     view->addMenu(new ThemeMenu(view));
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->addAction(action(QStringLiteral("shortcutsAction")));
 
     QToolBar* tools = m_window->addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("mainToolBar"));

@@ -39,8 +39,13 @@ public:
 
     SaveChoice answer = SaveChoice::Cancel;
     int asked = 0;
+    // The answers to ask(), in turn; Cancel once they run out.
+    QList<Answer> answers;
+    QList<Question> questions;
     QStringList errors;
     QStringList notices;
+    // What the file dialog of Save As returns.
+    QString saveAsPath;
 
 protected:
     SaveChoice askToSave() override
@@ -48,10 +53,15 @@ protected:
         ++asked;
         return answer;
     }
+    Answer ask(Question question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
     void reportError(const QString&, const QString& text) override { errors << text; }
     void reportNotice(const QString& text) override { notices << text; }
     QString chooseFileToOpen() override { return QString(); }
-    QString chooseFileToSave() override { return QString(); }
+    QString chooseFileToSave() override { return saveAsPath; }
 };
 
 // A folder holding a copy of the test document as design.xml.

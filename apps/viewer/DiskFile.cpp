@@ -1,0 +1,137 @@
+#include "DiskFile.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+namespace KivDravoViewer {
+
+namespace {
+
+const int kSettleMs = 200;
+
+} // namespace
+
+FileFingerprint fingerprintOf(const QString& path, bool hashed)
+{
+    FileFingerprint print;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return print;
+    print.exists = true;
+    print.size = info.size();
+    print.modified = info.lastModified().toMSecsSinceEpoch();
+    if (!hashed)
+        return print;
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+        print.hash = hash.result();
+    return print;
+}
+
+bool isReadOnlyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & writeBits);
+}
+
+DiskFile::DiskFile(QObject* parent)
+    : QObject(parent)
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_settle(new QTimer(this))
+{
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(kSettleMs);
+    connect(m_settle, &QTimer::timeout, this, &DiskFile::check);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &DiskFile::slotTouched);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DiskFile::slotTouched);
+}
+
+void DiskFile::watch(const QString& path, const FileFingerprint& known)
+{
+    stop();
+    m_path = path;
+    m_known = known;
+    m_announced = known.hash;
+    m_readOnly = isReadOnlyFile(path);
+    arm();
+}
+
+void DiskFile::stop()
+{
+    m_settle->stop();
+    if (!m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_path.clear();
+    m_known = FileFingerprint();
+    m_announced.clear();
+    m_readOnly = false;
+}
+
+bool DiskFile::changedOnDisk() const
+{
+    if (m_path.isEmpty())
+        return false;
+    const FileFingerprint now = fingerprintOf(m_path);
+    // A file gone is no content of someone else's to overwrite.
+    if (!now.exists)
+        return false;
+    return now.size != m_known.size || now.hash != m_known.hash;
+}
+
+void DiskFile::arm()
+{
+    // A file replaced by a rename is a new file: the watch of the old one is gone.
+    if (QFileInfo(m_path).exists() && !m_watcher->files().contains(m_path))
+        m_watcher->addPath(m_path);
+    // The folder tells when the file comes back after it was removed or renamed away.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+}
+
+void DiskFile::slotTouched()
+{
+    if (m_path.isEmpty())
+        return;
+    arm();
+    m_settle->start();
+}
+
+void DiskFile::check()
+{
+    if (m_path.isEmpty())
+        return;
+    arm();
+    const bool readOnly = isReadOnlyFile(m_path);
+    if (readOnly != m_readOnly) {
+        m_readOnly = readOnly;
+        emit readOnlyChanged(readOnly);
+    }
+    // Anything in the folder wakes the watch; the file's own size and time
+    // tell cheaply that it is not what changed.
+    const FileFingerprint stat = fingerprintOf(m_path, false);
+    if (!stat.exists || (stat.size == m_known.size && stat.modified == m_known.modified))
+        return;
+    const FileFingerprint now = fingerprintOf(m_path);
+    // Only the time changed, or someone wrote back what the viewer knows.
+    if (now.size == m_known.size && now.hash == m_known.hash) {
+        m_known = now;
+        return;
+    }
+    if (now.hash == m_announced)
+        return;
+    m_announced = now.hash;
+    emit changed();
+}
+
+} // namespace KivDravoViewer

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace KivDravoViewer {
+
+/// What a file held at one moment: enough to tell whether it was changed since.
+struct FileFingerprint
+{
+    bool exists = false;
+    qint64 size = -1;
+    /// Modification time, in milliseconds since the epoch.
+    qint64 modified = 0;
+    /// Hash of the content; empty when not taken.
+    QByteArray hash;
+};
+
+/// The fingerprint of \a path now; its content hashed when \a hashed.
+FileFingerprint fingerprintOf(const QString& path, bool hashed = true);
+
+/// True when the user may not write \a path, or its mode has no write bit
+/// (which is how a file is read-only to root too).
+bool isReadOnlyFile(const QString& path);
+
+/// The open document's file on disk: what it held when the viewer read or
+/// wrote it last, and a watch that tells when someone else changes it.
+class DiskFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DiskFile(QObject* parent = nullptr);
+
+    /// Watches \a path, which holds what \a known describes.
+    void watch(const QString& path, const FileFingerprint& known);
+    /// Watches nothing.
+    void stop();
+    /// The file watched; empty when none.
+    QString path() const { return m_path; }
+    /// True when the file holds something else than the viewer read or wrote last.
+    bool changedOnDisk() const;
+    /// True when the watched file is read-only (see isReadOnlyFile()).
+    bool isReadOnly() const { return m_readOnly; }
+
+signals:
+    /// Someone else changed the file; announced once for each new content.
+    void changed();
+    /// The file became read-only, or writable again.
+    void readOnlyChanged(bool readOnly);
+
+private:
+    void slotTouched();
+    void check();
+    void arm();
+
+    QFileSystemWatcher* m_watcher;
+    // Writers replace a file in steps: look once they pause.
+    QTimer* m_settle;
+    QString m_path;
+    FileFingerprint m_known;
+    // The content last announced by changed(), so that it is announced once.
+    QByteArray m_announced;
+    bool m_readOnly = false;
+};
+
+} // namespace KivDravoViewer

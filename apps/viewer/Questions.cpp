@@ -1,0 +1,114 @@
+#include "Questions.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace KivDravoViewer {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("KivDravoViewer::Questions", text);
+}
+
+struct Choice
+{
+    Answer answer;
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+
+} // namespace
+
+Answer askQuestion(QWidget* parent, Question question, const QString& fileName)
+{
+    QString title;
+    QString text;
+    std::vector<Choice> choices;
+    const Choice save{Answer::Save, tr("&Save"), QMessageBox::AcceptRole};
+    const Choice discard{Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole};
+    const Choice reload{Answer::Reload, tr("&Reload"), QMessageBox::AcceptRole};
+    const Choice reloadLosing{Answer::Reload, tr("&Reload and Lose My Edits"), QMessageBox::DestructiveRole};
+    const Choice overwrite{Answer::Overwrite, tr("&Overwrite"), QMessageBox::DestructiveRole};
+    const Choice saveAs{Answer::SaveAs, tr("Save &As..."), QMessageBox::AcceptRole};
+    const Choice keep{Answer::Cancel, tr("&Keep My Version"), QMessageBox::RejectRole};
+    const Choice cancel{Answer::Cancel, tr("&Cancel"), QMessageBox::RejectRole};
+    switch (question) {
+    case Question::SaveChanges:
+        title = tr("Unsaved changes");
+        text = tr("%1 has changes that are not saved.\nSave them?").arg(fileName);
+        choices = {save, discard, cancel};
+        break;
+    case Question::ChangedOnDisk:
+        title = tr("File changed on disk");
+        text = tr("%1 was changed by another program.\nReload it?").arg(fileName);
+        choices = {reload, keep};
+        break;
+    case Question::ChangedOnDiskWithEdits:
+        title = tr("File changed on disk");
+        text = tr("%1 was changed by another program, and you have unsaved edits.").arg(fileName);
+        choices = {reloadLosing, overwrite, saveAs, keep};
+        break;
+    case Question::SaveOverChange:
+        title = tr("File changed on disk");
+        text = tr("%1 was changed by another program since it was opened.\n"
+                  "Saving now replaces those changes.").arg(fileName);
+        choices = {reloadLosing, overwrite, saveAs, cancel};
+        break;
+    case Question::SaveReadOnly:
+        title = tr("Read-only file");
+        text = tr("%1 is read-only.\nOverwrite it anyway, or save to another file?").arg(fileName);
+        choices = {overwrite, saveAs, cancel};
+        break;
+    case Question::ReloadWithEdits:
+        title = tr("Unsaved changes");
+        text = tr("%1 has changes that are not saved.\nReload it from the disk and lose them?").arg(fileName);
+        choices = {reloadLosing, cancel};
+        break;
+    case Question::Recover:
+        title = tr("Recover unsaved edits");
+        text = tr("%1 has unsaved edits kept from a session that ended without saving them.").arg(fileName);
+        choices = {{Answer::Restore, tr("&Restore"), QMessageBox::AcceptRole},
+                   {Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole},
+                   {Answer::OpenCopy, tr("Open as a &Copy"), QMessageBox::ActionRole}};
+        break;
+    case Question::RecoverAsCopy:
+        title = tr("Recover unsaved edits");
+        text = tr("%1 has unsaved edits kept from a session that ended without saving them, "
+                  "but the file has changed since. They can be opened as a copy.").arg(fileName);
+        choices = {{Answer::OpenCopy, tr("Open as a &Copy"), QMessageBox::AcceptRole},
+                   {Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole},
+                   {Answer::Cancel, tr("&Later"), QMessageBox::RejectRole}};
+        break;
+    }
+
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("question"));
+    std::vector<std::pair<QAbstractButton*, Answer>> buttons;
+    for (const Choice& choice : choices) {
+        QPushButton* button = box.addButton(choice.text, choice.role);
+        buttons.emplace_back(button, choice.answer);
+        if (choice.role == QMessageBox::RejectRole)
+            box.setEscapeButton(button);
+    }
+    // Enter never takes the choice that loses something.
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].role != QMessageBox::DestructiveRole) {
+            box.setDefaultButton(static_cast<QPushButton*>(buttons[i].first));
+            break;
+        }
+    }
+    box.exec();
+    for (const auto& button : buttons) {
+        if (box.clickedButton() == button.first)
+            return button.second;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace KivDravoViewer

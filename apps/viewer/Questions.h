@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace KivDravoViewer {
+
+/// What the window asks the user about the open document.
+enum class Question {
+    /// Changes not saved: save them first?
+    SaveChanges,
+    /// Someone else changed the file; there are no unsaved edits.
+    ChangedOnDisk,
+    /// Someone else changed the file, and there are unsaved edits.
+    ChangedOnDiskWithEdits,
+    /// Save, but someone else changed the file since it was read.
+    SaveOverChange,
+    /// Save, but the file is read-only.
+    SaveReadOnly,
+    /// Reload, and lose the unsaved edits?
+    ReloadWithEdits,
+    /// Unsaved edits of an earlier session were kept: restore them?
+    Recover,
+    /// Unsaved edits were kept, but the file has changed since: only as a copy.
+    RecoverAsCopy,
+};
+
+/// The user's answer; each question offers some of these, and Cancel.
+enum class Answer { Save, Discard, Reload, Overwrite, SaveAs, Restore, OpenCopy, Cancel };
+
+/// Asks \a question about the document \a fileName in a message box whose
+/// buttons have mnemonics (Alt+D discards, Alt+S saves, ...).
+Answer askQuestion(QWidget* parent, Question question, const QString& fileName);
+
+} // namespace KivDravoViewer

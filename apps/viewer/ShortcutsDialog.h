@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QAction;
+
+namespace KivDravoViewer {
+
+/// Help ▸ Keyboard Shortcuts: every action of the window that has a key, with its keys.
+class ShortcutsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// Lists the actions of \a window.
+    explicit ShortcutsDialog(QWidget* window);
+
+    /// The lines shown: "Action\tKeys", the keys as the platform writes them.
+    QStringList lines() const { return m_lines; }
+
+    /// The lines for \a actions that have a key, in their order.
+    static QStringList linesOf(const QList<QAction*>& actions);
+
+private:
+    QStringList m_lines;
+};
+
+} // namespace KivDravoViewer

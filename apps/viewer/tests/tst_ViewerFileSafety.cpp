@@ -1,0 +1,417 @@
+// The viewer's window and the file on disk: changes made behind its back,
+// read-only files, reloading, and the keys and mnemonics of those questions.
+#include "MainWindow.h"
+#include "Questions.h"
+#include "ShortcutsDialog.h"
+#include "ViewerModel.h"
+#include "ViewerTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ViewerTest;
+
+Q_DECLARE_METATYPE(KivDravoViewer::Answer)
+Q_DECLARE_METATYPE(KivDravoViewer::Question)
+
+class tst_ViewerFileSafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void changeOnDiskIsOffered_data();
+    void changeOnDiskIsOffered();
+    void watchOutlivesReplacements();
+    void saveChecksTheFileFirst_data();
+    void saveChecksTheFileFirst();
+    void reloadAsksFirstWithEdits_data();
+    void reloadAsksFirstWithEdits();
+
+    void readOnlyFileAsksBeforeSave_data();
+    void readOnlyFileAsksBeforeSave();
+    void readOnlyFollowsTheMode();
+
+    void shortcutsOfTheFileMenu();
+    void shortcutsAreListed();
+    void questionsHaveMnemonics_data();
+    void questionsHaveMnemonics();
+};
+
+namespace {
+
+// The test document with uart0.bits set to \a bits: the same size as the original.
+QByteArray designWithBits(char bits)
+{
+    QByteArray text = readAll(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT));
+    text.replace("VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"", QByteArray("VIEWTYPE=\"TEXTBOX\" VALUE=\"") + bits + '"');
+    return text;
+}
+
+// Another program writes \a text to \a path: in place, or as editors and
+// version control do, into a new file renamed over the old one.
+bool writeBehind(const QString& path, const QByteArray& text, bool byRename)
+{
+    const QString target = byRename ? path + QStringLiteral(".new") : path;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
+        return false;
+    out.close();
+    return !byRename || std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+QByteArray bitsOnDisk(const QString& path)
+{
+    const QByteArray text = readAll(path);
+    const int at = text.indexOf("VIEWTYPE=\"TEXTBOX\" VALUE=\"");
+    return at < 0 ? QByteArray() : text.mid(at + 26, 1);
+}
+
+void editBits(MainWindow& window, const char* value)
+{
+    window.model()->setData(cellOf(window, "uart0.bits", "Value"), QString::fromLatin1(value));
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+void tst_ViewerFileSafety::changeOnDiskIsOffered_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byRename");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<QString>("shown");    // uart0.bits in the window afterwards
+    QTest::addColumn<QByteArray>("onDisk"); // and in the file
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("no edits, reload") << false << true << Answer::Reload << Question::ChangedOnDisk << "7"
+                                      << QByteArray("7") << false;
+    QTest::newRow("no edits, keep") << false << false << Answer::Cancel << Question::ChangedOnDisk << "8"
+                                    << QByteArray("7") << false;
+    QTest::newRow("edits, reload and lose them") << true << true << Answer::Reload
+                                                 << Question::ChangedOnDiskWithEdits << "7" << QByteArray("7") << false;
+    QTest::newRow("edits, overwrite") << true << false << Answer::Overwrite << Question::ChangedOnDiskWithEdits
+                                      << "9" << QByteArray("9") << false;
+    QTest::newRow("edits, keep") << true << true << Answer::Cancel << Question::ChangedOnDiskWithEdits << "9"
+                                 << QByteArray("7") << true;
+}
+
+void tst_ViewerFileSafety::changeOnDiskIsOffered()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, byRename);
+    QFETCH(Answer, answer);
+    QFETCH(Question, question);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, modified);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    if (edited)
+        editBits(window, "9");
+    window.answers << answer;
+
+    QVERIFY(writeBehind(folder.path, designWithBits('7'), byRename));
+    QTRY_COMPARE(window.questions.size(), 1);
+    QCOMPARE(window.questions.first(), question);
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
+    QCOMPARE(bitsOnDisk(folder.path), onDisk);
+    QCOMPARE(window.isModified(), modified);
+    QCOMPARE(window.isWindowModified(), modified);
+    QVERIFY(window.errors.isEmpty());
+    // Asked once for each change, however many times the file is touched.
+    QTest::qWait(400);
+    QCOMPARE(window.questions.size(), 1);
+}
+
+void tst_ViewerFileSafety::watchOutlivesReplacements()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+
+    // Replaced by a rename, then written in place: the watch follows the new file.
+    QVERIFY(writeBehind(folder.path, designWithBits('7'), true));
+    QTRY_COMPARE(window.questions.size(), 1);
+    QVERIFY(writeBehind(folder.path, designWithBits('6'), false));
+    QTRY_COMPARE(window.questions.size(), 2);
+
+    // Removed and written again.
+    QVERIFY(QFile::remove(folder.path));
+    QTest::qWait(300);
+    QVERIFY(writeBehind(folder.path, designWithBits('5'), false));
+    QTRY_COMPARE(window.questions.size(), 3);
+
+    // Our own save replaces the file too, and is no change of someone else.
+    window.answers << Answer::Overwrite; // the save's own question: the disk holds 5
+    editBits(window, "9");
+    QVERIFY(window.save());
+    QCOMPARE(window.questions.size(), 4);
+    QCOMPARE(window.questions.last(), Question::SaveOverChange);
+    QTest::qWait(400);
+    QCOMPARE(window.questions.size(), 4);
+    editBits(window, "4");
+    QVERIFY(window.save());
+    QCOMPARE(window.questions.size(), 4);
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("4"));
+
+    // And the watch still works after our saves.
+    QVERIFY(writeBehind(folder.path, designWithBits('3'), false));
+    QTRY_COMPARE(window.questions.size(), 5);
+}
+
+void tst_ViewerFileSafety::saveChecksTheFileFirst_data()
+{
+    QTest::addColumn<bool>("sameTime"); // the other program kept the modification time
+    QTest::addColumn<bool>("sameText"); // and wrote what was there already
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("changed, cancel") << false << false << Answer::Cancel << false << QByteArray("7") << "9";
+    QTest::newRow("same size and time, only the hash tells")
+        << true << false << Answer::Cancel << false << QByteArray("7") << "9";
+    QTest::newRow("changed, overwrite") << false << false << Answer::Overwrite << true << QByteArray("9") << "9";
+    QTest::newRow("changed, reload and lose my edits")
+        << false << false << Answer::Reload << false << QByteArray("7") << "7";
+    QTest::newRow("changed, save as") << false << false << Answer::SaveAs << true << QByteArray("7") << "9";
+    QTest::newRow("only touched: no question") << false << true << Answer::Cancel << true << QByteArray("9") << "9";
+}
+
+void tst_ViewerFileSafety::saveChecksTheFileFirst()
+{
+    QFETCH(bool, sameTime);
+    QFETCH(bool, sameText);
+    QFETCH(Answer, answer);
+    QFETCH(bool, saved);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, shown);
+    Folder folder;
+    TestWindow window(folder.settings);
+    window.saveAsPath = folder.dir.filePath(QStringLiteral("mine.xml"));
+    QVERIFY(window.openFile(folder.path));
+    editBits(window, "9");
+    window.answers << answer;
+
+    // No event loop runs between the change and the save: the watch cannot have seen it.
+    const QDateTime before = QFileInfo(folder.path).lastModified();
+    QVERIFY(writeBehind(folder.path, sameText ? designWithBits('8') : designWithBits('7'), false));
+    QFile file(folder.path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(sameTime ? before : before.addSecs(-5), QFileDevice::FileModificationTime));
+    file.close();
+
+    QCOMPARE(window.save(), saved);
+    QCOMPARE(window.questions, sameText ? QList<Question>() : QList<Question>{Question::SaveOverChange});
+    QCOMPARE(bitsOnDisk(folder.path), onDisk);
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
+    if (answer == Answer::SaveAs) {
+        QCOMPARE(bitsOnDisk(window.saveAsPath), QByteArray("9"));
+        QCOMPARE(window.filePath(), window.saveAsPath);
+    }
+    QCOMPARE(window.isModified(), !saved && answer != Answer::Reload);
+}
+
+void tst_ViewerFileSafety::reloadAsksFirstWithEdits_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("F5, no edits: no question") << false << int(Qt::Key_F5) << 0 << Answer::Cancel << "7";
+    QTest::newRow("F5, edits, cancel") << true << int(Qt::Key_F5) << 0 << Answer::Cancel << "9";
+    QTest::newRow("Ctrl+R, edits, reload") << true << int(Qt::Key_R) << int(Qt::ControlModifier) << Answer::Reload
+                                           << "7";
+}
+
+void tst_ViewerFileSafety::reloadAsksFirstWithEdits()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Answer, answer);
+    QFETCH(QString, shown);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    if (edited)
+        editBits(window, "9");
+    window.answers << answer;
+    QVERIFY(writeBehind(folder.path, designWithBits('7'), false));
+
+    QTest::keyClick(window.treeView(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.questions, edited ? QList<Question>{Question::ReloadWithEdits} : QList<Question>());
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
+    QCOMPARE(window.isModified(), shown == QLatin1String("9"));
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("7"));
+}
+
+void tst_ViewerFileSafety::readOnlyFileAsksBeforeSave_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QByteArray>("onDisk");
+
+    // Root may write any file; a mode without a write bit still tells it.
+    QTest::newRow("mode 444, cancel") << 0444 << Answer::Cancel << QByteArray("8");
+    QTest::newRow("mode 444, overwrite anyway") << 0444 << Answer::Overwrite << QByteArray("9");
+    QTest::newRow("mode 444, save as") << 0444 << Answer::SaveAs << QByteArray("8");
+    QTest::newRow("not writable by its owner, cancel") << 0464 << Answer::Cancel << QByteArray("8");
+}
+
+void tst_ViewerFileSafety::readOnlyFileAsksBeforeSave()
+{
+    QFETCH(int, mode);
+    QFETCH(Answer, answer);
+    QFETCH(QByteArray, onDisk);
+    if (mode & 0222 && isRoot())
+        QSKIP("root may write a file whatever its owner's bits say");
+    Folder folder;
+    QVERIFY(::chmod(QFile::encodeName(folder.path).constData(), mode_t(mode)) == 0);
+    TestWindow window(folder.settings);
+    window.saveAsPath = folder.dir.filePath(QStringLiteral("mine.xml"));
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY2(window.windowTitle().startsWith(QLatin1String("design.xml[*] [read-only]")),
+             qPrintable(window.windowTitle()));
+    editBits(window, "9");
+    window.answers << answer;
+
+    QCOMPARE(window.save(), answer != Answer::Cancel);
+    QCOMPARE(window.questions, QList<Question>{Question::SaveReadOnly});
+    QCOMPARE(bitsOnDisk(folder.path), onDisk);
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(folder.path).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 0777), mode); // overwriting keeps the mode
+    if (answer == Answer::SaveAs) {
+        QCOMPARE(bitsOnDisk(window.saveAsPath), QByteArray("9"));
+        QVERIFY(!window.windowTitle().contains(QLatin1String("[read-only]")));
+    }
+    QVERIFY(window.errors.isEmpty());
+}
+
+void tst_ViewerFileSafety::readOnlyFollowsTheMode()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY(!window.windowTitle().contains(QLatin1String("[read-only]")));
+    QVERIFY(::chmod(QFile::encodeName(folder.path).constData(), 0444) == 0);
+    QTRY_VERIFY(window.windowTitle().contains(QLatin1String("[read-only]")));
+    QVERIFY(::chmod(QFile::encodeName(folder.path).constData(), 0644) == 0);
+    QTRY_VERIFY(!window.windowTitle().contains(QLatin1String("[read-only]")));
+    // A change of mode is no change of the content.
+    QVERIFY(window.questions.isEmpty());
+}
+
+void tst_ViewerFileSafety::shortcutsOfTheFileMenu()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    window.saveAsPath = folder.dir.filePath(QStringLiteral("copy.xml"));
+    editBits(window, "9");
+
+    QTest::keyClick(window.treeView(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.filePath(), window.saveAsPath);
+    QCOMPARE(bitsOnDisk(window.saveAsPath), QByteArray("9"));
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("8"));
+    QVERIFY(!window.isModified());
+}
+
+void tst_ViewerFileSafety::shortcutsAreListed()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_F1);
+    ShortcutsDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<ShortcutsDialog*>()) != nullptr && dialog->isVisible());
+    const QStringList lines = dialog->lines();
+    for (const char* line : {"Open\tCtrl+O", "Reload\tF5, Ctrl+R", "Save\tCtrl+S", "Save As\tCtrl+Shift+S",
+                             "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z, Ctrl+Y", "Find Next\tF3",
+                             "Find Previous\tShift+F3", "Keyboard Shortcuts\tF1"})
+        QVERIFY2(lines.contains(QLatin1String(line)), line);
+    int withKeys = 0;
+    for (const QAction* action : window.actions())
+        withKeys += action->shortcuts().isEmpty() ? 0 : 1;
+    QCOMPARE(lines.size(), withKeys);
+    dialog->reject();
+}
+
+void tst_ViewerFileSafety::questionsHaveMnemonics_data()
+{
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<Answer>("answer");
+
+    QTest::newRow("unsaved: Alt+D discards") << Question::SaveChanges << int(Qt::Key_D) << true << Answer::Discard;
+    QTest::newRow("unsaved: Alt+S saves") << Question::SaveChanges << int(Qt::Key_S) << true << Answer::Save;
+    QTest::newRow("unsaved: Escape cancels") << Question::SaveChanges << int(Qt::Key_Escape) << false
+                                             << Answer::Cancel;
+    QTest::newRow("changed: Alt+R reloads") << Question::ChangedOnDiskWithEdits << int(Qt::Key_R) << true
+                                            << Answer::Reload;
+    QTest::newRow("changed: Alt+O overwrites") << Question::ChangedOnDiskWithEdits << int(Qt::Key_O) << true
+                                               << Answer::Overwrite;
+    QTest::newRow("changed: Enter loses nothing") << Question::ChangedOnDiskWithEdits << int(Qt::Key_Return)
+                                                  << false << Answer::SaveAs;
+    QTest::newRow("read-only: Alt+A saves as") << Question::SaveReadOnly << int(Qt::Key_A) << true << Answer::SaveAs;
+    QTest::newRow("reload: Enter keeps the edits") << Question::ReloadWithEdits << int(Qt::Key_Return) << false
+                                                   << Answer::Cancel;
+    QTest::newRow("recover: Alt+C opens a copy") << Question::Recover << int(Qt::Key_C) << true
+                                                 << Answer::OpenCopy;
+    QTest::newRow("stale recovery: Enter opens a copy") << Question::RecoverAsCopy << int(Qt::Key_Return) << false
+                                                        << Answer::OpenCopy;
+}
+
+void tst_ViewerFileSafety::questionsHaveMnemonics()
+{
+    QFETCH(Question, question);
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(Answer, answer);
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    bool pressed = false;
+    QTimer::singleShot(0, &parent, [&]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // Mnemonics are shortcuts of the box's window: it must be the active one.
+        if (!box)
+            return;
+        // Mnemonics are shortcuts of the active window; the offscreen
+        // platform does not make the box that.
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, Qt::Key(key), alt ? Qt::AltModifier : Qt::NoModifier);
+        pressed = true;
+        // A mnemonic clicks its button after a short animation.
+        if (!QTest::qWaitFor([box]() { return !box->isVisible(); }, 1000))
+            box->done(-1); // the key did nothing: end the test's question
+    });
+    QCOMPARE(askQuestion(&parent, question, QStringLiteral("design.xml")), answer);
+    QVERIFY(pressed);
+}
+
+QTEST_MAIN(tst_ViewerFileSafety)
+#include "tst_ViewerFileSafety.moc"
