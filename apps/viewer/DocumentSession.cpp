@@ -26,12 +26,7 @@ DocumentSession::~DocumentSession() = default;
 
 bool DocumentSession::isModified() const
 {
-    return !m_undoStack->isClean() || m_marksChanged;
-}
-
-void DocumentSession::setMarksChanged()
-{
-    m_marksChanged = true;
+    return !m_undoStack->isClean();
 }
 
 LoadedDocument DocumentSession::load(const QString& path)
@@ -53,7 +48,6 @@ ViewerModel* DocumentSession::install(const LoadedDocument& loaded, const QStrin
 void DocumentSession::discardChanges()
 {
     m_undoStack->clear();
-    m_marksChanged = false;
 }
 
 bool DocumentSession::write(const QString& path, QString* error)
@@ -68,7 +62,6 @@ bool DocumentSession::write(const QString& path, QString* error)
     m_filePath = path;
     m_disk->watch(path, fingerprintOf(path));
     m_undoStack->setClean();
-    m_marksChanged = false;
     return true;
 }
 

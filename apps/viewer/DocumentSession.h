@@ -36,8 +36,6 @@ public:
     QString filePath() const { return m_filePath; }
     /// True when the document has changes that are not saved.
     bool isModified() const;
-    /// Rows were hidden or shown again: a change of the document too.
-    void setMarksChanged();
     /// The file on disk, watched for changes by others.
     DiskFile* disk() const { return m_disk; }
 
@@ -48,7 +46,7 @@ public:
     /// Makes \a loaded the open document, read from \a path; returns the
     /// model it replaces, for the caller to delete once no view shows it.
     ViewerModel* install(const LoadedDocument& loaded, const QString& path);
-    /// Forgets the edits of the open document (the undo steps and marks).
+    /// Forgets the edits of the open document (its undo steps).
     void discardChanges();
     /// Writes the document to \a path and makes it the current file; false
     /// with \a error set when it could not be written (the file is then unchanged).
@@ -61,7 +59,6 @@ private:
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;
     QString m_filePath;
-    bool m_marksChanged = false;
 };
 
 } // namespace KivDravoViewer

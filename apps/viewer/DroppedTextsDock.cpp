@@ -33,6 +33,7 @@ DroppedTextsDock::DroppedTextsDock(QWidget* parent)
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
+    m_summary->setObjectName(QStringLiteral("droppedSummary"));
     m_summary->setWordWrap(true);
     m_summary->setText(tr("Drag cells here."));
     m_list->setObjectName(QStringLiteral("droppedTexts"));

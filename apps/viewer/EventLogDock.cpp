@@ -1,5 +1,6 @@
 #include "EventLogDock.h"
 
+#include "RowMarks.h"
 #include "ViewerModel.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -56,6 +57,10 @@ void EventLogDock::handleEvent(KivDravoGui::KivDravoGui_Event* event)
 
 QString EventLogDock::lineFor(const KivDravoGui::KivDravoGui_Event& event)
 {
+    if (const auto* mark = dynamic_cast<const MarkChangeEvent*>(&event))
+        return QStringLiteral("%1 / %2: %3 \u2192 %4")
+            .arg(attribute(mark->set(), KivDravoXML::ATTR_ID), QLatin1String(KivDravoXML::ATTR_IS_VISIBLE),
+                 mark->oldMark(), mark->newMark());
     Tessel::TesselElement* variable = event.getVariable();
     Tessel::TesselElement* set = variable ? variable->getParent() : nullptr;
     const auto* change = dynamic_cast<const ValueChangeEvent*>(&event);

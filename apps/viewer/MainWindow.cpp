@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -548,23 +549,32 @@ void MainWindow::slotPayloadDropped(const QMimeData* data)
 
 void MainWindow::hideRow(const QModelIndex& index)
 {
-    if (!model() || !markRowsHidden(*model(), {index}))
+    if (!model() || !index.isValid())
         return;
-    m_session->setMarksChanged();
-    m_view->applyFilterSettings();
-    slotUpdateTitle();
+    // A row of the selection hides the whole selection, another row itself.
+    QModelIndexList rows{index.siblingAtColumn(0)};
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (selection && selection->isRowSelected(index.row(), index.parent()))
+        rows = selection->selectedRows(0);
+    if (QUndoCommand* command = hideRowsCommand(*model(), rows, [this]() { slotMarksChanged(); }))
+        m_undoStack->push(command);
 }
 
 void MainWindow::showHiddenRows()
 {
     if (!model())
         return;
-    const bool changed = clearHiddenMarks(*model());
+    if (QUndoCommand* command = showHiddenRowsCommand(*model(), [this]() { slotMarksChanged(); }))
+        m_undoStack->push(command);
+    else
+        m_view->applyFilterSettings();
+}
+
+void MainWindow::slotMarksChanged()
+{
     m_view->applyFilterSettings();
-    if (changed) {
-        m_session->setMarksChanged();
-        slotUpdateTitle();
-    }
+    if (m_details->shownSet())
+        m_details->showSet(m_details->shownSet());
 }
 
 void MainWindow::expandAll()

@@ -112,9 +112,10 @@ public slots:
     /// contains its text, selects it and scrolls to it. False when none does.
     bool findNext(bool forward = true);
     bool findPrevious() { return findNext(false); }
-    /// Hides the row of \a index: marks its set invisible and applies the marks.
+    /// Hides the row of \a index, or every selected row when it is one of
+    /// them: marks their sets invisible, in one undo step.
     void hideRow(const QModelIndex& index);
-    /// Clears every invisible mark and shows all rows.
+    /// Clears every invisible mark and shows all rows, in one undo step.
     void showHiddenRows();
     void expandAll();
     void collapseAll();
@@ -147,6 +148,7 @@ private slots:
     void slotCurrentRowChanged();
     void slotUpdateTitle();
     void slotChangedOnDisk();
+    void slotMarksChanged();
 
 private:
     void connectActions();

@@ -2,41 +2,132 @@
 
 #include "ViewerModel.h"
 
+#include <KivDravoGui_EventManager.h>
 #include <KivDravoGui_TreeItem.h>
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/StringBase.h>
 #include <Tessel/TesselElement.h>
 
+#include <QCoreApplication>
+#include <QUndoCommand>
+
+#include <utility>
+#include <vector>
+
 using KivDravo::KivDravoXML;
 
 namespace KivDravoViewer {
 
-bool markRowsHidden(ViewerModel& model, const QModelIndexList& rows)
+namespace {
+
+// The mark of \a set as written; null when it has none.
+QString markOf(Tessel::TesselElement* set)
 {
-    bool marked = false;
-    for (const QModelIndex& row : rows) {
-        Tessel::TesselElement* set = model.setElementAt(row);
-        if (!set)
-            continue;
-        set->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, KivDravoXML::VALUE_FALSE);
-        marked = true;
-    }
-    return marked;
+    const char* mark = set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+    return mark ? QString::fromUtf8(mark) : QString();
 }
 
-bool clearHiddenMarks(ViewerModel& model)
+bool isHiddenMark(const QString& mark)
 {
-    bool changed = false;
+    return !mark.isNull() && mark.compare(QLatin1String(KivDravoXML::VALUE_FALSE), Qt::CaseInsensitive) == 0;
+}
+
+struct MarkChange
+{
+    Tessel::TesselElement* set;
+    QString before; // null: no mark
+    QString after;
+};
+
+// Writes the marks of a list of sets, or puts back the ones they had.
+class MarksCommand : public QUndoCommand
+{
+public:
+    MarksCommand(const QString& text, std::vector<MarkChange> changes, std::function<void()> apply)
+        : m_changes(std::move(changes))
+        , m_apply(std::move(apply))
+    {
+        setText(text);
+    }
+
+    void redo() override { write(false); }
+    void undo() override { write(true); }
+
+private:
+    void write(bool back)
+    {
+        for (const MarkChange& change : m_changes) {
+            const QString& from = back ? change.after : change.before;
+            const QString& to = back ? change.before : change.after;
+            if (to.isNull())
+                change.set->removeAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+            else
+                change.set->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, to.toUtf8().constData());
+            MarkChangeEvent event(change.set, from, to);
+            KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
+        }
+        if (m_apply)
+            m_apply();
+    }
+
+    std::vector<MarkChange> m_changes;
+    std::function<void()> m_apply;
+};
+
+} // namespace
+
+MarkChangeEvent::MarkChangeEvent(Tessel::TesselElement* set, const QString& oldMark, const QString& newMark)
+    : KivDravoGui_Event(MarkChangedEvent, nullptr, nullptr, set,
+                        Sova::StringBase<char>(newMark.toUtf8().toStdString()), 0)
+    , m_oldMark(oldMark)
+{
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+MarkChangeEvent* MarkChangeEvent::clone() const
+{
+    return new MarkChangeEvent(*this);
+}
+#endif
+
+QString MarkChangeEvent::newMark() const
+{
+    return QString::fromUtf8(getChangedValue().c_str());
+}
+
+QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, std::function<void()> apply)
+{
+    std::vector<MarkChange> changes;
+    for (const QModelIndex& row : rows) {
+        Tessel::TesselElement* set = model.setElementAt(row);
+        if (!set || isHiddenMark(markOf(set)))
+            continue;
+        bool listed = false;
+        for (const MarkChange& change : changes)
+            listed = listed || change.set == set;
+        if (!listed)
+            changes.push_back({set, markOf(set), QLatin1String(KivDravoXML::VALUE_FALSE)});
+    }
+    if (changes.empty())
+        return nullptr;
+    const QString text = QCoreApplication::translate("KivDravoViewer::RowMarks", "Hide %n row(s)", nullptr,
+                                                     static_cast<int>(changes.size()));
+    return new MarksCommand(text, std::move(changes), std::move(apply));
+}
+
+QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> apply)
+{
+    std::vector<MarkChange> changes;
     for (const auto& entry : model.getAllTreeItemsMap()) {
         Tessel::TesselElement* set = entry.second ? entry.second->getSetElement() : nullptr;
-        const char* mark = set ? set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE) : nullptr;
-        if (mark && Sova::StringBase<char>(mark).Compare(KivDravoXML::VALUE_FALSE, 1) == 0) {
-            set->removeAttribute(KivDravoXML::ATTR_IS_VISIBLE);
-            changed = true;
-        }
+        if (set && isHiddenMark(markOf(set)))
+            changes.push_back({set, markOf(set), QString()});
     }
-    return changed;
+    if (changes.empty())
+        return nullptr;
+    return new MarksCommand(QCoreApplication::translate("KivDravoViewer::RowMarks", "Show hidden rows"),
+                            std::move(changes), std::move(apply));
 }
 
 } // namespace KivDravoViewer

@@ -1,16 +1,48 @@
 #pragma once
 
+#include <KivDravoGui_Event.h>
+
+#include <QByteArray>
 #include <QModelIndexList>
+#include <QString>
+
+#include <functional>
+
+class QUndoCommand;
+
+namespace Tessel {
+class TesselElement;
+}
 
 namespace KivDravoViewer {
 
 class ViewerModel;
 
-/// Marks the sets of the rows of \a rows invisible (ATTR_IS_VISIBLE false);
-/// true when a mark was written.
-bool markRowsHidden(ViewerModel& model, const QModelIndexList& rows);
+/// A set's invisible mark (ATTR_IS_VISIBLE) was written, removed or put back.
+class MarkChangeEvent : public KivDravoGui::KivDravoGui_Event
+{
+public:
+    /// \a oldMark and \a newMark are null where the set has no mark.
+    MarkChangeEvent(Tessel::TesselElement* set, const QString& oldMark, const QString& newMark);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    MarkChangeEvent* clone() const override;
+#endif
+    /// The set whose mark changed.
+    Tessel::TesselElement* set() const { return getVariable(); }
+    const QString& oldMark() const { return m_oldMark; }
+    QString newMark() const;
 
-/// Removes every invisible mark of the document; true when there was one.
-bool clearHiddenMarks(ViewerModel& model);
+private:
+    QString m_oldMark;
+};
+
+/// One undo step that marks the sets of \a rows invisible; \a apply runs
+/// after each redo and undo to show the marks. Null when every row is hidden
+/// already. Undo puts back the marks exactly as they were written.
+QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, std::function<void()> apply);
+
+/// One undo step that removes every invisible mark (whatever its case);
+/// null when there is none.
+QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> apply);
 
 } // namespace KivDravoViewer

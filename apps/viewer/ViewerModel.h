@@ -14,7 +14,9 @@ namespace KivDravoViewer {
 /// Kinds of the viewer's events (the host's numbers of KivDravoGui_Event).
 enum EventKind : unsigned int {
     /// A cell's value was written: by an edit, an undo or a redo.
-    ValueChangedEvent = 1
+    ValueChangedEvent = 1,
+    /// A set's invisible mark was written or removed (MarkChangeEvent).
+    MarkChangedEvent = 2
 };
 
 /// A change of one cell's value, with the value it had before.

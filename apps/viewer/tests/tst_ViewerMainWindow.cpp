@@ -29,7 +29,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -70,15 +72,63 @@ private slots:
 
     void findNextAndPrevious();
     void hideRowThenShowHiddenRows();
+    void hidingSelectedRowsIsOneUndoStep();
+    void showingHiddenRowsIsOneUndoStep();
+    void discardedHidingLeavesTheNextFileUnmodified();
+    void saveKeepsTheViewSettings();
+    void findWithoutCurrentRowStartsAtTheTop();
+    void onlyMatchIsTheCurrentRow();
+    void cellWithoutValue_data();
+    void cellWithoutValue();
     void expandAllAndCollapseAll();
     void copyPutsShownRowsAsTabSeparatedText();
     void dropOnDockListsTexts_data();
     void dropOnDockListsTexts();
     void detailsFollowCurrentRow();
+    void detailsFollowCtrlClickThatDeselects();
     void recentFilesAreKeptNewestFirst();
+    void recentFilesKeepTheirFullLength();
 };
 
 using namespace ViewerTest;
+
+namespace {
+
+// Marks as authors write them: upper, lower and mixed case, shown and hidden.
+const char* const kMarksDocument = R"(<SET ID="root">
+  <SET ID="a" IS_VISIBLE="True"><VARIABLE VIEWDISP="Name" VALUE="a"/><VARIABLE VIEWDISP="Note"/></SET>
+  <SET ID="b"><VARIABLE VIEWDISP="Name" VALUE="b"/></SET>
+  <SET ID="c" IS_VISIBLE="false"><VARIABLE VIEWDISP="Name" VALUE="c"/></SET>
+  <SET ID="d" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="d"/></SET>
+  <SET ID="e"><VARIABLE VIEWDISP="Name" VALUE="e"/></SET>
+</SET>
+)";
+
+// The marks of the sets a to e as written; "-" where a set has none.
+QStringList marksOf(MainWindow& window)
+{
+    QStringList marks;
+    for (const char* id : {"a", "b", "c", "d", "e"}) {
+        Tessel::TesselElement* set = setOf(rowOf(window, id));
+        const char* mark = set ? set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE) : nullptr;
+        marks << (mark ? QString::fromUtf8(mark) : QStringLiteral("-"));
+    }
+    return marks;
+}
+
+// The sets a to e the view hides.
+QStringList hiddenOf(MainWindow& window)
+{
+    QStringList hidden;
+    for (const char* id : {"a", "b", "c", "d", "e"}) {
+        const QModelIndex row = rowOf(window, id);
+        if (window.treeView()->isRowHidden(row.row(), row.parent()))
+            hidden << QLatin1String(id);
+    }
+    return hidden;
+}
+
+} // namespace
 
 void tst_ViewerMainWindow::initTestCase()
 {
@@ -497,6 +547,184 @@ void tst_ViewerMainWindow::hideRowThenShowHiddenRows()
     QVERIFY(!setOf(debug)->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
 }
 
+void tst_ViewerMainWindow::hidingSelectedRowsIsOneUndoStep()
+{
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("marks.xml"), kMarksDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(path));
+    ViewerTreeView* view = window.treeView();
+    const QStringList written = marksOf(window);
+    QCOMPARE(hiddenOf(window), (QStringList{"c", "d"}));
+    select(window, "a");
+    view->selectionModel()->select(rowOf(window, "b"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    // The row menu of a selected row hides the whole selection.
+    MenuChooser chooser(view->rowMenu(), QStringLiteral("hideRowAction"));
+    clickCell(window, rowOf(window, "b"), Qt::RightButton);
+    QTRY_VERIFY(chooser.chosen);
+    QCOMPARE(hiddenOf(window), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(marksOf(window), (QStringList{"FALSE", "FALSE", "false", "FALSE", "-"}));
+    QCOMPARE(window.undoStack()->count(), 1);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.eventLog()->lines(),
+             (QStringList{QStringLiteral("a / IS_VISIBLE: True \u2192 FALSE"),
+                          QStringLiteral("b / IS_VISIBLE:  \u2192 FALSE")}));
+
+    window.action(QStringLiteral("undoAction"))->trigger();
+    QCOMPARE(marksOf(window), written);
+    QCOMPARE(hiddenOf(window), (QStringList{"c", "d"}));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.eventLog()->lines().size(), 4);
+    window.undoStack()->redo();
+    QCOMPARE(hiddenOf(window), (QStringList{"a", "b", "c", "d"}));
+
+    // Another row's menu hides that row alone.
+    MenuChooser other(view->rowMenu(), QStringLiteral("hideRowAction"));
+    clickCell(window, rowOf(window, "e"), Qt::RightButton);
+    QTRY_VERIFY(other.chosen);
+    QCOMPARE(hiddenOf(window), (QStringList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(window.undoStack()->count(), 2);
+}
+
+void tst_ViewerMainWindow::showingHiddenRowsIsOneUndoStep()
+{
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("marks.xml"), kMarksDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+    const QStringList written = marksOf(window);
+
+    // Marks in any case are taken away.
+    window.action(QStringLiteral("showHiddenRowsAction"))->trigger();
+    QCOMPARE(hiddenOf(window), QStringList());
+    QCOMPARE(marksOf(window), (QStringList{"True", "-", "-", "-", "-"}));
+    QCOMPARE(window.undoStack()->count(), 1);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.eventLog()->lines(),
+             (QStringList{QStringLiteral("c / IS_VISIBLE: false \u2192 "), QStringLiteral("d / IS_VISIBLE: FALSE \u2192 ")}));
+
+    window.undoStack()->undo();
+    QCOMPARE(marksOf(window), written);
+    QCOMPARE(hiddenOf(window), (QStringList{"c", "d"}));
+    QVERIFY(!window.isModified());
+
+    // Nothing hidden: no step.
+    window.undoStack()->redo();
+    window.action(QStringLiteral("showHiddenRowsAction"))->trigger();
+    QCOMPARE(window.undoStack()->count(), 1);
+}
+
+void tst_ViewerMainWindow::discardedHidingLeavesTheNextFileUnmodified()
+{
+    Folder folder;
+    const QString other = folder.write(QStringLiteral("other.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    window.hideRow(rowOf(window, "uart0.parity"));
+    QVERIFY(window.isModified());
+    window.answer = MainWindow::SaveChoice::Discard;
+
+    QVERIFY(window.openFile(other));
+    QCOMPARE(window.asked, 1);
+    QVERIFY(!window.isModified());
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.undoStack()->count(), 0);
+    QVERIFY(!readAll(folder.path).contains("IS_VISIBLE=\"FALSE\" ROW_INDEX"));
+}
+
+void tst_ViewerMainWindow::saveKeepsTheViewSettings()
+{
+    Folder folder;
+    const QString sidecar = viewSettingsPath(folder.path);
+    int unit = -1;
+    {
+        TestWindow window(folder.settings);
+        QVERIFY(window.openFile(folder.path));
+        unit = window.model()->getColumnIndex(QStringLiteral("Unit"));
+        columnAction(window, QStringLiteral("Unit"))->trigger();
+        window.model()->setData(cellOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+        QVERIFY(window.save());
+        QVERIFY(QFile::exists(sidecar));
+        // Gone without being closed: only the save kept the arrangement.
+    }
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY(window.treeView()->header()->isSectionHidden(unit));
+}
+
+void tst_ViewerMainWindow::findWithoutCurrentRowStartsAtTheTop()
+{
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("find.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(path));
+    window.treeView()->selectionModel()->clear();
+    QVERIFY(!window.treeView()->currentIndex().isValid());
+    window.findBar()->setColumn(QStringLiteral("Name"));
+    window.findBar()->setText(QStringLiteral("alpha"));
+
+    QTest::keyClick(window.treeView(), Qt::Key_F3);
+    QCOMPARE(attribute(setOf(window.treeView()->currentIndex()), KivDravoXML::ATTR_ID), QStringLiteral("a"));
+    QCOMPARE(window.findBar()->message(), QString());
+}
+
+void tst_ViewerMainWindow::onlyMatchIsTheCurrentRow()
+{
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("find.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+    window.findBar()->setColumn(QStringLiteral("Name"));
+    window.findBar()->setText(QStringLiteral("gamma"));
+    select(window, "c");
+
+    for (const bool forward : {true, false}) {
+        window.findBar()->setMessage(QString());
+        QVERIFY(window.findNext(forward));
+        QCOMPARE(attribute(setOf(window.treeView()->currentIndex()), KivDravoXML::ATTR_ID), QStringLiteral("c"));
+        QCOMPARE(window.findBar()->message(), QStringLiteral("Search wrapped"));
+    }
+}
+
+void tst_ViewerMainWindow::cellWithoutValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a text") << "x";
+    QTest::newRow("an empty text") << "";
+}
+
+void tst_ViewerMainWindow::cellWithoutValue()
+{
+    QFETCH(QString, text);
+    Folder folder;
+    const QString path = folder.write(QStringLiteral("marks.xml"), kMarksDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+    const QModelIndex note = cellOf(window, "a", "Note");
+    QVERIFY(valueOf(window, "a", "Note").isNull());
+
+    // Writing an empty text where there was none is a change as well.
+    QVERIFY(window.model()->setData(note, text));
+    QCOMPARE(window.undoStack()->count(), 1);
+    QVERIFY(window.isModified());
+    QCOMPARE(valueOf(window, "a", "Note"), text);
+    QVERIFY(!valueOf(window, "a", "Note").isNull());
+
+    window.undoStack()->undo();
+    QVERIFY(valueOf(window, "a", "Note").isNull());
+    // A later save writes no empty VALUE for it.
+    window.undoStack()->redo();
+    window.undoStack()->undo();
+    window.model()->setData(cellOf(window, "b", "Name"), QStringLiteral("bee"));
+    QVERIFY(window.save());
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.contains("VALUE=\"bee\""));
+    QVERIFY2(!saved.contains("VALUE=\"\""), saved.constData());
+}
+
 void tst_ViewerMainWindow::expandAllAndCollapseAll()
 {
     Folder folder;
@@ -538,17 +766,29 @@ void tst_ViewerMainWindow::dropOnDockListsTexts_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("items"); // the first items the dock shows
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("summary");
 
     const QByteArray type("kem/drag.drop.text.list");
     QTest::newRow("texts") << type << payloadOf({QStringLiteral("Data bits"), QString(), QStringLiteral("")}) << true
-                           << QStringList{QStringLiteral("Data bits"), QString(), QStringLiteral("")};
+                           << QStringList{QStringLiteral("Data bits"), QString(), QStringLiteral("")}
+                           << QStringList{"Data bits", "(no text)", "(empty)"} << 3 << "3 text(s) received.";
     QByteArray cut = payloadOf({QStringLiteral("whole"), QStringLiteral("cut short")});
     cut.chop(3);
-    QTest::newRow("payload cut short") << type << cut << true << QStringList{QStringLiteral("whole")};
+    QTest::newRow("payload cut short") << type << cut << true << QStringList{QStringLiteral("whole")}
+                                       << QStringList{"whole"} << 1 << "1 text(s) received.";
     QByteArray huge;
     QDataStream(&huge, QIODevice::WriteOnly) << quint32(0x7ffffff0);
-    QTest::newRow("length beyond the data") << type << huge << true << QStringList();
-    QTest::newRow("another type") << QByteArray("text/plain") << QByteArray("x") << false << QStringList();
+    QTest::newRow("length beyond the data") << type << huge << true << QStringList() << QStringList() << 0
+                                            << "0 text(s) received.";
+    QStringList many;
+    for (int i = 0; i < 10002; ++i)
+        many << QString::number(i);
+    QTest::newRow("more than are shown") << type << payloadOf(many) << true << many << QStringList{"0", "1"}
+                                         << 10000 << "10002 texts received; the first 10000 are shown.";
+    QTest::newRow("another type") << QByteArray("text/plain") << QByteArray("x") << false << QStringList()
+                                  << QStringList() << 0 << "Drag cells here.";
 }
 
 void tst_ViewerMainWindow::dropOnDockListsTexts()
@@ -557,6 +797,9 @@ void tst_ViewerMainWindow::dropOnDockListsTexts()
     QFETCH(QByteArray, payload);
     QFETCH(bool, accepted);
     QFETCH(QStringList, texts);
+    QFETCH(QStringList, items);
+    QFETCH(int, shown);
+    QFETCH(QString, summary);
     Folder folder;
     TestWindow window(folder.settings);
     QVERIFY(window.openFile(folder.path));
@@ -576,6 +819,13 @@ void tst_ViewerMainWindow::dropOnDockListsTexts()
     QCOMPARE(dock->texts(), texts);
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(dock->texts()[i].isNull(), texts[i].isNull());
+    // What the user sees says the same.
+    auto* list = dock->findChild<QListWidget*>(QStringLiteral("droppedTexts"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), shown);
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(list->item(i)->text(), items[i]);
+    QCOMPARE(dock->findChild<QLabel*>(QStringLiteral("droppedSummary"))->text(), summary);
 }
 
 void tst_ViewerMainWindow::detailsFollowCurrentRow()
@@ -601,6 +851,28 @@ void tst_ViewerMainWindow::detailsFollowCurrentRow()
     QCOMPARE(details->findItems(QStringLiteral("9600"), Qt::MatchExactly | Qt::MatchRecursive, 1).size(), 2);
 }
 
+void tst_ViewerMainWindow::detailsFollowCtrlClickThatDeselects()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    window.treeView()->expandTreeNodes(true);
+    select(window, "uart0.baud");
+    clickCell(window, rowOf(window, "uart0.bits"), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(window.treeView()->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "uart0.bits")));
+
+    // What a Ctrl+click on the current row does: it is deselected and stays
+    // current, so only the selection tells. The pane shows the row still selected.
+    QItemSelectionModel* selection = window.treeView()->selectionModel();
+    selection->select(rowOf(window, "uart0.bits"), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QCOMPARE(window.treeView()->currentIndex().siblingAtColumn(0), rowOf(window, "uart0.bits"));
+    QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "uart0.baud")));
+    selection->select(rowOf(window, "uart0.baud"), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QCOMPARE(window.detailsPane()->shownSet(), nullptr);
+}
+
 void tst_ViewerMainWindow::recentFilesAreKeptNewestFirst()
 {
     Folder folder;
@@ -620,6 +892,24 @@ void tst_ViewerMainWindow::recentFilesAreKeptNewestFirst()
     QCOMPARE(recent->actions().size(), 2);
     recent->actions().at(1)->trigger();
     QCOMPARE(window.filePath(), other);
+}
+
+void tst_ViewerMainWindow::recentFilesKeepTheirFullLength()
+{
+    Folder folder;
+    QStringList opened;
+    {
+        TestWindow window(folder.settings);
+        for (int i = 0; i < 10; ++i) {
+            const QString path = folder.write(QStringLiteral("doc%1.xml").arg(i), kFindDocument);
+            QVERIFY(window.openFile(path));
+            opened.prepend(QFileInfo(path).absoluteFilePath());
+        }
+        QCOMPARE(window.recentFiles(), opened.mid(0, 8));
+    }
+    TestWindow window(folder.settings);
+    QCOMPARE(window.recentFiles(), opened.mid(0, 8));
+    QCOMPARE(window.findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().size(), 8);
 }
 
 QTEST_MAIN(tst_ViewerMainWindow)
