@@ -262,10 +262,13 @@ void tst_TesselReader::bothReadersAgree()
     }
 
     // What the layer hands out, from a text and from a file, is pugixml's
-    // tree with its declaration naming UTF-8, or no tree where pugixml reads
-    // none.
+    // tree with its declaration naming UTF-8 (in any case), or no tree where
+    // pugixml reads none.
     XmlNode* declaration = pugiTree.firstTop;
-    if (declaration && declaration->kind == XmlKind::Declaration && declaration->getAttribute("encoding"))
+    const char* encoding = declaration && declaration->kind == XmlKind::Declaration
+                               ? declaration->getAttribute("encoding")
+                               : nullptr;
+    if (encoding && QByteArray(encoding).toUpper() != "UTF-8")
         declaration->setAttribute("encoding", "UTF-8");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -1,17 +1,24 @@
 // The XML reader on any bytes: a document that reads must write to text that
 // reads again into the same tree (elements, attributes, texts), and a
-// document that does not read must say where and why.
+// document that does not read must say where and why. A document the
+// one-pass reader read is written back faithfully: with no change as the
+// same bytes, with one attribute changed with only the bytes of its value
+// differing.
 
 #include "FuzzSupport.h"
 
+#include "XmlFaithfulWriter.h"
+#include "XmlTree.h"
 #include "XmlTreeDiff.h"
 
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using Tessel::TesselElement;
 using Tessel::TesselInterface;
@@ -38,6 +45,64 @@ bool wellFormedError(const std::string& error)
         ++at;
     }
     return at + 1 < error.size() && error[at] == ' ';
+}
+
+// Every element in document order.
+void collect(Tessel::XmlNode* node, std::vector<Tessel::XmlNode*>& elements)
+{
+    for (; node; node = node->nextSibling) {
+        if (node->isElement())
+            elements.push_back(node);
+        collect(node->firstChild, elements);
+    }
+}
+
+// Writes \a root's document faithfully: the same bytes as \a text, and with
+// one attribute (picked by \a seed) changed, only the bytes of its value differ.
+void checkFaithful(TesselElement* root, const std::string& text, std::size_t seed)
+{
+    Tessel::XmlNode* node = dynamic_cast<Tessel::XmlNode*>(root);
+    const Tessel::XmlTree& tree = *node->tree;
+    std::string written;
+    if (!tree.source.text) {
+        FUZZ_CHECK(!Tessel::writeFaithfully(tree, written));
+        return;
+    }
+    FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
+    FUZZ_CHECK(written == text, "written unchanged:\n%s\nread:\n%s", written.c_str(), text.c_str());
+
+    std::vector<Tessel::XmlNode*> elements;
+    collect(tree.firstTop, elements);
+    std::vector<Tessel::XmlNode*> withAttributes;
+    for (Tessel::XmlNode* element : elements)
+        if (element->attributeCount > 0)
+            withAttributes.push_back(element);
+    if (withAttributes.empty())
+        return;
+    Tessel::XmlNode* element = withAttributes[seed % withAttributes.size()];
+    const char* name = element->attributes[(seed / 7) % element->attributeCount].name;
+    // The first attribute of that name is the one set.
+    const std::size_t valueStart = static_cast<std::size_t>(element->findAttribute(name)->value - tree.source.text);
+    const char quote = text[valueStart - 1];
+    const std::size_t valueEnd = text.find(quote, valueStart);
+    FUZZ_CHECK(valueEnd != std::string::npos);
+    const std::string nameCopy(name);
+    element->setAttribute(nameCopy.c_str(), "<new & \"value\" 'here'>");
+    FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
+    const std::size_t tail = text.size() - valueEnd;
+    FUZZ_CHECK(written.size() >= valueStart + tail && written.compare(0, valueStart, text, 0, valueStart) == 0
+                   && written.compare(written.size() - tail, tail, text, valueEnd, tail) == 0,
+               "changed %s at %zu..%zu:\n%s\nread:\n%s", nameCopy.c_str(), valueStart, valueEnd, written.c_str(),
+               text.c_str());
+    boost::shared_ptr<TesselElement> again = TesselInterface::readFromBuffer(written.c_str());
+    FUZZ_CHECK(again, "%s", written.c_str());
+    std::vector<Tessel::XmlNode*> read;
+    collect(dynamic_cast<Tessel::XmlNode*>(again.get())->tree->firstTop, read);
+    const std::size_t index = static_cast<std::size_t>(
+        std::find(elements.begin(), elements.end(), element) - elements.begin());
+    FUZZ_CHECK(read.size() == elements.size());
+    const char* value = read[index]->getAttribute(nameCopy.c_str());
+    FUZZ_CHECK(value && std::string(value) == "<new & \"value\" 'here'>");
 }
 
 } // namespace
@@ -75,5 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     boost::shared_ptr<TesselElement> third = TesselInterface::readFromBuffer(again.c_str(), &error);
     FUZZ_CHECK(third, "%s", error.c_str());
     FUZZ_CHECK(TesselInterface::writeToBuffer(third).str() == again.str());
+
+    std::size_t seed = size;
+    for (std::size_t i = 0; i < size && i < 64; ++i)
+        seed = seed * 31 + data[i];
+    checkFaithful(first.get(), std::string(text.c_str()), seed);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <Tessel/TesselInterface.h>
 
+#include "XmlFaithfulWriter.h"
 #include "XmlFastReader.h"
 #include "XmlPugiBridge.h"
 #include "XmlTree.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -161,14 +163,14 @@ std::ptrdiff_t zeroReference(const char* data, std::size_t size)
     return -1;
 }
 
-// The declaration is held as UTF-8 whatever the text was read from, and the
-// document is written as UTF-8: a declaration naming another encoding would
-// misname the file.
-// Hands out a tree just read.
+// Hands out a tree just read. The declaration is held as UTF-8 whatever the
+// text was read from, and the document is written as UTF-8: a declaration
+// naming another encoding would misname the file.
 boost::shared_ptr<TesselElement> adoptRead(std::unique_ptr<XmlTree> tree)
 {
     XmlNode* first = tree->firstTop;
-    if (first && first->kind == XmlKind::Declaration && first->getAttribute("encoding"))
+    const char* encoding = first && first->kind == XmlKind::Declaration ? first->getAttribute("encoding") : nullptr;
+    if (encoding && strcasecmp(encoding, "UTF-8") != 0)
         first->setAttribute("encoding", "UTF-8");
     return XmlTree::adopt(std::move(tree));
 }
@@ -392,15 +394,19 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
     }
 
     // The root element writes the whole document, comments and processing
-    // instructions outside the root included.
-    pugi::xml_document copy;
-    if (!node->parent)
-        copyToPugi(*node->tree, copy);
-    else
-        copyToPugi(node, copy);
+    // instructions outside the root included: as it was read, with only the
+    // changes written anew, or else indented in the general way.
     StringWriter writer;
-    copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    escapeCarriageReturns(writer.text);
+    if (node->parent || !writeFaithfully(*node->tree, writer.text)) {
+        pugi::xml_document copy;
+        if (!node->parent)
+            copyToPugi(*node->tree, copy);
+        else
+            copyToPugi(node, copy);
+        writer.text.clear();
+        copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+        escapeCarriageReturns(writer.text);
+    }
 
     // Saving through a symbolic link replaces the file it leads to, not the
     // link; a link that leads nowhere is replaced.

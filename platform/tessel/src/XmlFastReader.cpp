@@ -145,7 +145,11 @@ inline char* reference(char* s, char*& out)
 class Reader
 {
 public:
-    Reader(XmlTree& tree, char* text, char* end) : m_tree(tree), m_s(text), m_end(end) {}
+    Reader(XmlTree& tree, char* text, char* end)
+        : m_tree(tree), m_zeros(tree.source.zeros), m_base(text), m_s(text), m_end(end)
+    {
+        m_zeros.reserve(static_cast<std::size_t>(end - text) / 8);
+    }
 
     bool run();
 
@@ -159,7 +163,34 @@ private:
     bool attributes(XmlNode* node, bool& empty);
     // Decodes the attribute value at \a s up to \a quote and ends it in
     // place; the position after the quote, or null to give up.
-    static char* attributeValue(char* s, char quote);
+    char* attributeValue(char* s, char quote);
+
+    // Ends a name, value or text with a zero at \a at, keeping the byte it overwrites.
+    void terminate(char* at)
+    {
+        m_zeros.push_back(*at);
+        *at = '\0';
+    }
+    // Before decoding in place from \a from up to \a last (the byte that
+    // ends the value or text): keeps the original bytes.
+    std::size_t keepDecoded(const char* from, const char* last)
+    {
+        std::string& bytes = m_tree.source.decodedBytes;
+        const std::size_t at = bytes.size();
+        bytes.append(from, static_cast<std::size_t>(last - from) + 1);
+        return at;
+    }
+    // After decoding what keepDecoded() kept at \a at, from \a from, with
+    // its zero at \a zero: keeps the original bytes up to the zero's.
+    void endDecoded(std::size_t at, const char* from, char* zero)
+    {
+        const std::size_t length = static_cast<std::size_t>(zero - from) + 1;
+        m_tree.source.decodedBytes.resize(at + length);
+        m_tree.source.decoded.push_back(XmlTree::Source::Decoded{offset(zero), at, length});
+        m_zeros.push_back('\0'); // a place for it among the zeros
+        *zero = '\0';
+    }
+    std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - m_base); }
 
     // \a name of \a length bytes, or the same name met just before: a
     // document repeats few tags, and elements that share one copy of their
@@ -186,6 +217,8 @@ private:
     }
 
     XmlTree& m_tree;
+    std::string& m_zeros;
+    const char* const m_base;
     const char* m_recent[2] = {nullptr, nullptr};
     std::size_t m_recentLength[2] = {0, 0};
     char* m_s;
@@ -269,7 +302,8 @@ bool Reader::declaration()
         return false;
     XmlNode* node = m_tree.newNode(XmlKind::Declaration);
     node->name = m_s + 2;
-    m_s[5] = '\0';
+    node->sourceBegin = offset(m_s);
+    terminate(m_s + 5);
     m_s += 6;
     // As pugixml does: the declaration ends at the first "?>", and its
     // attributes are read as an element's up to a "/>" put in its place.
@@ -280,6 +314,8 @@ bool Reader::declaration()
     bool empty = false;
     if (!attributes(node, empty) || !empty)
         return false;
+    *close = '?'; // the text stays as it was read but for the zeros
+    node->sourceEnd = offset(m_s);
     const XmlAttribute* encoding = node->findAttribute("encoding");
     if (encoding && strcasecmp(encoding->value, "UTF-8") != 0)
         return false; // pugixml may read it as another encoding
@@ -291,12 +327,13 @@ bool Reader::element()
 {
     char* s = m_s;
     XmlNode* node = m_tree.newNode(XmlKind::Element);
+    node->sourceBegin = offset(s - 1);
     char* name = s;
     while (is(*s, kName))
         ++s;
     node->name = sharedName(name, static_cast<std::size_t>(s - name));
     const char after = *s;
-    *s++ = '\0';
+    terminate(s++);
     m_s = s;
     m_tree.append(m_cursor, node);
     if (after == '>') {
@@ -307,6 +344,7 @@ bool Reader::element()
         if (*s != '>')
             return false;
         m_s = s + 1;
+        node->sourceEnd = offset(m_s);
         return true;
     }
     if (!is(after, kSpace))
@@ -316,6 +354,8 @@ bool Reader::element()
         return false;
     if (!empty)
         m_cursor = node;
+    else
+        node->sourceEnd = offset(m_s);
     return true;
 }
 
@@ -333,7 +373,7 @@ bool Reader::attributes(XmlNode* node, bool& empty)
             while (is(*s, kName))
                 ++s;
             char after = *s;
-            *s++ = '\0';
+            terminate(s++);
             if (is(after, kSpace)) {
                 while (is(*s, kSpace))
                     ++s;
@@ -381,9 +421,14 @@ char* Reader::attributeValue(char* s, char quote)
     while (!is(*s, kValueStop))
         ++s;
     if (*s == quote) {
-        *s = '\0';
+        terminate(s);
         return s + 1;
     }
+    const char* from = s;
+    const char* close = std::strchr(s, quote);
+    if (!close)
+        return nullptr;
+    const std::size_t kept = keepDecoded(from, close);
     char* out = s;
     for (;;) {
         const char c = *s;
@@ -391,7 +436,7 @@ char* Reader::attributeValue(char* s, char quote)
             *out++ = c;
             ++s;
         } else if (c == quote) {
-            *out = '\0';
+            endDecoded(kept, from, out);
             return s + 1;
         } else if (c == '\t' || c == '\n') {
             *out++ = ' ';
@@ -416,11 +461,23 @@ bool Reader::text(char* start)
 {
     XmlNode* node = m_tree.newNode(XmlKind::Text);
     node->value = start;
+    node->sourceBegin = offset(start);
     m_tree.append(m_cursor, node);
     // From the start: the white space before the first character is kept too.
     char* s = start;
     while (!is(*s, kTextStop))
         ++s;
+    if (*s == '<') {
+        node->sourceEnd = offset(s);
+        terminate(s);
+        m_s = s + 1;
+        return true;
+    }
+    const char* from = s;
+    const char* close = std::strchr(s, '<');
+    if (!close)
+        return false;
+    const std::size_t kept = keepDecoded(from, close);
     char* out = s;
     for (;;) {
         const char c = *s;
@@ -428,7 +485,8 @@ bool Reader::text(char* start)
             *out++ = c;
             ++s;
         } else if (c == '<') {
-            *out = '\0';
+            node->sourceEnd = offset(s);
+            endDecoded(kept, from, out);
             m_s = s + 1;
             return true;
         } else if (c == '\r') {
@@ -460,27 +518,39 @@ bool Reader::closeTag()
     if (*s != '>')
         return false;
     m_s = s + 1;
+    m_cursor->sourceEnd = offset(m_s);
     m_cursor = m_cursor->parent;
     return true;
 }
 
 bool Reader::comment()
 {
-    m_s += 3;
     XmlNode* node = m_tree.newNode(XmlKind::Comment);
+    node->sourceBegin = offset(m_s - 1);
+    m_s += 3;
     node->value = m_s;
     m_tree.append(m_cursor, node);
     char* s = m_s;
+    char* close = std::strstr(s, "-->");
+    if (!close)
+        return false;
+    node->sourceEnd = offset(close + 3);
+    m_s = close + 3;
+    char* carriageReturn = static_cast<char*>(std::memchr(s, '\r', static_cast<std::size_t>(close - s)));
+    if (!carriageReturn) {
+        terminate(close);
+        return true;
+    }
+    s = carriageReturn;
+    const char* from = s;
+    const std::size_t kept = keepDecoded(from, close);
     char* out = s;
     for (;;) {
         const char c = *s;
-        if (c == '-' && s[1] == '-' && s[2] == '>') {
-            *out = '\0';
-            m_s = s + 3;
+        if (s == close) {
+            endDecoded(kept, from, out);
             return true;
         }
-        if (c == '\0')
-            return false;
         if (c == '\r') {
             *out++ = '\n';
             s += s[1] == '\n' ? 2 : 1;
@@ -503,7 +573,14 @@ bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree)
     if (size == 0)
         return false;
     Reader reader(tree, buffer, buffer + size);
-    return reader.run();
+    if (!reader.run())
+        return false;
+    // Offsets into the text are held in 32 bits.
+    if (size < 0xFFFFFFFFu) {
+        tree.source.text = buffer;
+        tree.source.size = size;
+    }
+    return true;
 }
 
 } // namespace Tessel

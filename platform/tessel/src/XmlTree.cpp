@@ -1,5 +1,7 @@
 #include "XmlTree.h"
 
+#include "TesselHooks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -149,6 +151,18 @@ std::size_t poolOf(std::size_t size)
 
 // ---- the tree -------------------------------------------------------------
 
+TesselHooks& tesselHooks()
+{
+    static TesselHooks hooks;
+    return hooks;
+}
+
+void checkAllocation(std::size_t bytes)
+{
+    if (tesselHooks().failAllocation && tesselHooks().failAllocation(bytes))
+        throw std::bad_alloc();
+}
+
 char* XmlTree::ownString(const char* text)
 {
     const std::size_t size = std::strlen(text) + 1;
@@ -209,6 +223,7 @@ XmlNode* XmlTree::newNode(XmlKind kind)
         node->nextSibling = nullptr;
     } else {
         if (m_blocks.empty() || m_usedInLastBlock == blockSize(m_blocks.size() - 1)) {
+            checkAllocation(blockSize(m_blocks.size()) * sizeof(Slot));
             m_blocks.emplace_back(new Slot[blockSize(m_blocks.size())]);
             m_usedInLastBlock = 0;
         }
@@ -309,6 +324,7 @@ char* XmlTree::takeBuffer(const char* text, std::size_t size)
 
 char* XmlTree::newBuffer(std::size_t size)
 {
+    checkAllocation(size + 1);
     m_buffer.reset(new char[size + 1]);
     m_buffer[size] = '\0';
     return m_buffer.get();
@@ -353,6 +369,8 @@ void XmlNode::release()
     nameOwned = false;
     valueOwned = false;
     attributesOwned = false;
+    changed = false;
+    sourceBegin = sourceEnd = 0;
     parent = firstChild = lastChild = previousSibling = nullptr;
 }
 
@@ -390,6 +408,7 @@ void XmlNode::removeAttribute(const char* wanted)
 {
     if (!wanted || !findAttribute(wanted))
         return;
+    markChanged();
     ownAttributes();
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (!XmlNode::sameName(attributes[i].name, wanted))
@@ -411,6 +430,7 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
 {
     if (!wanted || !*wanted)
         return;
+    markChanged();
     ownAttributes();
     char* copy = tree->ownString(text ? text : "");
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
@@ -428,6 +448,7 @@ TesselElement* XmlNode::addChild(const char* tag)
     XmlNode* child = tree->newNode(XmlKind::Element);
     child->name = tree->ownString(tag ? tag : "");
     child->nameOwned = true;
+    markChanged();
     tree->append(this, child);
     return child;
 }
@@ -437,6 +458,7 @@ void XmlNode::removeChild(TesselElement* element)
     XmlNode* child = dynamic_cast<XmlNode*>(element);
     if (!isElementNode(child) || child->tree != tree || child->parent != this)
         return;
+    markChanged();
     tree->destroy(child);
 }
 
@@ -446,8 +468,10 @@ void XmlNode::removeChildren(const char* tag)
         return;
     for (XmlNode* child = firstChild; child;) {
         XmlNode* next = child->nextSibling;
-        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
+        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag)) {
+            markChanged();
             tree->destroy(child);
+        }
         child = next;
     }
 }

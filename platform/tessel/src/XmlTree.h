@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Tessel {
@@ -43,7 +44,7 @@ class XmlNode final : public TesselElement
 {
 public:
     explicit XmlNode(XmlTree* tree)
-        : tree(tree), nameOwned(false), valueOwned(false), attributesOwned(false)
+        : tree(tree), nameOwned(false), valueOwned(false), attributesOwned(false), changed(false)
     {
     }
 
@@ -86,6 +87,15 @@ public:
     bool isElement() const { return kind == XmlKind::Element; }
     /// Frees what the node owns and leaves it empty.
     void release();
+    /// Notes that the node or something below it changed since it was read:
+    /// the node and its ancestors are marked, up to one marked already.
+    void markChanged()
+    {
+        for (XmlNode* node = this; node && !node->changed; node = node->parent)
+            node->changed = true;
+    }
+    /// The node stands in the tree's source text (see XmlTree::source).
+    bool hasSource() const { return sourceEnd != 0; }
 
     XmlTree* tree;
     XmlNode* parent = nullptr; // null for the nodes at document level
@@ -97,10 +107,16 @@ public:
     const char* value = ""; // text, CDATA, comment, processing instruction, document type
     XmlAttribute* attributes = nullptr;
     std::uint32_t attributeCount = 0;
+    // Where the node stood in the source text: its first byte, and the
+    // byte after its last (after the end tag of an element); 0 and 0 for a
+    // node that was not read from it.
+    std::uint32_t sourceBegin = 0;
+    std::uint32_t sourceEnd = 0;
     XmlKind kind = XmlKind::Element;
     bool nameOwned : 1;
     bool valueOwned : 1;
     bool attributesOwned : 1; // the array and every string in it; see ownAttributes()
+    bool changed : 1; // see markChanged()
 
 private:
     // Gives the node an array of attributes of its own, with room for one more.
@@ -152,6 +168,28 @@ public:
 
     /// The first element at document level, or null.
     XmlNode* root() const;
+
+    /// The text the fast reader read the nodes from, as it left it: it ends
+    /// names, values and texts with a zero in place and decodes values and
+    /// texts in place. What it overwrote is kept here, so that the faithful
+    /// writer can give back every byte that no change touched.
+    struct Source
+    {
+        /// A value, text or comment decoded in place: the original bytes
+        /// from where decoding began up to and with the byte under its zero.
+        struct Decoded
+        {
+            std::size_t zero; // offset of the zero in the text
+            std::size_t bytes; // offset in decodedBytes
+            std::size_t length;
+        };
+        const char* text = nullptr; // null when the nodes were not read by the fast reader
+        std::size_t size = 0;
+        std::string zeros; // the original byte under each zero, in the text's order
+        std::vector<Decoded> decoded; // in the text's order
+        std::string decodedBytes;
+    };
+    Source source;
 
     XmlNode* firstTop = nullptr;
     XmlNode* lastTop = nullptr;

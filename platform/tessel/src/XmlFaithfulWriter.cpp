@@ -1,0 +1,545 @@
+#include "XmlFaithfulWriter.h"
+
+#include "XmlTree.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Tessel {
+
+namespace {
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool isIndent(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// An attribute as it stands in the source text.
+struct AttributeSpan
+{
+    std::size_t spaceStart; // the white space before it
+    std::size_t valueStart; // after the opening quote
+    std::size_t valueEnd; // the closing quote
+    char quote;
+    const char* name; // as read, zero-terminated in the text
+    const char* value;
+};
+
+// A start tag as it stands in the source text.
+struct StartTag
+{
+    std::size_t nameEnd = 0;
+    std::size_t closeStart = 0; // the white space before "/>" or '>'
+    std::size_t tagEnd = 0; // after '>'
+    bool empty = false; // "/>"
+    std::vector<AttributeSpan> attributes;
+};
+
+void appendEscaped(std::string& out, const char* text, char quote)
+{
+    for (const char* c = text; *c; ++c) {
+        switch (*c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '"':
+            if (quote == '"')
+                out += "&quot;";
+            else
+                out += '"';
+            break;
+        case '\'':
+            if (quote == '\'')
+                out += "&apos;";
+            else
+                out += '\'';
+            break;
+        default: out += *c; break;
+        }
+    }
+}
+
+class Writer
+{
+public:
+    Writer(const XmlTree& tree, std::string& out)
+        : m_tree(tree), m_source(tree.source), m_text(tree.source.text), m_size(tree.source.size), m_out(out)
+    {
+    }
+
+    bool run();
+
+private:
+    // An element whose start tag was written, with its children still to come.
+    struct Frame
+    {
+        XmlNode* element;
+        XmlNode* next; // the child to write next
+        std::size_t last; // where the child written last ended in the text
+        StartTag tag;
+        bool inserted; // new children written
+        bool ownLine; // the new children stand on lines of their own
+        std::string indent; // the new children's indentation
+    };
+
+    // Copies the text up to \a to, with the bytes under the zeros as read.
+    void copyTo(std::size_t to);
+    // Leaves out the text up to \a to.
+    void skipTo(std::size_t to);
+    // The start tag at \a begin, where the copy stands.
+    bool readStartTag(std::size_t begin, StartTag& tag) const;
+    // The white space before \a begin on its line, when only white space stands before it there.
+    bool lineIndent(std::size_t begin, std::string& indent) const;
+    // The text from \a from to \a to between two nodes: white space, and
+    // removed nodes, which are cut out.
+    void between(std::size_t from, std::size_t to);
+    // Writes the start tag of \a element with its changes and opens its frame.
+    bool open(XmlNode* element, std::vector<Frame>& stack);
+    // Writes what follows the children of the frame's element.
+    bool close(Frame& frame);
+    // Writes the new child \a child of the frame's element.
+    bool insert(Frame& frame, const XmlNode* child);
+    // A new element and everything below it, at \a indent.
+    bool writeNew(const XmlNode* element, const std::string& indent, bool ownLine);
+    bool writeElement(XmlNode* top);
+
+    const XmlTree& m_tree;
+    const XmlTree::Source& m_source;
+    const char* const m_text;
+    const std::size_t m_size;
+    std::string& m_out;
+    std::size_t m_pos = 0; // the text is copied or left out up to here
+    std::size_t m_zero = 0; // the index of the next zero in the text
+    std::size_t m_decoded = 0; // the index of the next decoded span
+    std::string m_lineEnd = "\n";
+    std::string m_step = "  ";
+};
+
+void Writer::copyTo(std::size_t to)
+{
+    const char* p = m_text + m_pos;
+    const char* const end = m_text + to;
+    while (p < end) {
+        const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+        if (!zero) {
+            m_out.append(p, static_cast<std::size_t>(end - p));
+            break;
+        }
+        m_out.append(p, static_cast<std::size_t>(zero - p));
+        const std::size_t at = static_cast<std::size_t>(zero - m_text);
+        if (m_decoded < m_source.decoded.size() && m_source.decoded[m_decoded].zero == at) {
+            // The decoded text before the zero is already out: put the original in its place.
+            const XmlTree::Source::Decoded& decoded = m_source.decoded[m_decoded++];
+            m_out.resize(m_out.size() - (decoded.length - 1));
+            m_out.append(m_source.decodedBytes, decoded.bytes, decoded.length);
+        } else {
+            m_out += m_source.zeros[m_zero];
+        }
+        ++m_zero;
+        p = zero + 1;
+    }
+    m_pos = to;
+}
+
+void Writer::skipTo(std::size_t to)
+{
+    const char* p = m_text + m_pos;
+    const char* const end = m_text + to;
+    while (p < end) {
+        const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+        if (!zero)
+            break;
+        const std::size_t at = static_cast<std::size_t>(zero - m_text);
+        if (m_decoded < m_source.decoded.size() && m_source.decoded[m_decoded].zero == at)
+            ++m_decoded;
+        ++m_zero;
+        p = zero + 1;
+    }
+    m_pos = to;
+}
+
+bool Writer::readStartTag(std::size_t begin, StartTag& tag) const
+{
+    std::size_t zeroIndex = m_zero;
+    std::size_t decodedIndex = m_decoded;
+    // The byte that the zero at \a at overwrote.
+    auto original = [&](std::size_t at, char& byte) {
+        if (zeroIndex >= m_source.zeros.size())
+            return false;
+        if (decodedIndex < m_source.decoded.size() && m_source.decoded[decodedIndex].zero == at) {
+            const XmlTree::Source::Decoded& decoded = m_source.decoded[decodedIndex++];
+            byte = m_source.decodedBytes[decoded.bytes + decoded.length - 1];
+        } else {
+            byte = m_source.zeros[zeroIndex];
+        }
+        ++zeroIndex;
+        return true;
+    };
+    const char* const text = m_text;
+    std::size_t i = begin;
+    char byte = text[i];
+    if (byte == '\0' && !original(i, byte))
+        return false;
+    if (byte != '<')
+        return false;
+    // The name and every name and value after it end with a zero.
+    for (++i; text[i]; ++i) {
+    }
+    if (i >= m_size || !original(i, byte))
+        return false;
+    tag.nameEnd = i++;
+    tag.attributes.clear();
+    if (byte == '>' || byte == '/') {
+        tag.empty = byte == '/';
+        tag.closeStart = tag.nameEnd;
+        tag.tagEnd = tag.empty ? i + 1 : i;
+        return true;
+    }
+    std::size_t space = tag.nameEnd;
+    for (;;) {
+        while (isBlank(text[i]))
+            ++i;
+        if (text[i] == '/' || text[i] == '>') {
+            tag.empty = text[i] == '/';
+            std::size_t close = i;
+            while (close > space && isBlank(text[close - 1]))
+                --close;
+            if (tag.attributes.empty())
+                close = tag.nameEnd; // the byte under the name's zero is white space too
+            tag.closeStart = close;
+            tag.tagEnd = tag.empty ? i + 2 : i + 1;
+            return true;
+        }
+        AttributeSpan attribute;
+        attribute.spaceStart = space;
+        attribute.name = text + i;
+        if (!text[i])
+            return false;
+        for (; text[i]; ++i) {
+        }
+        if (i >= m_size || !original(i, byte))
+            return false;
+        ++i;
+        if (byte != '=') {
+            while (text[i] && text[i] != '=')
+                ++i;
+            if (text[i] != '=')
+                return false;
+            ++i;
+        }
+        while (isBlank(text[i]))
+            ++i;
+        attribute.quote = text[i];
+        if (attribute.quote != '"' && attribute.quote != '\'')
+            return false;
+        attribute.valueStart = ++i;
+        attribute.value = text + i;
+        for (; text[i]; ++i) {
+        }
+        if (i >= m_size || !original(i, byte))
+            return false;
+        if (byte != attribute.quote) {
+            // Decoded in place: the rest of the value is as read, up to its quote.
+            for (++i; text[i] && text[i] != attribute.quote; ++i) {
+            }
+            if (text[i] != attribute.quote)
+                return false;
+        }
+        attribute.valueEnd = i++;
+        tag.attributes.push_back(attribute);
+        space = i;
+    }
+}
+
+bool Writer::lineIndent(std::size_t begin, std::string& indent) const
+{
+    std::size_t start = begin;
+    while (start > 0 && isIndent(m_text[start - 1]))
+        --start;
+    if (start > 0 && m_text[start - 1] != '\n')
+        return false;
+    indent.assign(m_text + start, begin - start);
+    return true;
+}
+
+void Writer::between(std::size_t from, std::size_t to)
+{
+    std::size_t first = from;
+    while (first < to && isBlank(m_text[first]))
+        ++first;
+    if (first == to)
+        return;
+    std::size_t last = to;
+    while (last > first && isBlank(m_text[last - 1]))
+        --last;
+    std::size_t lineStart = first;
+    while (lineStart > from && isIndent(m_text[lineStart - 1]))
+        --lineStart;
+    std::size_t lineEnd = last;
+    while (lineEnd < to && isIndent(m_text[lineEnd]))
+        ++lineEnd;
+    const bool startsLine = lineStart > from && m_text[lineStart - 1] == '\n';
+    std::size_t lineBreak = 0;
+    if (lineEnd < to && m_text[lineEnd] == '\n')
+        lineBreak = 1;
+    else if (lineEnd + 1 < to && m_text[lineEnd] == '\r' && m_text[lineEnd + 1] == '\n')
+        lineBreak = 2;
+    if (startsLine && lineBreak) {
+        // Alone on its lines: the lines go.
+        copyTo(lineStart);
+        skipTo(lineEnd + lineBreak);
+    } else if (startsLine) {
+        // First on its line: the indentation stays for what follows.
+        copyTo(first);
+        skipTo(lineEnd);
+    } else {
+        copyTo(lineStart);
+        skipTo(last);
+    }
+}
+
+bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
+{
+    const std::size_t begin = element->sourceBegin;
+    if (begin < m_pos)
+        return false;
+    copyTo(begin);
+    Frame frame{element, element->firstChild, 0, StartTag(), false, false, std::string()};
+    StartTag& tag = frame.tag;
+    if (!readStartTag(begin, tag))
+        return false;
+    frame.last = tag.tagEnd;
+
+    if (element->attributesOwned) {
+        const std::vector<AttributeSpan>& read = tag.attributes;
+        std::vector<char> matched(element->attributeCount, 0);
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            // The same occurrence of the name, should a name stand twice.
+            std::size_t occurrence = 0;
+            for (std::size_t before = 0; before < k; ++before)
+                occurrence += std::strcmp(read[before].name, read[k].name) == 0;
+            const XmlAttribute* now = nullptr;
+            for (std::uint32_t j = 0; j < element->attributeCount && !now; ++j) {
+                if (std::strcmp(element->attributes[j].name, read[k].name) != 0 || occurrence-- != 0)
+                    continue;
+                now = &element->attributes[j];
+                matched[j] = 1;
+            }
+            if (!now) {
+                copyTo(read[k].spaceStart);
+                skipTo(read[k].valueEnd + 1);
+            } else if (std::strcmp(now->value, read[k].value) != 0) {
+                copyTo(read[k].valueStart);
+                appendEscaped(m_out, now->value, read[k].quote);
+                skipTo(read[k].valueEnd + 1);
+                m_out += read[k].quote;
+            }
+        }
+        const char quote = read.empty() ? '"' : read.back().quote;
+        bool added = false;
+        for (std::uint32_t j = 0; j < element->attributeCount; ++j) {
+            if (matched[j])
+                continue;
+            if (!added)
+                copyTo(read.empty() ? tag.nameEnd : read.back().valueEnd + 1);
+            added = true;
+            m_out += ' ';
+            m_out += element->attributes[j].name;
+            m_out += '=';
+            m_out += quote;
+            appendEscaped(m_out, element->attributes[j].value, quote);
+            m_out += quote;
+        }
+    }
+    stack.push_back(std::move(frame));
+    return true;
+}
+
+bool Writer::insert(Frame& frame, const XmlNode* child)
+{
+    if (!frame.inserted) {
+        frame.inserted = true;
+        if (frame.tag.empty) {
+            copyTo(frame.tag.closeStart);
+            m_out += '>';
+            skipTo(frame.tag.tagEnd);
+        } else {
+            copyTo(frame.last);
+        }
+        const XmlNode* previous = child->previousSibling;
+        while (previous && !previous->isElement())
+            previous = previous->previousSibling;
+        bool mixed = false; // text beside the children: no white space of ours into it
+        for (const XmlNode* sibling = frame.element->firstChild; sibling; sibling = sibling->nextSibling)
+            mixed = mixed || sibling->kind == XmlKind::Text || sibling->kind == XmlKind::CData;
+        if (previous) {
+            frame.ownLine = lineIndent(previous->sourceBegin, frame.indent);
+        } else {
+            frame.ownLine = lineIndent(frame.element->sourceBegin, frame.indent);
+            frame.indent += m_step;
+        }
+        frame.ownLine = frame.ownLine && !mixed;
+    }
+    if (frame.ownLine) {
+        m_out += m_lineEnd;
+        m_out += frame.indent;
+    }
+    return writeNew(child, frame.indent, frame.ownLine);
+}
+
+bool Writer::writeNew(const XmlNode* element, const std::string& indent, bool ownLine)
+{
+    m_out += '<';
+    m_out += element->name;
+    for (std::uint32_t j = 0; j < element->attributeCount; ++j) {
+        m_out += ' ';
+        m_out += element->attributes[j].name;
+        m_out += "=\"";
+        appendEscaped(m_out, element->attributes[j].value, '"');
+        m_out += '"';
+    }
+    if (!element->firstChild) {
+        m_out += "/>";
+        return true;
+    }
+    m_out += '>';
+    const std::string inner = indent + m_step;
+    for (const XmlNode* child = element->firstChild; child; child = child->nextSibling) {
+        if (!child->isElement() || child->hasSource())
+            return false;
+        if (ownLine) {
+            m_out += m_lineEnd;
+            m_out += inner;
+        }
+        if (!writeNew(child, inner, ownLine))
+            return false;
+    }
+    if (ownLine) {
+        m_out += m_lineEnd;
+        m_out += indent;
+    }
+    m_out += "</";
+    m_out += element->name;
+    m_out += '>';
+    return true;
+}
+
+bool Writer::close(Frame& frame)
+{
+    std::string indent;
+    const bool ownLine = frame.inserted && frame.ownLine && lineIndent(frame.element->sourceBegin, indent);
+    if (frame.tag.empty) {
+        if (frame.inserted) {
+            if (ownLine) {
+                m_out += m_lineEnd;
+                m_out += indent;
+            }
+            m_out += "</";
+            m_out += frame.element->name;
+            m_out += '>';
+        }
+        return true;
+    }
+    // The end tag holds neither '<' nor a zero but for its first byte.
+    std::size_t endTag = frame.element->sourceEnd - 2;
+    while (endTag > frame.last && m_text[endTag] != '<' && m_text[endTag] != '\0')
+        --endTag;
+    if (endTag < frame.last)
+        return false;
+    const bool lineBefore = std::memchr(m_text + frame.last, '\n', endTag - frame.last) != nullptr;
+    between(frame.last, endTag);
+    if (ownLine && !lineBefore) {
+        copyTo(endTag);
+        m_out += m_lineEnd;
+        m_out += indent;
+    }
+    return true;
+}
+
+bool Writer::writeElement(XmlNode* top)
+{
+    std::vector<Frame> stack;
+    if (!open(top, stack))
+        return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        XmlNode* child = frame.next;
+        if (!child) {
+            if (!close(frame))
+                return false;
+            stack.pop_back();
+            continue;
+        }
+        frame.next = child->nextSibling;
+        if (!child->hasSource()) {
+            if (!child->isElement() || !insert(frame, child))
+                return false;
+            continue;
+        }
+        // Children read stand before new ones, in the order read.
+        if (frame.inserted || frame.tag.empty || child->sourceBegin < frame.last)
+            return false;
+        between(frame.last, child->sourceBegin);
+        frame.last = child->sourceEnd;
+        if (child->changed) {
+            if (!child->isElement() || child->valueOwned)
+                return false;
+            if (!open(child, stack)) // frame is not used after this
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Writer::run()
+{
+    if (!m_text || m_source.zeros.size() < m_source.decoded.size())
+        return false;
+    if (const char* lineFeed = static_cast<const char*>(std::memchr(m_text, '\n', m_size)))
+        if (lineFeed > m_text && lineFeed[-1] == '\r')
+            m_lineEnd = "\r\n";
+    // One step of indentation: the root's first child's beyond the root's.
+    if (const XmlNode* root = m_tree.root()) {
+        const XmlNode* child = root->firstChild;
+        while (child && !child->isElement())
+            child = child->nextSibling;
+        std::string outer;
+        std::string inner;
+        if (child && child->hasSource() && root->hasSource() && lineIndent(root->sourceBegin, outer)
+            && lineIndent(child->sourceBegin, inner) && inner.size() > outer.size()
+            && inner.compare(0, outer.size(), outer) == 0)
+            m_step = inner.substr(outer.size());
+    }
+    m_out.reserve(m_size + m_size / 16 + 256);
+    std::size_t last = 0;
+    for (XmlNode* top = m_tree.firstTop; top; top = top->nextSibling) {
+        if (!top->hasSource() || top->sourceBegin < last)
+            return false;
+        last = top->sourceEnd;
+        if (!top->changed)
+            continue;
+        if (!top->isElement() || !writeElement(top))
+            return false;
+    }
+    copyTo(m_size);
+    return true;
+}
+
+} // namespace
+
+bool writeFaithfully(const XmlTree& tree, std::string& text)
+{
+    text.clear();
+    Writer writer(tree, text);
+    return writer.run();
+}
+
+} // namespace Tessel

@@ -1,0 +1,199 @@
+// A document read from text and written to a file comes back byte for byte
+// but for its changes, and each change is written as small as it can be.
+
+#include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <string>
+
+using Tessel::TesselElement;
+using Tessel::TesselInterface;
+typedef boost::shared_ptr<TesselElement> Handle;
+
+class tst_TesselFaithfulWrite : public QObject
+{
+    Q_OBJECT
+private slots:
+    void changesOnly_data();
+    void changesOnly();
+    void generalWriterForOtherDocuments_data();
+    void generalWriterForOtherDocuments();
+    void createdDocumentIsIndented();
+};
+
+namespace {
+
+// The element at \a path, child numbers from the root ("" for the root, "1/0").
+TesselElement* at(const Handle& root, const QString& path)
+{
+    TesselElement* element = root.get();
+    for (const QString& step : path.split('/', Qt::SkipEmptyParts)) {
+        element = element ? element->getChild(step.toInt()) : nullptr;
+    }
+    return element;
+}
+
+// Runs \a script on \a root: "set PATH NAME VALUE", "unset PATH NAME",
+// "add PATH TAG [NAME VALUE]", "drop PATH" (an empty path as "."), one per
+// item, parts apart by '|'.
+void run(const Handle& root, const QStringList& script)
+{
+    for (const QString& line : script) {
+        const QStringList part = line.split('|');
+        TesselElement* element = at(root, part.value(1) == "." ? QString() : part.value(1));
+        QVERIFY2(element, qPrintable(line));
+        const QByteArray a = part.value(2).toUtf8();
+        const QByteArray b = part.value(3).toUtf8();
+        if (part[0] == "set") {
+            element->setAttribute(a.constData(), b.constData());
+        } else if (part[0] == "unset") {
+            element->removeAttribute(a.constData());
+        } else if (part[0] == "add") {
+            TesselElement* child = element->addChild(a.constData());
+            if (part.size() > 4)
+                child->setAttribute(b.constData(), part[4].toUtf8().constData());
+        } else if (part[0] == "drop") {
+            element->getParent()->removeChild(element);
+        } else {
+            QFAIL(qPrintable(line));
+        }
+    }
+}
+
+QByteArray saved(const Handle& root)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("out.xml"));
+    std::string error;
+    if (!TesselInterface::writeToFile(root, path.constData(), &error))
+        return QByteArray("write failed: ") + error.c_str();
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return "cannot read back";
+    return file.readAll();
+}
+
+} // namespace
+
+void tst_TesselFaithfulWrite::changesOnly_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray odd = "<?xml version='1.0' encoding=\"utf-8\"?>\r\n"
+                           "<!-- before\r\n the root -->\r\n"
+                           "<R\tID = \"r\">\r\n"
+                           "\t<S A = '1' B=\"x &amp; y&#9;z\" />\r\n"
+                           "\t<S A='2'/>\r\n"
+                           "\t<E></E>\r\n"
+                           "\t<T>a &lt; b\r\nc</T>\r\n"
+                           "</R>\r\n"
+                           "<!-- after -->";
+    QTest::newRow("no change") << odd << QStringList() << odd;
+    QTest::newRow("value between its own quotes")
+        << odd << QStringList{"set|0|A|it's"}
+        << QByteArray(odd).replace("A = '1'", "A = 'it&apos;s'");
+    QTest::newRow("value beside a decoded one")
+        << odd << QStringList{"set|1|A|<3>"} << QByteArray(odd).replace("A='2'", "A='&lt;3&gt;'");
+    QTest::newRow("decoded value changed")
+        << odd << QStringList{"set|0|B|q\""} << QByteArray(odd).replace("x &amp; y&#9;z", "q&quot;");
+    QTest::newRow("same value as read, references and all")
+        << odd << QStringList{"set|0|B|x & y\tz", "set|.|ID|r"} << odd;
+    QTest::newRow("removed and added again")
+        << odd << QStringList{"unset|0|A", "set|0|A|1", "unset|.|ID", "set|.|ID|r"} << odd;
+    QTest::newRow("added attribute after the last, in its quote")
+        << odd << QStringList{"set|0|IS_EXPANDED|TRUE", "set|1|IS_VISIBLE|FALSE", "set|2|X|1"}
+        << QByteArray(odd)
+               .replace("y&#9;z\" />", "y&#9;z\" IS_EXPANDED=\"TRUE\" />")
+               .replace("A='2'/>", "A='2' IS_VISIBLE='FALSE'/>")
+               .replace("<E>", "<E X=\"1\">");
+    QTest::newRow("removed attribute with the space before it")
+        << odd << QStringList{"unset|0|A", "unset|1|A", "unset|.|ID"}
+        << QByteArray(odd).replace(" A = '1'", "").replace(" A='2'", "").replace("<R\tID = \"r\">", "<R>");
+    QTest::newRow("removed element with its line")
+        << odd << QStringList{"drop|3", "drop|1"}
+        << QByteArray(odd).replace("\t<S A='2'/>\r\n", "").replace("\t<T>a &lt; b\r\nc</T>\r\n", "");
+    QTest::newRow("added element like its sibling")
+        << odd << QStringList{"add|.|N|A|1"}
+        << QByteArray(odd).replace("c</T>\r\n", "c</T>\r\n\t<N A=\"1\"/>\r\n");
+    QTest::newRow("added into an empty element")
+        << odd << QStringList{"add|2|N", "add|1|M"}
+        << QByteArray(odd)
+               .replace("<E></E>", "<E>\r\n\t\t<N/>\r\n\t</E>")
+               .replace("<S A='2'/>", "<S A='2'>\r\n\t\t<M/>\r\n\t</S>");
+    QTest::newRow("added element with children")
+        << odd << QStringList{"add|.|N", "add|4|M", "set|4/0|V|1"}
+        << QByteArray(odd).replace("c</T>\r\n", "c</T>\r\n\t<N>\r\n\t\t<M V=\"1\"/>\r\n\t</N>\r\n");
+
+    const QByteArray plain = "<R>\n"
+                             "  <S ID=\"a\" VALUE=\"1\"/>\n"
+                             "  <S ID=\"b\" VALUE=\"2\"/>\n"
+                             "  <S ID=\"c\" VALUE=\"3\"/>\n"
+                             "</R>\n";
+    QTest::newRow("plain, no declaration") << plain << QStringList{"set|1|VALUE|20"}
+                                           << QByteArray(plain).replace("\"2\"", "\"20\"");
+    QTest::newRow("first and last removed")
+        << plain << QStringList{"drop|2", "drop|0"}
+        << QByteArray("<R>\n  <S ID=\"b\" VALUE=\"2\"/>\n</R>\n");
+    QTest::newRow("removed and added in one element")
+        << plain << QStringList{"drop|2", "add|.|N"}
+        << QByteArray(plain).replace("<S ID=\"c\" VALUE=\"3\"/>", "<N/>");
+    QTest::newRow("inline siblings")
+        << QByteArray("<R><S/> <S/><S/></R>") << QStringList{"drop|1", "add|.|N"}
+        << QByteArray("<R><S/><S/><N/></R>");
+    QTest::newRow("element beside text stays on the text's line")
+        << QByteArray("<R>\n  <T>text</T>\n</R>") << QStringList{"add|0|B"}
+        << QByteArray("<R>\n  <T>text<B/></T>\n</R>");
+    QTest::newRow("removed beside comments")
+        << QByteArray("<R>\n  <!-- one -->\n  <S/>\n  <!-- two -->\n</R>\n") << QStringList{"drop|0"}
+        << QByteArray("<R>\n  <!-- one -->\n  <!-- two -->\n</R>\n");
+    QTest::newRow("removed not alone on its line")
+        << QByteArray("<R>\n  <S/> <T/>\n</R>") << QStringList{"drop|0"}
+        << QByteArray("<R>\n  <T/>\n</R>");
+}
+
+void tst_TesselFaithfulWrite::changesOnly()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, script);
+    QFETCH(QByteArray, expected);
+
+    std::string error;
+    const Handle root = TesselInterface::readFromBuffer(input.constData(), &error);
+    QVERIFY2(root, error.c_str());
+    run(root, script);
+    QCOMPARE(saved(root), expected);
+}
+
+void tst_TesselFaithfulWrite::generalWriterForOtherDocuments_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<R><S A='1'/></R>");
+    QTest::newRow("CDATA") << QByteArray("<R><S A='1'/><![CDATA[x]]></R>");
+}
+
+void tst_TesselFaithfulWrite::generalWriterForOtherDocuments()
+{
+    // What the one-pass reader leaves to the general one is written indented.
+    QFETCH(QByteArray, input);
+    const Handle root = TesselInterface::readFromBuffer(input.constData());
+    QVERIFY(root);
+    root->getChild(0)->setAttribute("A", "2");
+    const QByteArray written = saved(root);
+    QVERIFY2(written.contains("\n  <S A=\"2\" />"), written.constData());
+}
+
+void tst_TesselFaithfulWrite::createdDocumentIsIndented()
+{
+    const Handle root = TesselInterface::createElement("R");
+    root->addChild("S")->setAttribute("A", "1");
+    QCOMPARE(saved(root), QByteArray("<?xml version=\"1.0\"?>\n<R>\n  <S A=\"1\" />\n</R>\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_TesselFaithfulWrite)
+#include "tst_TesselFaithfulWrite.moc"
