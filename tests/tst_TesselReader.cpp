@@ -283,6 +283,12 @@ void tst_TesselReader::bothReadersAgree()
         const Handle root = fromFile ? TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error)
                                      : TesselInterface::readFromBuffer(xml.constData(), &error);
         const char* from = fromFile ? "from the file" : "from the text";
+        if (fromFile && xml.contains('\0')) {
+            // A zero byte would make pugixml stop there without a word.
+            QVERIFY2(!root, from);
+            QVERIFY2(QByteArray(error.c_str()).endsWith(": zero byte in the document"), error.c_str());
+            continue;
+        }
         QVERIFY2(bool(root) == pugiRead, from);
         QVERIFY2(error.empty() == pugiRead, from);
         if (root) {

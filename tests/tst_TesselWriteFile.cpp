@@ -2,7 +2,11 @@
 // system, folder or file system that cannot be written) leaves the old file
 // whole and no temporary file behind; a reader in another process sees the
 // old content or the new, never a part; the old file's permissions are kept;
-// a symbolic link keeps leading to the saved file.
+// a symbolic link keeps leading to the saved file; owner and group are
+// kept; a file with several names is refused; the temporary is named after
+// the file, locked while written, and a dead writer's is removed by a later
+// save; the folder is flushed after the rename; a failing flush or close of
+// the temporary fails the save.
 //
 // Conditions that the test process should not live with (a lowered file size
 // limit, another user, a private mount) are set up in a child process, which
@@ -11,21 +15,27 @@
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
 
+#include "TesselHooks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <poll.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -47,6 +57,12 @@ private slots:
     void permissionsAreKept();
     void newFileFollowsUmask();
     void symbolicLinkLeadsToSavedFile();
+    void ownerAndGroupAreKept();
+    void fileWithSeveralNamesIsRefused();
+    void deadWritersTemporaryIsRemoved();
+    void temporaryIsNamedLockedAndFlushedWithFolder();
+    void failingFlushOrCloseKeepsOldFile_data();
+    void failingFlushOrCloseKeepsOldFile();
 };
 
 namespace {
@@ -363,6 +379,258 @@ void tst_TesselWriteFile::symbolicLinkLeadsToSavedFile()
     QCOMPARE(static_cast<int>(info.st_mode & 07777), 0640);
     QCOMPARE(entries(QFile::encodeName(dir.path()).toStdString()),
              (QStringList{QStringLiteral("design.xml"), QStringLiteral("shared")}));
+}
+
+namespace {
+
+// What the seams saw: flushes of files and folders, closes, and the
+// temporary as it stood when flushed.
+struct Seen
+{
+    int fileFlushes = 0;
+    int folderFlushes = 0;
+    int closes = 0;
+    int failFlush = -1; // the flush (from 0) to fail, or -1
+    int failClose = -1;
+    mode_t temporaryMode = 0;
+    bool closeOnExec = false;
+    std::string folder;
+    QStringList namesWhileWritten;
+};
+Seen g_seen;
+
+int seenFsync(int fd)
+{
+    struct stat info;
+    ::fstat(fd, &info);
+    const int number = g_seen.fileFlushes + g_seen.folderFlushes;
+    if (S_ISDIR(info.st_mode)) {
+        ++g_seen.folderFlushes;
+    } else {
+        ++g_seen.fileFlushes;
+        g_seen.temporaryMode = info.st_mode & 07777;
+        g_seen.closeOnExec = (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0;
+        g_seen.namesWhileWritten = entries(g_seen.folder);
+    }
+    if (number == g_seen.failFlush) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+int seenClose(int fd)
+{
+    const int number = g_seen.closes++;
+    const int result = ::close(fd);
+    if (number == g_seen.failClose) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+// Installs the counting seams for one test.
+struct SeenHooks
+{
+    explicit SeenHooks(const std::string& folder)
+    {
+        g_seen = Seen();
+        g_seen.folder = folder;
+        Tessel::tesselHooks().fsync = seenFsync;
+        Tessel::tesselHooks().close = seenClose;
+    }
+    ~SeenHooks()
+    {
+        Tessel::tesselHooks().fsync = nullptr;
+        Tessel::tesselHooks().close = nullptr;
+    }
+};
+
+} // namespace
+
+void tst_TesselWriteFile::ownerAndGroupAreKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the super-user may give a file to another owner");
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("design.xml")).toStdString();
+    QVERIFY(writeFile(path, "<SET/>"));
+    QCOMPARE(::chown(path.c_str(), 1234, 5678), 0);
+    QCOMPARE(::chmod(path.c_str(), 0640), 0);
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(documentOfSize("a", 100), path.c_str(), &error), error.c_str());
+    struct stat info;
+    QCOMPARE(::stat(path.c_str(), &info), 0);
+    QCOMPARE(int(info.st_uid), 1234);
+    QCOMPARE(int(info.st_gid), 5678);
+    QCOMPARE(int(info.st_mode & 07777), 0640);
+
+    // A user who may not give the file its group saves it all the same, with its mode.
+    QCOMPARE(::chown(dir.path().toLocal8Bit().constData(), 1234, 1234), 0);
+    QCOMPARE(::chown(path.c_str(), 1234, 5678), 0);
+    const QString result = inChild([&]() -> std::string {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(1234) != 0 || ::setuid(1234) != 0)
+            return "SKIP: cannot act as an ordinary user";
+        std::string message;
+        if (!TesselInterface::writeToFile(documentOfSize("b", 100), path.c_str(), &message))
+            return "the save failed: " + message;
+        return std::string();
+    });
+    if (result.startsWith(QLatin1String("SKIP: ")))
+        QSKIP(qPrintable(result.mid(6)));
+    QVERIFY2(result.isEmpty(), qPrintable(result));
+    QCOMPARE(::stat(path.c_str(), &info), 0);
+    QCOMPARE(int(info.st_uid), 1234);
+    QCOMPARE(int(info.st_mode & 07777), 0640);
+    QVERIFY(fileContent(path).find("ID=\"b\"") != std::string::npos);
+}
+
+void tst_TesselWriteFile::fileWithSeveralNamesIsRefused()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("design.xml")).toStdString();
+    const std::string other = dir.filePath(QStringLiteral("other.xml")).toStdString();
+    QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
+    QCOMPARE(::link(path.c_str(), other.c_str()), 0);
+    std::string error;
+    QVERIFY(!TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error));
+    QVERIFY2(error.find("hard links") != std::string::npos, error.c_str());
+    QCOMPARE(fileContent(path), std::string("<SET ID=\"old\"/>"));
+    QCOMPARE(entries(dir.path().toStdString()), (QStringList{"design.xml", "other.xml"}));
+    // With one name again it saves.
+    QCOMPARE(::unlink(other.c_str()), 0);
+    QVERIFY2(TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error), error.c_str());
+}
+
+namespace {
+
+// A child process that saves \a path and stops for good inside the flush of its temporary.
+pid_t stoppedWriter(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Tessel::tesselHooks().fsync = [](int) {
+            for (;;)
+                ::pause();
+            return 0;
+        };
+        TesselInterface::writeToFile(documentOfSize("w", 1000), path.c_str());
+        ::_exit(1);
+    }
+    return child;
+}
+
+// The names in \a folder that start with \a prefix, waiting up to 10 s for \a count of them.
+QStringList waitForNames(const std::string& folder, const QString& prefix, int count)
+{
+    QStringList found;
+    for (int i = 0; i < 1000; ++i) {
+        found = entries(folder).filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+        if (found.size() >= count)
+            break;
+        ::usleep(10000);
+    }
+    return found;
+}
+
+void makeOld(const std::string& path)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+} // namespace
+
+void tst_TesselWriteFile::deadWritersTemporaryIsRemoved()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/design.xml";
+    QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
+
+    // One writer killed while it wrote, one still writing.
+    const pid_t killed = stoppedWriter(path);
+    QCOMPARE(waitForNames(folder, ".design.xml.tessel-", 1).size(), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    const QStringList dead = entries(folder).filter(QStringLiteral(".tessel-"));
+    const pid_t alive = stoppedWriter(path);
+    const QStringList both = waitForNames(folder, ".design.xml.tessel-", 2);
+    QCOMPARE(both.size(), 2);
+    for (const QString& name : both)
+        makeOld(folder + "/" + name.toStdString());
+    // Another file's temporary is not this save's to remove.
+    const std::string foreign = folder + "/.other.xml.tessel-ABCDEF";
+    QVERIFY(writeFile(foreign, "x"));
+    makeOld(foreign);
+
+    std::string error;
+    const bool saved = TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error);
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+    QVERIFY2(saved, error.c_str());
+    QStringList left = entries(folder);
+    left.sort();
+    QStringList expected = both;
+    expected.removeOne(dead.value(0));
+    expected << ".other.xml.tessel-ABCDEF" << "design.xml";
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+void tst_TesselWriteFile::temporaryIsNamedLockedAndFlushedWithFolder()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/design.xml";
+    QVERIFY(writeFile(path, "<SET/>"));
+    QCOMPARE(::chmod(path.c_str(), 0604), 0);
+    SeenHooks hooks(folder);
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error), error.c_str());
+    QCOMPARE(g_seen.fileFlushes, 1);
+    QCOMPARE(g_seen.folderFlushes, 1);
+    QCOMPARE(int(g_seen.temporaryMode), 0604);
+    QVERIFY(g_seen.closeOnExec);
+    QCOMPARE(g_seen.namesWhileWritten.size(), 2);
+    QVERIFY2(QRegularExpression("^\\.design\\.xml\\.tessel-[A-Za-z0-9]{6}$")
+                 .match(g_seen.namesWhileWritten.filter(".tessel-").value(0))
+                 .hasMatch(),
+             qPrintable(g_seen.namesWhileWritten.join(' ')));
+    QCOMPARE(entries(folder), QStringList{"design.xml"});
+}
+
+void tst_TesselWriteFile::failingFlushOrCloseKeepsOldFile_data()
+{
+    QTest::addColumn<int>("failFlush");
+    QTest::addColumn<int>("failClose");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("flush of the temporary") << 0 << -1 << false;
+    QTest::newRow("close of the temporary") << -1 << 0 << false;
+    QTest::newRow("flush of the folder") << 1 << -1 << true;
+}
+
+void tst_TesselWriteFile::failingFlushOrCloseKeepsOldFile()
+{
+    QFETCH(int, failFlush);
+    QFETCH(int, failClose);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/design.xml";
+    QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
+    SeenHooks hooks(folder);
+    g_seen.failFlush = failFlush;
+    g_seen.failClose = failClose;
+    std::string error;
+    QVERIFY(!TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error));
+    QVERIFY2(error.find(std::strerror(EIO)) != std::string::npos, error.c_str());
+    // The folder's failure comes after the rename: the new file is there, and the error says so.
+    QCOMPARE(fileContent(path) != "<SET ID=\"old\"/>", replaced);
+    QCOMPARE(entries(folder), QStringList{"design.xml"});
 }
 
 QTEST_GUILESS_MAIN(tst_TesselWriteFile)

@@ -2,6 +2,7 @@
 
 #include "XmlFaithfulWriter.h"
 #include "XmlFastReader.h"
+#include "XmlFiles.h"
 #include "XmlPugiBridge.h"
 #include "XmlTree.h"
 
@@ -204,45 +205,17 @@ bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::st
     return true;
 }
 
-// Reads a regular file straight into a tree's buffer and the fast reader
-// over it, without copies of the text; null when the file is not one the
-// fast reader takes (or is not a readable regular file), to be read again
-// the general way.
-boost::shared_ptr<TesselElement> readFileFast(const char* path)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return boost::shared_ptr<TesselElement>();
-    std::unique_ptr<XmlTree> tree;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        const std::size_t size = static_cast<std::size_t>(info.st_size);
-        tree.reset(new XmlTree);
-        char* buffer = tree->newBuffer(size);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::read(fd, buffer + done, size - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        // A file that changed its size meanwhile is read the general way.
-        char extra;
-        if (done != size || ::read(fd, &extra, 1) != 0 || !readFastInPlace(buffer, size, *tree))
-            tree.reset();
-    }
-    ::close(fd);
-    if (!tree)
-        return boost::shared_ptr<TesselElement>();
-    return adoptRead(std::move(tree));
-}
-
 boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
     if (!readFast(data, size, *tree)) {
+        // pugixml would stop at a zero byte without a word, and a save drop what follows it.
+        const void* zero = wideEncoding(data, size) ? nullptr : std::memchr(data, 0, size);
+        if (zero) {
+            if (error)
+                *error = positionOf(data, size, static_cast<const char*>(zero) - data) + ": zero byte in the document";
+            return boost::shared_ptr<TesselElement>();
+        }
         tree.reset(new XmlTree);
         if (!parseWithPugixml(data, size, *tree, error))
             return boost::shared_ptr<TesselElement>();
@@ -251,6 +224,34 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
         error->clear();
     return adoptRead(std::move(tree));
 }
+
+boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error)
+{
+    std::unique_ptr<XmlTree> tree(new XmlTree);
+    bool inBuffer = false;
+    std::size_t size = 0;
+    std::string text;
+    if (!readInput(path, *tree, inBuffer, size, text, error))
+        return boost::shared_ptr<TesselElement>();
+    if (inBuffer) {
+        // A regular file, read straight into the tree's buffer: the fast reader
+        // reads it there, and what it leaves to pugixml is read once more.
+        if (readFastInPlace(tree->buffer(), size, *tree)) {
+            if (error)
+                error->clear();
+            return adoptRead(std::move(tree));
+        }
+        tree.reset(new XmlTree);
+        if (!readInput(path, *tree, inBuffer, size, text, error))
+            return boost::shared_ptr<TesselElement>();
+        if (inBuffer)
+            text.assign(tree->buffer(), size);
+        tree.reset();
+    }
+    return parse(text.data(), text.size(), error);
+}
+
+const char* const kNoMemory = "0:0: not enough memory to read the document";
 
 // A carriage return in text content (read from "&#13;") is written as it is
 // by pugixml, and a reader turns it into a line feed or drops it with the
@@ -284,31 +285,6 @@ XmlNode* asNode(TesselElement* element)
     return node && node->isElement() ? node : nullptr;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path, std::string* error)
@@ -318,32 +294,13 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path,
             *error = "0:0: no file name given";
         return boost::shared_ptr<TesselElement>();
     }
-    struct stat info;
-    if (::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+    try {
+        return readFile(path, error);
+    } catch (const std::bad_alloc&) {
         if (error)
-            *error = std::string("0:0: cannot read file: ") + std::strerror(EISDIR);
-        return boost::shared_ptr<TesselElement>();
+            *error = kNoMemory;
     }
-    if (boost::shared_ptr<TesselElement> root = readFileFast(path)) {
-        if (error)
-            error->clear();
-        return root;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = std::string("0:0: cannot open file: ") + std::strerror(errno);
-        return boost::shared_ptr<TesselElement>();
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        if (error)
-            *error = "0:0: cannot read file";
-        return boost::shared_ptr<TesselElement>();
-    }
-    const std::string data = content.str();
-    return parse(data.data(), data.size(), error);
+    return boost::shared_ptr<TesselElement>();
 }
 
 boost::shared_ptr<TesselElement> TesselInterface::readFromBuffer(const char* text, std::string* error)
@@ -353,7 +310,13 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromBuffer(const char* tex
             *error = "1:1: No document element found";
         return boost::shared_ptr<TesselElement>();
     }
-    return parse(text, std::strlen(text), error);
+    try {
+        return parse(text, std::strlen(text), error);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = kNoMemory;
+    }
+    return boost::shared_ptr<TesselElement>();
 }
 
 boost::shared_ptr<TesselElement> TesselInterface::createElement(const char* tag)
@@ -396,66 +359,24 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
     // The root element writes the whole document, comments and processing
     // instructions outside the root included: as it was read, with only the
     // changes written anew, or else indented in the general way.
-    StringWriter writer;
-    if (node->parent || !writeFaithfully(*node->tree, writer.text)) {
-        pugi::xml_document copy;
-        if (!node->parent)
-            copyToPugi(*node->tree, copy);
-        else
-            copyToPugi(node, copy);
-        writer.text.clear();
-        copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-        escapeCarriageReturns(writer.text);
-    }
-
-    // Saving through a symbolic link replaces the file it leads to, not the
-    // link; a link that leads nowhere is replaced.
-    std::string target(path);
-    struct stat link;
-    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path, nullptr)) {
-            target = resolved;
-            std::free(resolved);
+    try {
+        StringWriter writer;
+        if (node->parent || !writeFaithfully(*node->tree, writer.text)) {
+            pugi::xml_document copy;
+            if (!node->parent)
+                copyToPugi(*node->tree, copy);
+            else
+                copyToPugi(node, copy);
+            writer.text.clear();
+            copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+            escapeCarriageReturns(writer.text);
         }
-    }
-    std::string temporary = folderOf(target) + "/.tessel-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
+        return saveFile(path, writer.text, error);
+    } catch (const std::bad_alloc&) {
         if (error)
-            *error = std::string("cannot create a temporary file: ") + std::strerror(errno);
-        return false;
+            *error = "not enough memory to write the file";
     }
-    // mkstemp makes the file private; give it the old file's mode, or the
-    // mode a newly created file would get.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    const bool written = writeAll(fd, writer.text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(name.data());
-        if (error)
-            *error = std::string("cannot write the file: ") + std::strerror(written ? errno : savedErrno);
-        return false;
-    }
-    if (std::rename(name.data(), target.c_str()) != 0) {
-        const int renameErrno = errno;
-        ::unlink(name.data());
-        if (error)
-            *error = std::string("cannot replace the file: ") + std::strerror(renameErrno);
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    return false;
 }
 
 bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,

@@ -148,12 +148,17 @@ public:
     Reader(XmlTree& tree, char* text, char* end)
         : m_tree(tree), m_zeros(tree.source.zeros), m_base(text), m_s(text), m_end(end)
     {
-        m_zeros.reserve(static_cast<std::size_t>(end - text) / 8);
+        // Room for a zero every six bytes, about what documents hold.
+        m_zeros.resize(static_cast<std::size_t>(end - text) / 6 + 64);
+        m_zeroOut = &m_zeros[0];
+        m_zeroEnd = m_zeroOut + m_zeros.size();
     }
 
     bool run();
 
 private:
+    bool document();
+
     bool declaration();
     bool element();
     bool closeTag();
@@ -168,8 +173,17 @@ private:
     // Ends a name, value or text with a zero at \a at, keeping the byte it overwrites.
     void terminate(char* at)
     {
-        m_zeros.push_back(*at);
+        if (m_zeroOut == m_zeroEnd)
+            moreZeros();
+        *m_zeroOut++ = *at;
         *at = '\0';
+    }
+    void moreZeros()
+    {
+        const std::size_t used = static_cast<std::size_t>(m_zeroOut - &m_zeros[0]);
+        m_zeros.resize(m_zeros.size() * 2);
+        m_zeroOut = &m_zeros[0] + used;
+        m_zeroEnd = &m_zeros[0] + m_zeros.size();
     }
     // Before decoding in place from \a from up to \a last (the byte that
     // ends the value or text): keeps the original bytes.
@@ -187,8 +201,7 @@ private:
         const std::size_t length = static_cast<std::size_t>(zero - from) + 1;
         m_tree.source.decodedBytes.resize(at + length);
         m_tree.source.decoded.push_back(XmlTree::Source::Decoded{offset(zero), at, length});
-        m_zeros.push_back('\0'); // a place for it among the zeros
-        *zero = '\0';
+        terminate(zero); // a place for it among the zeros
     }
     std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - m_base); }
 
@@ -218,6 +231,8 @@ private:
 
     XmlTree& m_tree;
     std::string& m_zeros;
+    char* m_zeroOut;
+    char* m_zeroEnd;
     const char* const m_base;
     const char* m_recent[2] = {nullptr, nullptr};
     std::size_t m_recentLength[2] = {0, 0};
@@ -227,6 +242,16 @@ private:
 };
 
 bool Reader::run()
+{
+    const bool read = document();
+    const std::size_t used = static_cast<std::size_t>(m_zeroOut - &m_zeros[0]);
+    m_zeros.resize(used);
+    if (m_zeros.capacity() > used + used / 4 + 4096)
+        m_zeros.shrink_to_fit();
+    return read;
+}
+
+bool Reader::document()
 {
     if (m_s[0] == '<' && m_s[1] == '?' && !declaration())
         return false;

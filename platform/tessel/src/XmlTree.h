@@ -165,6 +165,8 @@ public:
     char* takeBuffer(const char* text, std::size_t size);
     /// A buffer of \a size bytes to be filled, with the zero after them.
     char* newBuffer(std::size_t size);
+    /// The last buffer made by newBuffer() or takeBuffer().
+    char* buffer() const { return m_buffer.get(); }
 
     /// The first element at document level, or null.
     XmlNode* root() const;

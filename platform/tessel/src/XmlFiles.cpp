@@ -1,0 +1,334 @@
+#include "XmlFiles.h"
+
+#include "TesselHooks.h"
+#include "XmlTree.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tessel {
+
+namespace {
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+std::string cannotRead(int code)
+{
+    return std::string("0:0: cannot read file: ") + std::strerror(code);
+}
+
+const char* const kTooLarge = "0:0: cannot read file: larger than 4 GiB";
+
+// Reads \a fd to its end into \a text, waiting while a writer is there but
+// has nothing yet, stopping after a zero byte (the caller refuses it).
+bool readStream(int fd, bool pipe, std::string& text, std::string* error)
+{
+    std::size_t chunk = 64 * 1024;
+    for (;;) {
+        if (text.size() > kMaxInputBytes) {
+            setError(error, kTooLarge);
+            return false;
+        }
+        const std::size_t old = text.size();
+        checkAllocation(old + chunk);
+        text.resize(old + chunk);
+        const ssize_t got = ::read(fd, &text[old], chunk);
+        text.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got > 0) {
+            if (std::memchr(text.data() + old, 0, static_cast<std::size_t>(got)) && text.size() >= 4
+                && !wideEncoding(text.data(), text.size()))
+                return true;
+            if (chunk < 16 * 1024 * 1024)
+                chunk *= 2;
+            continue;
+        }
+        if (got == 0) {
+            if (pipe && text.empty()) {
+                // Opened without waiting: a FIFO that no one writes to ends at once.
+                setError(error, "0:0: cannot read file: nothing written to it (no writer)");
+                return false;
+            }
+            return true;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            struct pollfd wait = {fd, POLLIN, 0};
+            if (::poll(&wait, 1, -1) < 0 && errno != EINTR) {
+                setError(error, cannotRead(errno));
+                return false;
+            }
+            continue;
+        }
+        setError(error, cannotRead(errno));
+        return false;
+    }
+}
+
+// Reads exactly \a size bytes of \a fd into \a buffer; false when the file
+// holds more or fewer now.
+bool readExactly(int fd, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, buffer + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    char extra;
+    return ::read(fd, &extra, 1) == 0;
+}
+
+int fsyncOf(int fd)
+{
+    return tesselHooks().fsync ? tesselHooks().fsync(fd) : ::fsync(fd);
+}
+
+int closeOf(int fd)
+{
+    return tesselHooks().close ? tesselHooks().close(fd) : ::close(fd);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of the names of \a base's temporary files, ".NAME.tessel-" (a
+// long name cut, so that the whole stays a valid file name).
+std::string temporaryPrefix(const std::string& base)
+{
+    return "." + base.substr(0, 200) + ".tessel-";
+}
+
+const std::size_t kRandomLetters = 6;
+
+// Removes the temporary files of \a base in \a folder that a writer left
+// behind when it died: files of ours, not written for a few seconds, that
+// no writer holds locked.
+void removeStaleTemporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = temporaryPrefix(base);
+    const std::time_t now = std::time(nullptr);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0
+            || std::strlen(name) != prefix.size() + kRandomLetters)
+            continue;
+        const int fd = ::openat(::dirfd(dir), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        // A writer takes its lock right after making the file: one that
+        // was just made may not hold it yet.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && now - info.st_mtime >= 2 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes a new temporary file for \a base in \a folder with \a mode (before
+// the umask), exclusively; its descriptor, or -1 with errno set.
+int createTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string& name)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kRandomLetters];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            for (unsigned char& byte : random)
+                byte = static_cast<unsigned char>(std::rand());
+        }
+        name = folder + "/" + temporaryPrefix(base);
+        for (unsigned char byte : random)
+            name += kLetters[byte % (sizeof kLetters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+bool wideEncoding(const char* data, std::size_t size)
+{
+    // As pugixml tells them: by a byte order mark, or by the zeros around "<" or "<?".
+    static const char* const kStarts[] = {"\xFE\xFF", "\xFF\xFE", "\0\0\xFE\xFF", "\0\0\0<", "<\0\0\0", "\0<\0?", "<\0?\0"};
+    static const std::size_t kLengths[] = {2, 2, 4, 4, 4, 4, 4};
+    for (std::size_t i = 0; i < sizeof kLengths / sizeof kLengths[0]; ++i)
+        if (size >= kLengths[i] && std::memcmp(data, kStarts[i], kLengths[i]) == 0)
+            return true;
+    return false;
+}
+
+bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& size, std::string& text,
+               std::string* error)
+{
+    inBuffer = false;
+    size = 0;
+    // Without waiting for a writer: a FIFO that no one writes to reads as empty at once.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, std::string("0:0: cannot open file: ") + std::strerror(errno));
+        return false;
+    }
+    struct stat info;
+    bool done = false;
+    bool read = false;
+    if (::fstat(fd, &info) != 0) {
+        setError(error, cannotRead(errno));
+        done = true;
+    } else if (S_ISDIR(info.st_mode)) {
+        setError(error, cannotRead(EISDIR));
+        done = true;
+    } else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes) {
+        setError(error, kTooLarge);
+        done = true;
+    } else if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        size = static_cast<std::size_t>(info.st_size);
+        char* buffer = tree.newBuffer(size);
+        if (readExactly(fd, buffer, size)) {
+            inBuffer = true;
+            read = done = true;
+        } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+            // It changed while being read: read it again as a stream.
+            setError(error, cannotRead(errno));
+            done = true;
+        }
+    }
+    if (!done) {
+        read = readStream(fd, S_ISFIFO(info.st_mode), text, error);
+        size = text.size();
+    }
+    ::close(fd);
+    return read;
+}
+
+bool saveFile(const char* path, const std::string& text, std::string* error)
+{
+    // Saving through a symbolic link replaces the file it leads to, not the
+    // link; a link that leads nowhere is replaced.
+    std::string target(path);
+    struct stat link;
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path, nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const std::string folder = folderOf(target);
+    const std::string base = baseOf(target);
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        // Renaming a new file over one name would leave the other names with
+        // the old content.
+        setError(error, "cannot save: the file has " + std::to_string(old.st_nlink)
+                            + " names (hard links), which a save would part; save it under another name");
+        return false;
+    }
+    removeStaleTemporaries(folder, base);
+
+    // The temporary of an existing file is private until it has the old
+    // file's owner and mode; a new file's gets the mode the umask gives.
+    std::string name;
+    const int fd = createTemporary(folder, base, exists ? 0600 : 0666, name);
+    if (fd < 0) {
+        setError(error, std::string("cannot create a temporary file: ") + std::strerror(errno));
+        return false;
+    }
+    // Held while the temporary exists, so that no other save takes it for a dead writer's.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto fail = [&](const char* what, int code) {
+        ::unlink(name.c_str());
+        if (lock >= 0)
+            ::close(lock);
+        setError(error, std::string(what) + std::strerror(code));
+        return false;
+    };
+    if (exists) {
+        // Another user's or group's file keeps its owner and group where we may set them.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0
+            && errno == EPERM)
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    const bool written = writeAll(fd, text) && fsyncOf(fd) == 0;
+    const int writeErrno = errno;
+    if (!written) {
+        closeOf(fd);
+        return fail("cannot write the file: ", writeErrno);
+    }
+    if (closeOf(fd) != 0)
+        return fail("cannot write the file: ", errno);
+    if (std::rename(name.c_str(), target.c_str()) != 0)
+        return fail("cannot replace the file: ", errno);
+    if (lock >= 0)
+        ::close(lock);
+
+    // The rename reaches the disk with the folder.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folderFd >= 0 && fsyncOf(folderFd) == 0;
+    const int syncErrno = errno;
+    if (folderFd >= 0)
+        closeOf(folderFd);
+    if (!synced) {
+        setError(error, std::string("the file was replaced, but its folder could not be flushed to the disk: ")
+                            + std::strerror(syncErrno));
+        return false;
+    }
+    setError(error, std::string());
+    return true;
+}
+
+} // namespace Tessel

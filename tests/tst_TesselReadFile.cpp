@@ -1,0 +1,267 @@
+// Reading what is not a plain file: a FIFO no one writes to fails at once,
+// pipes with a writer and /dev/stdin read as before, a device of endless
+// zeros and a zero byte in a file are refused with where it stands, a file
+// past the bound is refused before reading, and a failed allocation is an
+// error text.
+
+#include <Tessel/TesselElement.h>
+#include <Tessel/TesselInterface.h>
+
+#include "TesselHooks.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Tessel::TesselElement;
+using Tessel::TesselInterface;
+typedef boost::shared_ptr<TesselElement> Handle;
+
+class tst_TesselReadFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fifoWithoutWriterFailsAtOnce();
+    void pipesWithWriterAreRead_data();
+    void pipesWithWriterAreRead();
+    void zeroBytesAreRefused_data();
+    void zeroBytesAreRefused();
+    void fileBeyondBoundIsRefused();
+    void folderIsRefused();
+    void failedAllocationIsErrorText_data();
+    void failedAllocationIsErrorText();
+};
+
+namespace {
+
+const char kDocument[] = "<SET ID=\"piped\"><VARIABLE VALUE=\"1\"/></SET>\n";
+
+bool writeFile(const std::string& path, const std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    return ::close(fd) == 0 && written;
+}
+
+// A child that writes \a text into \a fd slowly, in two parts, then ends.
+pid_t slowWriter(int fd, const std::string& text)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::size_t half = text.size() / 2;
+        ssize_t ignored = ::write(fd, text.data(), half);
+        ::usleep(100000);
+        ignored = ::write(fd, text.data() + half, text.size() - half);
+        (void)ignored;
+        ::_exit(0);
+    }
+    return child;
+}
+
+int g_allocations = 0;
+int g_failAt = 0;
+
+} // namespace
+
+void tst_TesselReadFile::init()
+{
+    // A read that hangs fails the test instead of stopping it.
+    ::alarm(20);
+}
+
+void tst_TesselReadFile::cleanup()
+{
+    ::alarm(0);
+    Tessel::tesselHooks().failAllocation = nullptr;
+}
+
+void tst_TesselReadFile::fifoWithoutWriterFailsAtOnce()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("fifo").toStdString();
+    QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    std::string error;
+    QVERIFY(!TesselInterface::readFromFile(path.c_str(), &error));
+    QVERIFY2(error.rfind("0:0: cannot read file: ", 0) == 0 && error.find("no writer") != std::string::npos,
+             error.c_str());
+}
+
+void tst_TesselReadFile::pipesWithWriterAreRead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray utf8(kDocument);
+    // Zero bytes in every other byte, and not the end of the text.
+    QByteArray utf16("\xFF\xFE");
+    for (char c : utf8)
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QTest::newRow("FIFO") << "fifo" << utf8;
+    QTest::newRow("pipe by its /proc name") << "proc" << utf8;
+    QTest::newRow("standard input") << "stdin" << utf8;
+    QTest::newRow("UTF-16 through a pipe") << "proc" << utf16;
+}
+
+void tst_TesselReadFile::pipesWithWriterAreRead()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, content);
+    const std::string text = content.toStdString();
+    QTemporaryDir dir;
+    std::string path;
+    int ends[2] = {-1, -1};
+    pid_t writer = -1;
+    int savedInput = -1;
+    if (how == "fifo") {
+        path = dir.filePath("fifo").toStdString();
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        // The writer opens first, as a shell's redirection does.
+        writer = ::fork();
+        if (writer == 0) {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            ssize_t ignored = ::write(fd, text.data(), 10);
+            ::usleep(100000);
+            ignored = ::write(fd, text.data() + 10, text.size() - 10);
+            (void)ignored;
+            ::_exit(0);
+        }
+        ::usleep(100000);
+    } else {
+        QCOMPARE(::pipe(ends), 0);
+        writer = slowWriter(ends[1], text);
+        ::close(ends[1]);
+        if (how == "proc") {
+            path = "/proc/self/fd/" + std::to_string(ends[0]);
+        } else {
+            savedInput = ::dup(0);
+            ::dup2(ends[0], 0);
+            path = "/dev/stdin";
+        }
+    }
+    std::string error;
+    const Handle root = TesselInterface::readFromFile(path.c_str(), &error);
+    if (savedInput >= 0) {
+        ::dup2(savedInput, 0);
+        ::close(savedInput);
+    }
+    if (ends[0] >= 0)
+        ::close(ends[0]);
+    ::waitpid(writer, nullptr, 0);
+    QVERIFY2(root, error.c_str());
+    QCOMPARE(root->getAttribute("ID"), "piped");
+    QCOMPARE(root->getChildCount(), 1);
+}
+
+void tst_TesselReadFile::zeroBytesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("in an attribute value") << QByteArray("<SET A=\"x\0y\"/>", 14) << "1:10: zero byte in the document";
+    QTest::newRow("after the root, on a later line")
+        << QByteArray("<SET>\n  <V/>\n</SET>\n\0<X/>", 23) << "4:1: zero byte in the document";
+    QTest::newRow("first byte") << QByteArray("\0<SET/>", 7) << "1:1: zero byte in the document";
+}
+
+void tst_TesselReadFile::zeroBytesAreRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("zero.xml").toStdString();
+    QVERIFY(writeFile(path, content.toStdString()));
+    std::string error;
+    QVERIFY(!TesselInterface::readFromFile(path.c_str(), &error));
+    QCOMPARE(QString::fromStdString(error), expected);
+
+    // Through a pipe as well.
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    const pid_t writer = slowWriter(ends[1], content.toStdString());
+    ::close(ends[1]);
+    const std::string piped = "/proc/self/fd/" + std::to_string(ends[0]);
+    QVERIFY(!TesselInterface::readFromFile(piped.c_str(), &error));
+    ::close(ends[0]);
+    ::waitpid(writer, nullptr, 0);
+    QCOMPARE(QString::fromStdString(error), expected);
+
+    // A device of endless zeros, at once.
+    QVERIFY(!TesselInterface::readFromFile("/dev/zero", &error));
+    QCOMPARE(QString::fromStdString(error), QStringLiteral("1:1: zero byte in the document"));
+}
+
+void tst_TesselReadFile::fileBeyondBoundIsRefused()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("huge.xml").toStdString();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    // Sparse: no disk space taken.
+    const bool grown = ::ftruncate(fd, (off_t(4) << 30) + 1) == 0;
+    ::close(fd);
+    if (!grown)
+        QSKIP("the file system takes no file of 4 GiB");
+    std::string error;
+    QVERIFY(!TesselInterface::readFromFile(path.c_str(), &error));
+    QCOMPARE(error, std::string("0:0: cannot read file: larger than 4 GiB"));
+}
+
+void tst_TesselReadFile::folderIsRefused()
+{
+    QTemporaryDir dir;
+    std::string error;
+    QVERIFY(!TesselInterface::readFromFile(dir.path().toLocal8Bit().constData(), &error));
+    QCOMPARE(error, std::string("0:0: cannot read file: ") + std::strerror(EISDIR));
+}
+
+void tst_TesselReadFile::failedAllocationIsErrorText_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("fastReader");
+    QTest::newRow("file") << true << true;
+    QTest::newRow("text") << false << true;
+    QTest::newRow("file through the general reader") << true << false;
+}
+
+void tst_TesselReadFile::failedAllocationIsErrorText()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(bool, fastReader);
+    // Enough nodes for several blocks of them.
+    std::string text = fastReader ? "<SET>" : "<SET><![CDATA[x]]>";
+    for (int i = 0; i < 2000; ++i)
+        text += "<V A=\"1\"/>";
+    text += "</SET>";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("doc.xml").toStdString();
+    QVERIFY(writeFile(path, text));
+    Tessel::tesselHooks().failAllocation = [](std::size_t) { return ++g_allocations == g_failAt; };
+    int failures = 0;
+    for (g_failAt = 1;; ++g_failAt) {
+        g_allocations = 0;
+        std::string error;
+        const Handle root = fromFile ? TesselInterface::readFromFile(path.c_str(), &error)
+                                     : TesselInterface::readFromBuffer(text.c_str(), &error);
+        if (g_allocations < g_failAt) {
+            // Every allocation passed: the document reads whole.
+            QVERIFY2(root, error.c_str());
+            QCOMPARE(root->getChildCount(), 2000);
+            break;
+        }
+        QVERIFY(!root);
+        QCOMPARE(error, std::string("0:0: not enough memory to read the document"));
+        ++failures;
+    }
+    QVERIFY(failures >= 3);
+}
+
+QTEST_GUILESS_MAIN(tst_TesselReadFile)
+#include "tst_TesselReadFile.moc"
