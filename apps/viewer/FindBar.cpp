@@ -7,9 +7,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace KivDravoViewer {
+
+namespace {
+
+// How long typing pauses before the bar asks for a search, in milliseconds.
+const int kTypingPause = 300;
+
+} // namespace
 
 FindBar::FindBar(QWidget* parent)
     : QWidget(parent)
@@ -18,6 +26,7 @@ FindBar::FindBar(QWidget* parent)
     , m_next(new QToolButton(this))
     , m_previous(new QToolButton(this))
     , m_message(new QLabel(this))
+    , m_pause(new QTimer(this))
 {
     setObjectName(QStringLiteral("findBar"));
     auto* layout = new QHBoxLayout(this);
@@ -56,26 +65,36 @@ FindBar::FindBar(QWidget* parent)
     connect(m_next, &QToolButton::clicked, this, [this]() { emit findRequested(true); });
     connect(m_previous, &QToolButton::clicked, this, [this]() { emit findRequested(false); });
     connect(m_text, &QLineEdit::returnPressed, this, [this]() { emit findRequested(true); });
-    connect(m_text, &QLineEdit::textChanged, this, [this]() { setMessage(QString()); });
+    // Searched once typing pauses, not at every key.
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(kTypingPause);
+    connect(m_pause, &QTimer::timeout, this, &FindBar::typingPaused);
+    connect(m_text, &QLineEdit::textChanged, this, [this]() {
+        setMessage(QString());
+        m_pause->start();
+    });
+    connect(m_column, QOverload<int>::of(&QComboBox::activated), m_pause, QOverload<>::of(&QTimer::start));
 }
 
 void FindBar::setColumns(const QStringList& headers)
 {
     const QString chosen = column();
     m_column->clear();
-    m_column->addItems(headers);
+    m_column->addItem(tr("All columns"));
+    for (const QString& header : headers)
+        m_column->addItem(header, header);
     setColumn(chosen);
 }
 
 QString FindBar::column() const
 {
-    return m_column->currentText();
+    return m_column->currentData().toString();
 }
 
 void FindBar::setColumn(const QString& header)
 {
-    const int index = m_column->findText(header, Qt::MatchFixedString);
-    if (index >= 0)
+    const int index = header.isEmpty() ? 0 : m_column->findData(header, Qt::UserRole, Qt::MatchFixedString);
+    if (index >= 0 && index < m_column->count())
         m_column->setCurrentIndex(index);
 }
 

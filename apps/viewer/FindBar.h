@@ -5,12 +5,14 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
 namespace KivDravoViewer {
 
-/// The find bar: a column chooser, a text field, next and previous buttons.
-/// It asks for searches; the main window does them.
+/// The find bar: a column chooser ("All columns" first), a text field, next
+/// and previous buttons. It asks for searches, also once typing pauses; the
+/// main window does them.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -18,11 +20,12 @@ class FindBar : public QWidget
 public:
     explicit FindBar(QWidget* parent = nullptr);
 
-    /// Offers \a headers as the columns to search, keeping the chosen one when it is still there.
+    /// Offers "All columns" and \a headers as the columns to search, keeping
+    /// the chosen one when it is still there.
     void setColumns(const QStringList& headers);
-    /// The header text of the chosen column.
+    /// The header text of the chosen column; empty for all columns.
     QString column() const;
-    /// Chooses the column \a header; nothing when it is not offered.
+    /// Chooses the column \a header (empty: all columns); nothing when it is not offered.
     void setColumn(const QString& header);
     /// The text to find.
     QString text() const;
@@ -39,6 +42,9 @@ public:
 signals:
     /// A search towards the end of the document (\a forward) or towards its start.
     void findRequested(bool forward);
+    /// The text or the column changed and typing paused: a search from the
+    /// current row on, the current row included.
+    void typingPaused();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +55,7 @@ private:
     QToolButton* m_next;
     QToolButton* m_previous;
     QLabel* m_message;
+    QTimer* m_pause;
 };
 
 } // namespace KivDravoViewer

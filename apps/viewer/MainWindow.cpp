@@ -124,7 +124,8 @@ void MainWindow::connectActions()
 
     connect(m_view, &ViewerTreeView::hideRowRequested, this,
             [this](const QPersistentModelIndex& index) { hideRow(index); });
-    connect(m_findBar, &FindBar::findRequested, this, &MainWindow::findNext);
+    connect(m_findBar, &FindBar::findRequested, this, [this](bool forward) { findNext(forward); });
+    connect(m_findBar, &FindBar::typingPaused, this, [this]() { findNext(true, true); });
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &MainWindow::slotUpdateTitle);
     connect(m_actions->droppedTexts(), &DroppedTextsDock::payloadDropped, this, &MainWindow::slotPayloadDropped);
     connect(m_recentFiles, &RecentFiles::openRequested, this, &MainWindow::openFile);
@@ -605,7 +606,7 @@ void MainWindow::copySelection()
     statusBar()->showMessage(tr("Copied %n row(s)", nullptr, rows), 3000);
 }
 
-bool MainWindow::findNext(bool forward)
+bool MainWindow::findNext(bool forward, bool fromCurrent)
 {
     if (!model())
         return false;
@@ -614,16 +615,18 @@ bool MainWindow::findNext(bool forward)
         m_findBar->activate();
         return false;
     }
-    const FindResult found = findRow(*m_view, m_findBar->column(), text, m_view->currentIndex(), forward);
+    const FindResult found =
+        findRow(*m_view, m_findBar->column(), text, m_view->currentIndex(), forward, fromCurrent);
     if (!found.row.isValid()) {
         m_findBar->setMessage(tr("No match"));
         return false;
     }
     // The scroll expands the match's ancestors (no deeper than the view's
     // limit); other rows keep their state.
-    m_view->selectionModel()->setCurrentIndex(found.row,
+    // The matching cell becomes the current one, and its frame shows it.
+    m_view->selectionModel()->setCurrentIndex(found.cell,
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_view->scrollTo(found.row, QAbstractItemView::PositionAtCenter);
+    m_view->scrollTo(found.cell, QAbstractItemView::PositionAtCenter);
     m_findBar->setMessage(found.wrapped ? tr("Search wrapped") : QString());
     return true;
 }

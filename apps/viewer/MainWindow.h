@@ -109,8 +109,10 @@ public:
 
 public slots:
     /// Finds the next (or previous) row whose cell in the find bar's column
-    /// contains its text, selects it and scrolls to it. False when none does.
-    bool findNext(bool forward = true);
+    /// (any shown column, when it names none) contains its text, from the
+    /// current row on when \a fromCurrent; selects the row, makes the
+    /// matching cell current and scrolls to it. False when none does.
+    bool findNext(bool forward = true, bool fromCurrent = false);
     bool findPrevious() { return findNext(false); }
     /// Hides the row of \a index, or every selected row when it is one of
     /// them: marks their sets invisible, in one undo step.
