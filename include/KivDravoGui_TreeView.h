@@ -165,6 +165,11 @@ public:
     /// changing nothing, for empty, cut-short, damaged or foreign data and when
     /// the view has no tree model.
     bool restoreState(const QByteArray& state);
+    /// Off by default. On, while the view shows a sort/filter proxy, the rows
+    /// that the proxy inserts again or moves (not on a reset) are expanded and
+    /// hidden as applyViewSettings() does from the document's marks, without
+    /// writing to the document: Qt's view would show them collapsed and shown.
+    void setMarksFollowProxy(bool on);
 
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its

@@ -11,6 +11,7 @@
 #include "KivDravoGui_ImageRoot_p.h"
 
 #include <KivDravo/KivDravoXML.h>
+#include <Sova/MsgManData.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QDir>
@@ -64,6 +65,10 @@ private slots:
     void savingWithoutModelCreatesNone();
     void badStateChangesNothing_data();
     void badStateChangesNothing();
+
+    // marks behind a proxy
+    void marksFollowProxyOnRequest_data();
+    void marksFollowProxyOnRequest();
 };
 
 namespace {
@@ -504,6 +509,98 @@ void tst_KivDravoGui_Additions::badStateChangesNothing()
     QVERIFY(!window.view()->restoreState(state));
     QCOMPARE(bytesOf(contents), document);
     QCOMPARE(Arrangement::of(window), arranged);
+}
+
+// marks behind a proxy
+
+namespace {
+
+// A proxy that lets every row through or none, and changes between the two
+// as a layout change, as QSortFilterProxyModel::invalidate() reports it.
+class AllOrNothingProxy : public QSortFilterProxyModel
+{
+public:
+    void setNothing(bool nothing)
+    {
+        m_nothing = nothing;
+        invalidate();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        return !m_nothing && QSortFilterProxyModel::filterAcceptsRow(row, parent);
+    }
+
+private:
+    bool m_nothing = false;
+};
+
+} // namespace
+
+void tst_KivDravoGui_Additions::marksFollowProxyOnRequest_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("filter"); // empty: every row leaves and comes back in layout changes
+    QTest::newRow("off, filtered") << false << "Baud";
+    QTest::newRow("off, layout changes") << false << "";
+    QTest::newRow("on, filtered") << true << "Baud";
+    QTest::newRow("on, filtered to no row") << true << "no such row";
+    QTest::newRow("on, layout changes") << true << "";
+}
+
+void tst_KivDravoGui_Additions::marksFollowProxyOnRequest()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, filter);
+    Document contents = sample();
+    KivDravoGui_DisplayPanel panel(Sova::XUID(1));
+    KivDravoGui_TreeView* view = panel.getTreeView();
+    panel.setDravoContents(contents);
+    KivDravoGui_TreeModel* model = panel.getTreeModel();
+    AllOrNothingProxy proxy;
+    proxy.setRecursiveFilteringEnabled(true);
+    proxy.setSourceModel(model);
+    view->setMarksFollowProxy(on);
+    view->setModel(&proxy);
+    view->applyViewSettings();
+    const QByteArray document = bytesOf(contents);
+
+    QStringList messages;
+    Sova_MsgManData::setSink([&](const char* text) { messages << QString::fromUtf8(text); });
+    if (filter.isEmpty()) {
+        proxy.setNothing(true);
+        proxy.setNothing(false);
+    } else {
+        // Rows leave and come back as removed and inserted rows.
+        proxy.setFilterFixedString(filter);
+        proxy.setFilterFixedString(QString());
+    }
+    Sova_MsgManData::setSink(Sova_MsgManData::Sink());
+    QCOMPARE(bytesOf(contents), document);
+
+    // Every row of the document against its marks.
+    int disagreeing = 0;
+    for (const auto& entry : model->getAllTreeItemsMap()) {
+        Tessel::TesselElement* set = entry.second->getSetElement();
+        const QModelIndex index = proxy.mapFromSource(model->indexOf(entry.second));
+        QVERIFY(index.isValid());
+        bool openable = false;
+        const Tessel::ElementList subSets = set->getChildren("SET");
+        for (Tessel::TesselElement* subSet : *subSets)
+            openable = openable || !subSet->getAttribute("IS_VISIBLE");
+        const bool expanded = QByteArray(set->getAttribute("IS_EXPANDED")) == "TRUE" && openable;
+        const bool hidden = QByteArray(set->getAttribute("IS_VISIBLE")) == "FALSE";
+        if (view->isExpanded(index) != expanded || view->isRowHidden(index.row(), index.parent()) != hidden)
+            ++disagreeing;
+    }
+    if (on) {
+        QCOMPARE(disagreeing, 0);
+        QCOMPARE(messages, QStringList());
+    } else {
+        // Qt's view shows the rows that came back collapsed and shown.
+        QVERIFY(disagreeing > 0);
+    }
 }
 
 QTEST_MAIN(tst_KivDravoGui_Additions)

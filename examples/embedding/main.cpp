@@ -102,9 +102,9 @@ int main(int argc, char** argv)
     proxy.setRecursiveFilteringEnabled(true);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     QObject::connect(filter, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
-    // Rows the proxy lets through again come back collapsed and shown: the
-    // document's marks are applied once more.
-    QObject::connect(filter, &QLineEdit::textChanged, view, [view] { view->applyViewSettings(); });
+    // Rows the proxy lets through again would come back collapsed and shown;
+    // the view expands and hides them as the document marks them.
+    view->setMarksFollowProxy(true);
 
     // Every setDravoContents() gives the view a new model and the panel's
     // delegate: the proxy goes over the new model and into the view again,
@@ -163,6 +163,9 @@ int main(int argc, char** argv)
             restored &= expect(view->isColumnHidden(unit), "the hidden column");
             restored &= expect(!ownPictures || !cellOf(model, &proxy, "uart0").data(Qt::DecorationRole).isNull(),
                                "the installed pictures");
+            filter->setText(QStringLiteral("Baud"));
+            filter->clear();
+            restored &= expect(view->isExpanded(cellOf(model, &proxy, "spi1")), "an expanded module, after filtering");
             std::printf("embedding: %s\n", restored ? "everything came back" : "something was lost");
             app.exit(restored ? 0 : 1);
         });
