@@ -1,6 +1,7 @@
 #include "KivDravoGui_ItemDelegate.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellDrawing_p.h"
 #include "KivDravoGui_CellText_p.h"
 #include "KivDravoGui_IVariableChoices.h"
 #include "KivDravoGui_Proxy_p.h"
@@ -93,8 +94,10 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         else
             _drawEditDisplayText(painter, styled, value, source);
     } else {
-        if (isIoValue(value))
-            setOptionFont(styled, monospaceFont(styled.font));
+        if (isIoValue(value)) {
+            const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(styled.font);
+            CellDrawing::setFont(styled, fonts.monospace, fonts.monospaceMetrics);
+        }
         _paintItem(painter, styled, source);
     }
 }
@@ -104,11 +107,12 @@ void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOption
 {
     if (isHexadecimal(text)) {
         QStyleOptionViewItem copy(option);
-        setOptionFont(copy, monospaceFont(option.font));
-        QItemDelegate::drawDisplay(painter, copy, rect, text);
+        const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(option.font);
+        CellDrawing::setFont(copy, fonts.monospace, fonts.monospaceMetrics);
+        CellDrawing::drawText(*this, painter, copy, rect, text);
         return;
     }
-    QItemDelegate::drawDisplay(painter, option, rect, text);
+    CellDrawing::drawText(*this, painter, option, rect, text);
 }
 
 void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionViewItem& option,
@@ -210,13 +214,11 @@ void KivDravoGui_ItemDelegate::_drawEditDisplayText(QPainter* painter, const QSt
                                                     QString text, QModelIndex index) const
 {
     QStyleOptionViewItem copy(option);
-    QFont font = copy.font;
-    font.setStyle(QFont::StyleItalic);
-    if (isHexadecimal(text)) {
-        font = monospaceFont(font);
-        font.setStyle(QFont::StyleItalic);
-    }
-    setOptionFont(copy, font);
+    const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(option.font);
+    if (isHexadecimal(text))
+        CellDrawing::setFont(copy, fonts.italicMonospace, fonts.italicMonospaceMetrics);
+    else
+        CellDrawing::setFont(copy, fonts.italic, fonts.italicMetrics);
     // The display text passes through drawDisplay(), which sets a
     // hexadecimal text upright again.
     _paintItem(painter, copy, index);
@@ -226,18 +228,16 @@ void KivDravoGui_ItemDelegate::_drawEditDisplayField(QPainter* painter, const QS
                                                      QString text) const
 {
     QStyleOptionViewItem copy(option);
-    QFont font = copy.font;
-    font.setStyle(QFont::StyleItalic);
-    if (isHexadecimal(text)) {
-        font = monospaceFont(font);
-        font.setStyle(QFont::StyleItalic);
-    }
-    setOptionFont(copy, font);
+    const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(option.font);
+    if (isHexadecimal(text))
+        CellDrawing::setFont(copy, fonts.italicMonospace, fonts.italicMonospaceMetrics);
+    else
+        CellDrawing::setFont(copy, fonts.italic, fonts.italicMetrics);
 
     QRect textRect = _layoutTextRect(painter, copy, text);
     const QStyleOptionFrame frame = _getLineEditOption(textRect, copy, text);
     QApplication::style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, painter, nullptr);
-    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+    CellDrawing::drawText(*this, painter, copy, textRect, text);
 }
 
 void KivDravoGui_ItemDelegate::_drawComboBox(QPainter* painter, const QStyleOptionViewItem& option,
@@ -252,9 +252,11 @@ void KivDravoGui_ItemDelegate::_drawComboBox(QPainter* painter, const QStyleOpti
 
     // Keep the text clear of the arrow.
     textRect.setRight(textRect.right() - 16);
-    if (isIoValue(text))
-        setOptionFont(copy, monospaceFont(copy.font));
-    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+    if (isIoValue(text)) {
+        const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(copy.font);
+        CellDrawing::setFont(copy, fonts.monospace, fonts.monospaceMetrics);
+    }
+    CellDrawing::drawText(*this, painter, copy, textRect, text);
 }
 
 void KivDravoGui_ItemDelegate::_drawPushButton(QPainter* painter, const QStyleOptionViewItem& option,
@@ -266,7 +268,7 @@ void KivDravoGui_ItemDelegate::_drawPushButton(QPainter* painter, const QStyleOp
     QRect textRect = _layoutTextRect(painter, copy, text);
     const QStyleOptionButton button = _getButtonOption(textRect, copy, text);
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, nullptr);
-    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+    CellDrawing::drawText(*this, painter, copy, textRect, text);
 }
 
 void KivDravoGui_ItemDelegate::_drawSeparator(QPainter* painter, const QStyleOptionViewItem& option,
@@ -289,7 +291,7 @@ void KivDravoGui_ItemDelegate::_drawSeparator(QPainter* painter, const QStyleOpt
 
     QRect textRect = _layoutTextRect(painter, copy, text);
     QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &copy, painter, nullptr);
-    QItemDelegate::drawDisplay(painter, copy, textRect, text);
+    CellDrawing::drawText(*this, painter, copy, textRect, text);
 }
 
 // The callers draw the texts themselves, so the options carry none.

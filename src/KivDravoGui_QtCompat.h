@@ -2,6 +2,7 @@
 
 // Small differences between Qt 5 and Qt 6 that the library's sources meet.
 
+#include <QFont>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPoint>
@@ -27,6 +28,16 @@ inline quint64 resolveMask(const QPalette& palette)
     return palette.resolveMask();
 #else
     return palette.resolve();
+#endif
+}
+
+/// The properties a font sets itself rather than taking from the font it is resolved against.
+inline quint64 resolveMask(const QFont& font)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return font.resolveMask();
+#else
+    return font.resolve();
 #endif
 }
 

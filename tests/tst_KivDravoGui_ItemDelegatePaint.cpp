@@ -326,8 +326,12 @@ protected:
     void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                      const QString& text) const override
     {
-        add(QStringLiteral("drawDisplay '%1' in %2 font %3").arg(text, TraceEngine::box(rect), option.font.toString()));
+        traceDisplay(option, rect, text);
         KivDravoGui_ItemDelegate::drawDisplay(painter, option, rect, text);
+    }
+    void traceDisplay(const QStyleOptionViewItem& option, const QRect& rect, const QString& text) const
+    {
+        add(QStringLiteral("drawDisplay '%1' in %2 font %3").arg(text, TraceEngine::box(rect), option.font.toString()));
     }
     void drawDecoration(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                         const QPixmap& pixmap) const override
@@ -356,8 +360,8 @@ private:
 };
 
 // Paints every cell by handing Qt's delegate the row's colours, as the
-// library paints a cell without view type; the text still passes the
-// library's drawDisplay().
+// library paints a cell without view type, and draws the texts with Qt's
+// drawDisplay(), in the Monospace font where the library sets one.
 class QtPaintDelegate : public TraceDelegate
 {
 public:
@@ -371,6 +375,23 @@ public:
         }
         QModelIndex source = index;
         QItemDelegate::paint(painter, KivDravoGui_Utils::getComponentStyleOption(source, option), index);
+    }
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override
+    {
+        traceDisplay(option, rect, text);
+        bool hexadecimal = false;
+        text.toLongLong(&hexadecimal, 16);
+        if (!hexadecimal) {
+            QItemDelegate::drawDisplay(painter, option, rect, text);
+            return;
+        }
+        QStyleOptionViewItem copy(option);
+        copy.font = QFont(QStringLiteral("Monospace"), option.font.pointSize(), -1, false);
+        copy.fontMetrics = QFontMetrics(copy.font);
+        QItemDelegate::drawDisplay(painter, copy, rect, text);
     }
 };
 
@@ -475,6 +496,7 @@ private slots:
     void widgetCellsFrameTheirText_data();
     void widgetCellsFrameTheirText();
     void rowsOfTheSameColoursShareAPalette();
+    void aTextPaintedAgainFitsItsNewCell();
 
 private:
     // Paints \a index with \a option and keeps what was drawn.
@@ -1007,6 +1029,57 @@ void tst_KivDravoGui_ItemDelegatePaint::rowsOfTheSameColoursShareAPalette()
     QCOMPARE(calls[3].paletteKey, calls[0].paletteKey);
     QVERIFY(calls[1].paletteKey != calls[0].paletteKey);
     QCOMPARE(calls[4].paletteKey, option.palette.cacheKey());
+}
+
+// The same text painted again in another width, font, elide mode or with
+// wrapping is laid out for its new cell, as Qt's delegate lays it out.
+void tst_KivDravoGui_ItemDelegatePaint::aTextPaintedAgainFitsItsNewCell()
+{
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(document(QStringLiteral(
+        "<SET><SET><VARIABLE VIEWDISP=\"Cell\" VALUE=\"a text much too long for its narrow cell\"/></SET></SET>")));
+    const QModelIndex cell = model.index(0, 0);
+    struct Variant
+    {
+        int width;
+        int height;
+        bool bold;
+        bool wrap;
+        Qt::TextElideMode elide;
+    };
+    const QList<Variant> variants{{300, 24, false, false, Qt::ElideRight}, {70, 24, false, false, Qt::ElideRight},
+                                  {300, 24, false, false, Qt::ElideRight}, {70, 24, true, false, Qt::ElideRight},
+                                  {70, 24, false, true, Qt::ElideRight},   {70, 120, false, true, Qt::ElideRight},
+                                  {70, 120, false, false, Qt::ElideRight},
+                                  {70, 24, false, false, Qt::ElideLeft},   {40, 24, false, false, Qt::ElideRight},
+                                  {70, 24, false, false, Qt::ElideRight}};
+    // One font object each, as a view hands the same font to every cell.
+    const QFont regular = cellOption().font;
+    QFont bold = regular;
+    bold.setBold(true);
+    auto paintAll = [&](TraceDelegate& delegate) {
+        QStringList trace;
+        delegate.trace = &trace;
+        TraceDevice device;
+        device.engine.trace = &trace;
+        QPainter painter(&device);
+        for (const Variant& variant : variants) {
+            QStyleOptionViewItem option = cellOption(QRect(40, 10, variant.width, variant.height));
+            option.font = variant.bold ? bold : regular;
+            option.fontMetrics = QFontMetrics(option.font);
+            if (variant.wrap)
+                option.features |= QStyleOptionViewItem::WrapText;
+            option.textElideMode = variant.elide;
+            delegate.paint(&painter, option, cell);
+        }
+        return trace;
+    };
+    TraceDelegate library;
+    QtPaintDelegate qt;
+    const QStringList libraryTrace = paintAll(library);
+    const QStringList qtTrace = paintAll(qt);
+    QVERIFY(libraryTrace.filter(QStringLiteral("text '")).size() >= variants.size());
+    QCOMPARE(libraryTrace, qtTrace);
 }
 
 QTEST_MAIN(tst_KivDravoGui_ItemDelegatePaint)
