@@ -1,5 +1,7 @@
 #include "ShortcutsDialog.h"
 
+#include "ViewerTreeView.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -12,7 +14,7 @@ namespace KivDravoViewer {
 
 ShortcutsDialog::ShortcutsDialog(QWidget* window)
     : QDialog(window)
-    , m_lines(linesOf(window->actions()))
+    , m_lines(linesOf(window->actions()) + ViewerTreeView::keyLines())
 {
     setObjectName(QStringLiteral("shortcutsDialog"));
     setWindowTitle(tr("Keyboard Shortcuts"));

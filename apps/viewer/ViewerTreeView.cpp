@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 
 namespace KivDravoViewer {
 
@@ -32,6 +33,20 @@ QMenu* ViewerTreeView::rowMenu() const
 QMenu* ViewerTreeView::columnMenu() const
 {
     return headerMenu;
+}
+
+QStringList ViewerTreeView::keyLines()
+{
+    return {
+        tr("Move between cells\tArrow keys, Page Up, Page Down"),
+        tr("Collapse or expand a row (first column)\tLeft, Right"),
+        tr("First or last cell of the row\tHome, End"),
+        tr("First or last row\tCtrl+Home, Ctrl+End"),
+        tr("Edit the current cell\tF2, Enter"),
+        tr("Flip a check box, open a drop-down, press a button\tSpace"),
+        tr("Next or previous editable cell (commits an edit)\tTab, Shift+Tab"),
+        tr("Cancel an edit\tEsc"),
+    };
 }
 
 void ViewerTreeView::mouseReleaseEvent(QMouseEvent* event)

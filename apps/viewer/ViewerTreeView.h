@@ -4,6 +4,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QStringList>
 
 class QMenu;
 
@@ -30,6 +31,8 @@ public:
     QMenu* rowMenu() const;
     /// The column header's menu.
     QMenu* columnMenu() const;
+    /// The keys of the cells, as "what it does<tab>keys" lines for a list of shortcuts.
+    static QStringList keyLines();
 
 signals:
     /// "Hide Row" was chosen for the row of \a index.

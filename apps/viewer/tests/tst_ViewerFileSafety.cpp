@@ -350,12 +350,13 @@ void tst_ViewerFileSafety::shortcutsAreListed()
     const QStringList lines = dialog->lines();
     for (const char* line : {"Open\tCtrl+O", "Reload\tF5, Ctrl+R", "Save\tCtrl+S", "Save As\tCtrl+Shift+S",
                              "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z, Ctrl+Y", "Find Next\tF3",
-                             "Find Previous\tShift+F3", "Keyboard Shortcuts\tF1"})
+                             "Find Previous\tShift+F3", "Keyboard Shortcuts\tF1", "Edit the current cell\tF2, Enter"})
         QVERIFY2(lines.contains(QLatin1String(line)), line);
     int withKeys = 0;
     for (const QAction* action : window.actions())
         withKeys += action->shortcuts().isEmpty() ? 0 : 1;
-    QCOMPARE(lines.size(), withKeys);
+    // The actions, then the keys of the cells.
+    QCOMPARE(lines.size(), withKeys + ViewerTreeView::keyLines().size());
     dialog->reject();
 }
 
