@@ -23,15 +23,19 @@ public:
     virtual void handleEvents(std::vector<KivDravoGui_Event*> events) = 0;
     /// Receives the event of one fireEvent() call, or of one posted event.
     virtual void handleEvent(KivDravoGui_Event* event) = 0;
+    /// Listeners may be deleted through this interface.
+    virtual ~KivDravoGui_IEventManagerListener() = default;
 };
 
 /// Brings events posted through Qt's event queue to the event manager, in
-/// the thread the manager was created in.
+/// the thread of the application object (the GUI thread).
 ///
-/// Post only KivDravoGui_Event objects to it:
+/// Post only KivDravoGui_Event objects to it, from any thread:
 /// \code
 /// QCoreApplication::postEvent(KivDravoGui_EventManager::receiver(), event);
 /// \endcode
+/// Posting needs an application object, made before the receiver is first
+/// asked for; without one the receiver stays in the thread that asked first.
 /// Qt deletes a posted event after delivery, so listeners must not keep it.
 class KIVDRAVOGUI_EXPORT KivDravoGui_EventReceiver : public QObject
 {
@@ -53,9 +57,13 @@ protected:
 /// Delivery is synchronous, in the calling thread. The manager neither
 /// deletes nor changes the events. Listeners may add or remove listeners
 /// while they are being called: a walk visits the listeners registered when
-/// it began, skipping those removed meanwhile. GUI thread only; use the
-/// receiver to bring events over from another thread. The single instance
-/// and its receiver are made on first use and live until the process ends.
+/// it began, skipping those removed meanwhile.
+///
+/// Threads: receiver() may be called from any thread, and so may posting to
+/// the receiver; addListener(), removeListener(), fireEvent() and
+/// fireEvents() are for the GUI thread only. The single instance and its
+/// receiver are made once, on first use from whichever thread, and live
+/// until the process ends.
 class KIVDRAVOGUI_EXPORT KivDravoGui_EventManager
 {
 public:
@@ -76,7 +84,7 @@ private:
     KivDravoGui_EventManager(const KivDravoGui_EventManager&) = delete;
     KivDravoGui_EventManager& operator=(const KivDravoGui_EventManager&) = delete;
 
-    /// The single instance, made when there is none yet.
+    /// The single instance, made by the first call from any thread.
     static KivDravoGui_EventManager* _getInstance();
 
     // Registered listeners, ordered by address.

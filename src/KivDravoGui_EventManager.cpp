@@ -4,7 +4,10 @@
 
 #include <Sova/MsgManData.h>
 
+#include <QCoreApplication>
 #include <QEvent>
+
+#include <mutex>
 
 namespace KivDravoGui {
 
@@ -141,6 +144,10 @@ KivDravoGui_EventManager* KivDravoGui_EventManager::pimpl = nullptr;
 
 KivDravoGui_EventManager::KivDravoGui_EventManager() : eventReceiver(new KivDravoGui_EventReceiver())
 {
+    // Posted events are delivered in the receiver's thread: whichever thread
+    // asks first, that is the GUI thread.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        eventReceiver->moveToThread(application->thread());
 }
 
 KivDravoGui_EventManager::~KivDravoGui_EventManager()
@@ -150,8 +157,8 @@ KivDravoGui_EventManager::~KivDravoGui_EventManager()
 
 KivDravoGui_EventManager* KivDravoGui_EventManager::_getInstance()
 {
-    if (!pimpl)
-        pimpl = new KivDravoGui_EventManager();
+    static std::once_flag made;
+    std::call_once(made, [] { pimpl = new KivDravoGui_EventManager(); });
     return pimpl;
 }
 

@@ -51,6 +51,7 @@ private slots:
     void listenerChangingRegistrationsDuringDelivery();
     void listenerDestroyedDuringDeliveryIsNotCalled();
     void receiverIsOneObjectWithoutParent();
+    void listenerIsDeletedThroughItsInterface();
 
 private:
     QStringList m_messages;
@@ -582,6 +583,24 @@ void tst_KivDravoGui_EventManager::receiverIsOneObjectWithoutParent()
     QCOMPARE(QString::fromLatin1(meta->className()), QStringLiteral("KivDravoGui::KivDravoGui_EventReceiver"));
     QCOMPARE(meta->methodCount(), meta->methodOffset());
     QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_EventManager::listenerIsDeletedThroughItsInterface()
+{
+    // A host may own its listeners through the interface.
+    class Owned : public KivDravoGui_IEventManagerListener
+    {
+    public:
+        explicit Owned(bool* deleted) : deleted(deleted) {}
+        ~Owned() override { *deleted = true; }
+        void handleEvents(std::vector<KivDravoGui_Event*>) override {}
+        void handleEvent(KivDravoGui_Event*) override {}
+        bool* deleted;
+    };
+    bool deleted = false;
+    KivDravoGui_IEventManagerListener* listener = new Owned(&deleted);
+    delete listener;
+    QVERIFY(deleted);
 }
 
 QTEST_MAIN(tst_KivDravoGui_EventManager)
