@@ -396,7 +396,9 @@ void tst_Sova::withoutSinkTextsFollowSovaDebug()
     const int oldStderr = ::dup(2);
     QVERIFY(oldStderr >= 0);
     QVERIFY(::dup2(capture.handle(), 2) >= 0);
-    Sova_MsgManData::debugStub("diagnostic %d\n", 7);
+    // %n tells whether the text was formatted at all.
+    int formatted = -1;
+    Sova_MsgManData::debugStub("diagnostic %d\n%n", 7, &formatted);
     std::fflush(stderr);
     ::dup2(oldStderr, 2);
     ::close(oldStderr);
@@ -409,6 +411,7 @@ void tst_Sova::withoutSinkTextsFollowSovaDebug()
     capture.seek(0);
     const QByteArray text = capture.readAll();
     QCOMPARE(text, written ? QByteArray("diagnostic 7\n") : QByteArray());
+    QCOMPARE(formatted, written ? int(text.size()) : -1);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include <Sova/MsgManData.h>
 #include <Sova/StringBase.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,33 +21,55 @@ Sova_MsgManData::Sink& sink()
     return theSink;
 }
 
+// Whether a sink is set, readable without the lock.
+std::atomic<bool>& sinkSet()
+{
+    static std::atomic<bool> set(false);
+    return set;
+}
+
+bool debugVariableSet()
+{
+    const char* debug = std::getenv("SOVA_DEBUG");
+    return debug && *debug;
+}
+
 } // namespace
 
 void Sova_MsgManData::debugStub(const char* format, ...)
 {
     if (!format)
         return;
+    // Texts are asked for per row: with the output off, nothing is formatted
+    // and no lock taken.
+    const bool toSink = sinkSet().load(std::memory_order_acquire);
+    if (!toSink && !debugVariableSet())
+        return;
     va_list args;
     va_start(args, format);
     const Sova::StringBase<char> text = Sova::StringBase<char>::doFormatV(format, args);
     va_end(args);
 
-    Sink current;
-    {
-        std::lock_guard<std::mutex> lock(sinkMutex());
-        current = sink();
+    if (toSink) {
+        Sink current;
+        {
+            std::lock_guard<std::mutex> lock(sinkMutex());
+            current = sink();
+        }
+        if (current) {
+            current(text.c_str());
+            return;
+        }
+        // The sink was taken away meanwhile.
+        if (!debugVariableSet())
+            return;
     }
-    if (current) {
-        current(text.c_str());
-        return;
-    }
-    const char* debug = std::getenv("SOVA_DEBUG");
-    if (debug && *debug)
-        std::fputs(text.c_str(), stderr);
+    std::fputs(text.c_str(), stderr);
 }
 
 void Sova_MsgManData::setSink(Sink newSink)
 {
     std::lock_guard<std::mutex> lock(sinkMutex());
     sink() = std::move(newSink);
+    sinkSet().store(static_cast<bool>(sink()), std::memory_order_release);
 }
