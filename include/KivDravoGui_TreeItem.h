@@ -110,9 +110,9 @@ private:
         std::vector<std::string> exact; // the header texts as UTF-8
         std::vector<std::string> folded;
         std::vector<char> plain; // the header text is ASCII and folded holds it
-        std::vector<std::unique_ptr<std::uint64_t[]> > cellBlocks;
-        std::uint64_t* freeCells = nullptr;
-        std::size_t freeWords = 0;
+        std::vector<std::unique_ptr<unsigned char[]> > cellBlocks;
+        unsigned char* freeCells = nullptr;
+        std::size_t freeBytes = 0;
 
         /// Storage for \a count cells (see m_cells).
         Tessel::TesselElement** takeCells(std::size_t count);
@@ -154,7 +154,7 @@ private:
     int m_cellCount = 0;
     int m_cellCapacity = 0;
     Tessel::TesselElement** m_cells = nullptr;
-    int* cellColumns() const { return reinterpret_cast<int*>(m_cells + m_cellCapacity); }
+    int* cellColumns() const;
 };
 
 } // namespace KivDravoGui

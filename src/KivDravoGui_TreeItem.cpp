@@ -1,6 +1,7 @@
 #include "KivDravoGui_TreeItem.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellStore_p.h"
 #include "KivDravoGui_HeaderFold_p.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -24,13 +25,12 @@ namespace {
 // row allocate billions of empty slots.
 const int kRowIndexSlack = 4096;
 
-// Bytes of storage for \a count cells: the variables, then their columns.
-std::size_t cellBytes(std::size_t count)
-{
-    return count * (sizeof(Tessel::TesselElement*) + sizeof(int));
-}
-
 } // namespace
+
+int* KivDravoGui_TreeItem::cellColumns() const
+{
+    return CellStore::columnsOf(m_cells, static_cast<std::size_t>(m_cellCapacity));
+}
 
 KivDravoGui_TreeItem::KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent,
                                            Tessel::TesselElement* setElement)
@@ -101,7 +101,7 @@ void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
     if (other.m_cellCount == 0)
         return;
     m_cellCapacity = other.m_cellCount;
-    m_cells = static_cast<Tessel::TesselElement**>(::operator new(cellBytes(m_cellCapacity)));
+    m_cells = CellStore::start(::operator new(CellStore::bytesFor(m_cellCapacity)), m_cellCapacity);
     m_cellsOwned = true;
     m_cellCount = other.m_cellCount;
     std::copy(other.m_cells, other.m_cells + m_cellCount, m_cells);
@@ -110,18 +110,20 @@ void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
 
 Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
 {
-    const std::size_t words = (cellBytes(count) + 7) / 8;
-    if (words > freeWords) {
+    // Rounded up, so that the next cells start aligned for a pointer.
+    const std::size_t bytes = (CellStore::bytesFor(count) + alignof(Tessel::TesselElement*) - 1)
+        / alignof(Tessel::TesselElement*) * alignof(Tessel::TesselElement*);
+    if (bytes > freeBytes) {
         // Blocks grow with the build, so that small documents take little.
         const std::size_t size = std::max<std::size_t>(
-            words, std::min<std::size_t>(std::size_t(128) << std::min<std::size_t>(cellBlocks.size(), 8), 32768));
-        cellBlocks.emplace_back(new std::uint64_t[size]);
+            bytes, std::min<std::size_t>(std::size_t(1024) << std::min<std::size_t>(cellBlocks.size(), 8), 262144));
+        cellBlocks.emplace_back(new unsigned char[size]);
         freeCells = cellBlocks.back().get();
-        freeWords = size;
+        freeBytes = size;
     }
-    Tessel::TesselElement** cells = reinterpret_cast<Tessel::TesselElement**>(freeCells);
-    freeCells += words;
-    freeWords -= words;
+    Tessel::TesselElement** cells = CellStore::start(freeCells, count);
+    freeCells += bytes;
+    freeBytes -= bytes;
     return cells;
 }
 
@@ -132,7 +134,7 @@ void KivDravoGui_TreeItem::BuildContext::clear()
     plain.clear();
     cellBlocks.clear();
     freeCells = nullptr;
-    freeWords = 0;
+    freeBytes = 0;
 }
 
 QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column, int role) const
@@ -384,8 +386,8 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
     if (m_cellCount == m_cellCapacity) {
         const int capacity = std::max(4, m_cellCapacity * 2);
         Tessel::TesselElement** cells =
-            static_cast<Tessel::TesselElement**>(::operator new(cellBytes(capacity)));
-        int* newColumns = reinterpret_cast<int*>(cells + capacity);
+            CellStore::start(::operator new(CellStore::bytesFor(capacity)), capacity);
+        int* newColumns = CellStore::columnsOf(cells, capacity);
         std::copy(m_cells, m_cells + m_cellCount, cells);
         std::copy(columns, columns + m_cellCount, newColumns);
         if (m_cellsOwned)
