@@ -172,10 +172,17 @@ struct Ratio
     std::vector<double> values; // per module count; negative when not measured
 };
 
+// The library cases whose judged growth exceeds its target, and whether any
+// judged growth was measured at all.
+struct GrowthVerdict
+{
+    std::vector<std::string> failures;
+    bool measured = false;
+};
+
 // Prints the times of the cases of \a scale, per size, with the growth from
-// each size to the next; returns the library cases whose judged growth
-// exceeds its target.
-std::vector<std::string> printTimes(const CollectingReporter& reporter, CaseScale scale)
+// each size to the next, and judges the growth of the library's cases.
+GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
 {
     const bool byRows = scale == CaseScale::Modules;
     const std::vector<int>& sizes = byRows ? moduleCounts() : KivDravoBench::columnCounts();
@@ -200,7 +207,8 @@ std::vector<std::string> printTimes(const CollectingReporter& reporter, CaseScal
         std::printf("---:|");
     std::printf("\n");
 
-    std::vector<std::string> failures;
+    GrowthVerdict verdict;
+    std::vector<std::string>& failures = verdict.failures;
     for (const CaseInfo& info : KivDravoBench::registeredCases()) {
         if (info.scale != scale || isMemoryCase(info.name))
             continue;
@@ -229,13 +237,27 @@ std::vector<std::string> printTimes(const CollectingReporter& reporter, CaseScal
                 continue;
             }
             const bool holds = growth <= limit;
+            verdict.measured = true;
             if (!holds)
                 failures.push_back(info.name);
             std::printf(" %.1f× %s |", growth, holds ? "holds" : "FAILS");
         }
         std::printf("\n");
     }
-    return failures;
+    return verdict;
+}
+
+// The head of a table with two first columns named \a first ("a | b"), a
+// column per module count and \a last (a further column's head, or nothing).
+void printRowsHeader(const char* first, const char* last)
+{
+    std::printf("\n| %s |", first);
+    for (int modules : moduleCounts())
+        std::printf(" %zu rows |", rowsOf(modules));
+    std::printf("%s\n|---|---|", last);
+    for (std::size_t i = 0; i < moduleCounts().size(); ++i)
+        std::printf("---:|");
+    std::printf("%s\n", *last ? "---|" : "");
 }
 
 void printTable(const CollectingReporter& reporter)
@@ -245,22 +267,17 @@ void printTable(const CollectingReporter& reporter)
     std::printf("%s, %d cores, Qt %s; CPU time per iteration, the fastest of the repetitions.\n",
                 cpuName().c_str(), benchmark::CPUInfo::Get().num_cpus, qVersion());
 
-    const std::vector<std::string> growthFailures = printTimes(reporter, CaseScale::Modules);
+    const GrowthVerdict rowGrowth = printTimes(reporter, CaseScale::Modules);
     bool anyColumns = false;
     for (const CaseInfo& info : KivDravoBench::registeredCases())
         anyColumns = anyColumns || info.scale == CaseScale::Columns;
-    std::vector<std::string> columnFailures;
+    GrowthVerdict columnGrowth;
     if (anyColumns)
-        columnFailures = printTimes(reporter, CaseScale::Columns);
+        columnGrowth = printTimes(reporter, CaseScale::Columns);
 
     // Memory per row, and the file's own bytes per row.
-    std::printf("\n| bytes held per row | kind |");
-    for (int modules : counts)
-        std::printf(" %zu rows |", rowsOf(modules));
-    std::printf("\n|---|---|");
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        std::printf("---:|");
-    std::printf("\n| the file itself | - |");
+    printRowsHeader("bytes held per row | kind", "");
+    std::printf("| the file itself | - |");
     for (int modules : counts)
         std::printf(" %.0f |", static_cast<double>(KivDravoBench::documentText(modules).size()) / rowsOf(modules));
     std::printf("\n");
@@ -312,13 +329,7 @@ void printTable(const CollectingReporter& reporter)
         return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), bytes("memory_QDomDocument", n));
     });
 
-    std::printf("\n| ratio | target |");
-    for (int modules : counts)
-        std::printf(" %zu rows |", rowsOf(modules));
-    std::printf(" holds at every size |\n|---|---|");
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        std::printf("---:|");
-    std::printf("---|\n");
+    printRowsHeader("ratio | target", " holds at every size |");
     for (const Ratio& ratio : ratios) {
         std::printf("| %s | %s |", ratio.what.c_str(), ratio.target.c_str());
         std::string failing;
@@ -339,27 +350,25 @@ void printTable(const CollectingReporter& reporter)
         std::printf(" %s |\n", verdict.c_str());
     }
 
-    auto growthVerdict = [](bool measured, const std::vector<std::string>& failures) {
-        if (!measured)
-            return std::string("not measured");
-        if (failures.empty())
-            return std::string("yes");
-        std::string names;
-        for (const std::string& name : failures)
-            names += (names.empty() ? "" : ", ") + name;
-        return "NO (" + names + ")";
+    auto growthVerdict = [](const GrowthVerdict& growth) {
+        if (!growth.failures.empty()) {
+            std::string names;
+            for (const std::string& name : growth.failures)
+                names += (names.empty() ? "" : ", ") + name;
+            return "NO (" + names + ")";
+        }
+        return std::string(growth.measured ? "yes" : "not measured");
     };
-    const bool growthMeasured = counts.size() > 1 && rowsOf(counts[counts.size() - 2]) >= kJudgedGrowthRows;
     std::printf("| growth of every library case from %zu rows up | ≤ 1.2 × size ratio |",
                 kJudgedGrowthRows);
     for (std::size_t i = 0; i < counts.size(); ++i)
         std::printf(" |");
-    std::printf(" %s |\n", growthVerdict(growthMeasured, growthFailures).c_str());
+    std::printf(" %s |\n", growthVerdict(rowGrowth).c_str());
     if (anyColumns) {
         std::printf("| growth of every column case | ≤ 1.2 × size ratio |");
         for (std::size_t i = 0; i < counts.size(); ++i)
             std::printf(" |");
-        std::printf(" %s |\n", growthVerdict(KivDravoBench::columnCounts().size() > 1, columnFailures).c_str());
+        std::printf(" %s |\n", growthVerdict(columnGrowth).c_str());
     }
 }
 

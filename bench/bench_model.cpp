@@ -20,6 +20,19 @@ namespace {
 using KivDravoBench::documentText;
 using KivDravoBench::readDocument;
 
+// After a build: with the timer paused, counts the model's rows once and
+// frees the model and what it was built from.
+template <typename Model, typename Source>
+void countAndFree(benchmark::State& state, std::unique_ptr<Model>& model, Source& source, std::size_t& rows)
+{
+    state.PauseTiming();
+    if (rows == 0)
+        rows = KivDravoBench::countRows(*model);
+    model.reset();
+    source.reset();
+    state.ResumeTiming();
+}
+
 void setBytes(benchmark::State& state, int modules)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(modules).size()));
@@ -77,12 +90,7 @@ void buildTreeModel(benchmark::State& state, int modules)
         std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
         model->setDravoContents(contents);
         benchmark::DoNotOptimize(model->rowCount());
-        state.PauseTiming();
-        if (rows == 0)
-            rows = KivDravoBench::countRows(*model);
-        model.reset();
-        contents.reset();
-        state.ResumeTiming();
+        countAndFree(state, model, contents, rows);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -99,12 +107,7 @@ void buildStandardItemModel(benchmark::State& state, int modules)
         std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
         KivDravoBench::buildStandardModel(*model, contents.get());
         benchmark::DoNotOptimize(model->rowCount());
-        state.PauseTiming();
-        if (rows == 0)
-            rows = KivDravoBench::countRows(*model);
-        model.reset();
-        contents.reset();
-        state.ResumeTiming();
+        countAndFree(state, model, contents, rows);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -127,12 +130,7 @@ void readBuildDomDocument(benchmark::State& state, int modules)
         std::unique_ptr<QStandardItemModel> model(new QStandardItemModel);
         KivDravoBench::buildStandardModel(*model, *document);
         benchmark::DoNotOptimize(model->rowCount());
-        state.PauseTiming();
-        if (rows == 0)
-            rows = KivDravoBench::countRows(*model);
-        model.reset();
-        document.reset();
-        state.ResumeTiming();
+        countAndFree(state, model, document, rows);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }

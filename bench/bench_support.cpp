@@ -226,22 +226,29 @@ const std::vector<int>& columnCounts()
     return counts;
 }
 
+namespace {
+
+// The generator's text for \a modules with \a options, made once per run.
+const std::string& generated(std::map<int, std::string>& texts, int modules, const char* options)
+{
+    std::string& text = texts[modules];
+    if (text.empty())
+        text = generate(modules, options);
+    return text;
+}
+
+} // namespace
+
 const std::string& documentText(int modules)
 {
     static std::map<int, std::string> texts;
-    std::string& text = texts[modules];
-    if (text.empty())
-        text = generate(modules, "");
-    return text;
+    return generated(texts, modules, "");
 }
 
 const std::string& displacedDocumentText(int modules)
 {
     static std::map<int, std::string> texts;
-    std::string& text = texts[modules];
-    if (text.empty())
-        text = generate(modules, " --displaced");
-    return text;
+    return generated(texts, modules, " --displaced");
 }
 
 boost::shared_ptr<Tessel::TesselElement> readDocument(int modules)

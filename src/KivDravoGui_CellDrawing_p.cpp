@@ -160,6 +160,30 @@ Kept* kept()
 
 } // namespace
 
+bool containsUpperWord(const char* text, const char* word)
+{
+    if (!text || !*word)
+        return text && !*word;
+    for (const char* start = text; *start; ++start) {
+        const char* at = start;
+        const char* letter = word;
+        while (*letter && (*at == *letter || (*letter >= 'A' && *letter <= 'Z' && *at == *letter + ('a' - 'A')))) {
+            ++at;
+            ++letter;
+        }
+        if (!*letter)
+            return true;
+    }
+    return false;
+}
+
+bool isIoValue(const char* text)
+{
+    if (!text || (text[0] != 'I' && text[0] != 'i'))
+        return false;
+    return !text[1] || ((text[1] == 'O' || text[1] == 'o') && !text[2]);
+}
+
 FontSet::FontSet(const QFont& font)
     : base(font)
     , monospace(CellText::monospaceFont(font))

@@ -36,6 +36,17 @@ struct FontSet
 /// thread or the end of the application object.
 const FontSet& fontsOf(const QFont& font);
 
+/// Whether the UTF-8 \a text (may be null) contains \a word, ignoring case,
+/// as QString::contains(Qt::CaseInsensitive) finds it. \a word is in upper
+/// case ASCII letters without K and S: only ASCII letters fold to those
+/// letters (the Kelvin sign and the long s fold to k and s), so the bytes
+/// can be compared without converting the text.
+bool containsUpperWord(const char* text, const char* word);
+
+/// Whether the UTF-8 \a text (may be null) is "I" or "IO", ignoring case, as
+/// QString::compare(Qt::CaseInsensitive) tells.
+bool isIoValue(const char* text);
+
 /// Puts \a font and its \a metrics into \a option.
 inline void setFont(QStyleOptionViewItem& option, const QFont& font, const QFontMetrics& metrics)
 {

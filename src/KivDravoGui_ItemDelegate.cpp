@@ -73,28 +73,32 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         return;
     }
 
-    const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
-    const QString viewType = Attributes::text(variable, KivDravoXML::ATTR_VIEWTYPE);
+    // The view type and a plain value are tested as the document's bytes; a
+    // value is converted only for a cell that draws it itself.
+    const char* viewType = variable->getAttribute(KivDravoXML::ATTR_VIEWTYPE);
     QStyleOptionViewItem styled = KivDravoGui_Utils::getComponentStyleOption(source, option);
     if (!styled.palette.isCopyOf(option.palette))
         styled.palette = _sharedPalette(styled.palette);
 
-    if (containsWord(viewType, words().dropdown)) {
+    using CellDrawing::containsUpperWord;
+    if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
+        const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
             _drawPushButton(painter, option, QStringLiteral("L to H: ") + value);
         else
             _drawComboBox(painter, styled, value);
-    } else if (containsWord(viewType, words().button)) {
-        _drawPushButton(painter, styled, value);
-    } else if (containsWord(viewType, words().textbox)) {
+    } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
+        _drawPushButton(painter, styled, Attributes::text(variable, KivDravoXML::ATTR_VALUE));
+    } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
+        const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
         const KivDravoGui_TreeView* view = qobject_cast<const KivDravoGui_TreeView*>(parentView);
         if (view && view->getItemEnteredIdx() == index)
             _drawEditDisplayField(painter, styled, value);
         else
             _drawEditDisplayText(painter, styled, value, source);
     } else {
-        if (isIoValue(value)) {
+        if (CellDrawing::isIoValue(variable->getAttribute(KivDravoXML::ATTR_VALUE))) {
             const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(styled.font);
             CellDrawing::setFont(styled, fonts.monospace, fonts.monospaceMetrics);
         }
