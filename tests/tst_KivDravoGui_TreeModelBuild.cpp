@@ -68,6 +68,12 @@ void tst_KivDravoGui_TreeModelBuild::columnsAsRowByRow_data()
     QTest::newRow("letter case")
         << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"Value\"/><VARIABLE VIEWDISP=\"VALUE\"/></SET>"
                       "<SET><VARIABLE VIEWDISP=\"vAlUe\"/><VARIABLE VIEWDISP=\"Name\"/></SET></SET>");
+    // The first and last letters fold; the characters just beside them do not.
+    QTest::newRow("letter case at the ends of the alphabet")
+        << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"SIZE\"/><VARIABLE VIEWDISP=\"AZ\"/>"
+                      "<VARIABLE VIEWDISP=\"za\"/><VARIABLE VIEWDISP=\"`{\"/><VARIABLE VIEWDISP=\"[@\"/></SET>"
+                      "<SET><VARIABLE VIEWDISP=\"Size\"/><VARIABLE VIEWDISP=\"az\"/><VARIABLE VIEWDISP=\"ZA\"/>"
+                      "<VARIABLE VIEWDISP=\"@[\"/><VARIABLE VIEWDISP=\"{`\"/></SET></SET>");
     QTest::newRow("new headers later in the row")
         << QByteArray("<SET><SET><VARIABLE VIEWDISP=\"A\"/><VARIABLE VIEWDISP=\"B\"/><VARIABLE VIEWDISP=\"b\"/>"
                       "<VARIABLE VIEWDISP=\"C\"/><VARIABLE VIEWDISP=\"a\"/></SET></SET>");

@@ -68,6 +68,10 @@ const char* const kCells = R"(
       <VARIABLE VIEWDISP="Name" VALUE="under"/>
     </SET>
   </SET>
+  <SET ID="twice">
+    <VARIABLE VIEWDISP="Name" VALUE="earlier"/>
+    <VARIABLE VIEWDISP="Name" VALUE="later"/>
+  </SET>
 </SET>)";
 
 // A document of one row holding one variable "A" with \a inside as its content
@@ -188,6 +192,8 @@ void tst_KivDravoGui_TreeModelData::data_data()
     QTest::newRow("disabled row: text") << "2" << 0 << int(Qt::DisplayRole) << QVariant(QStringLiteral("off"));
     QTest::newRow("below a disabled row: text") << "2/0" << 0 << int(Qt::DisplayRole)
                                                 << QVariant(QStringLiteral("under"));
+    QTest::newRow("two variables of one header: the later") << "3" << 0 << int(Qt::DisplayRole)
+                                                            << QVariant(QStringLiteral("later"));
     QTest::newRow("font role") << "0" << 0 << int(Qt::FontRole) << none;
     QTest::newRow("alignment role") << "0" << 0 << int(Qt::TextAlignmentRole) << none;
     QTest::newRow("size hint role") << "0" << 0 << int(Qt::SizeHintRole) << none;
