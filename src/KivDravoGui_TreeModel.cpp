@@ -324,7 +324,7 @@ QString KivDravoGui_TreeModel::getToolTipAtIndex(const QModelIndex& index) const
     if (toolTips->size() != 1)
         return none;
     Tessel::TesselElement* toolTip = toolTips->front();
-    if (!toolTip || Sova::StringBase<char>(toolTip->getTag()).Compare(KivDravoXML::TAG_TOOLTIP, 1) != 0)
+    if (!toolTip)
         return none;
     const QString text = _getSubElementsAsText(toolTip);
     return text.isEmpty() ? none : text;
