@@ -1,10 +1,16 @@
-// Reads a small document and prints the number of rows and columns.
+// Reads a small document into a model and a view and prints the number of
+// rows and columns, and the Qt it runs on.
 #include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_TreeView.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QApplication>
 
 #include <cstdio>
+
+#if defined(KIVDRAVO_EXPECTED_QT_MAJOR) && QT_VERSION_MAJOR != KIVDRAVO_EXPECTED_QT_MAJOR
+#error "built against another Qt major than the package's"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -14,6 +20,9 @@ int main(int argc, char** argv)
         "<SET><VARIABLE VIEWDISP=\"Value\" VALUE=\"b\"/></SET></SET>");
     KivDravoGui::KivDravoGui_TreeModel model;
     model.setDravoContents(contents);
-    std::printf("%d rows, %d columns\n", model.rowCount(), model.columnCount());
-    return model.rowCount() == 2 && model.columnCount() == 2 ? 0 : 1;
+    KivDravoGui::KivDravoGui_TreeView view;
+    view.setModel(&model);
+    std::printf("%d rows, %d columns, Qt %s\n", model.rowCount(), model.columnCount(), qVersion());
+    const bool rightQt = QT_VERSION_MAJOR == QString::fromLatin1(qVersion()).section(QLatin1Char('.'), 0, 0).toInt();
+    return model.rowCount() == 2 && model.columnCount() == 2 && view.model() == &model && rightQt ? 0 : 1;
 }
