@@ -9,6 +9,7 @@
 #include <KivDravoGui_Utils.h>
 
 #include "KivDravoGui_ImageRoot_p.h"
+#include "support/TestSupport.h"
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/MsgManData.h>
@@ -92,20 +93,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// The view's index of the row whose set has ID \a id.
-QModelIndex rowOf(KivDravoGui_TreeView* view, KivDravoGui_TreeModel* model, const char* id)
-{
-    for (const auto& entry : model->getAllTreeItemsMap()) {
-        const char* setId = entry.second->getSetElement()->getAttribute(KivDravo::KivDravoXML::ATTR_ID);
-        if (setId && std::strcmp(setId, id) == 0) {
-            const QModelIndex row = model->indexOf(entry.second);
-            auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-            return proxy ? proxy->mapFromSource(row) : row;
-        }
-    }
-    return QModelIndex();
-}
-
 // A panel over a document, its view sized so that it scrolls, optionally behind a proxy.
 struct Window
 {
@@ -122,7 +109,7 @@ struct Window
     }
     KivDravoGui_TreeView* view() { return panel.getTreeView(); }
     KivDravoGui_TreeModel* model() { return panel.getTreeModel(); }
-    QModelIndex row(const char* id) { return rowOf(view(), model(), id); }
+    QModelIndex row(const char* id) { return KivDravoTest::viewCell(*view(), *model(), id); }
 
     KivDravoGui_DisplayPanel panel;
     QSortFilterProxyModel proxy;
