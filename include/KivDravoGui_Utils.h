@@ -26,7 +26,9 @@ namespace KivDravoGui {
 class KivDravoGui_IWidget;
 
 /// Static helpers of the library: the widget factory, pictures from the image
-/// directories, row colours and the style options cells are painted with.
+/// directories, row colours and the style options cells are painted with; and,
+/// for hosts, reading a contents document and finding the installed pictures
+/// (the library itself uses neither).
 ///
 /// A picture is found as ROOT/SUBDIR/NAME.EXT, ROOT being the directory named
 /// by the environment variable "VANTIR_ROQ" or else "VANTIR", SUBDIR the
