@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ FindBar::FindBar(QWidget* parent)
     , m_text(new QLineEdit(this))
     , m_next(new QToolButton(this))
     , m_previous(new QToolButton(this))
+    , m_filter(new QToolButton(this))
     , m_message(new QLabel(this))
     , m_pause(new QTimer(this))
 {
@@ -52,6 +54,10 @@ FindBar::FindBar(QWidget* parent)
     m_previous->setIcon(ViewerIcons::icon(ViewerIcons::FindPrevious));
     m_previous->setToolTip(tr("Previous match (Shift+F3)"));
     m_previous->setAutoRaise(true);
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setText(tr("F&ilter"));
+    m_filter->setToolTip(tr("Show only the matching rows and the rows above them"));
+    m_filter->setCheckable(true);
     m_message->setObjectName(QStringLiteral("findMessage"));
 
     layout->addWidget(close);
@@ -60,6 +66,7 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_previous);
     layout->addWidget(m_next);
+    layout->addWidget(m_filter);
     layout->addWidget(m_message, 1);
 
     connect(m_next, &QToolButton::clicked, this, [this]() { emit findRequested(true); });
@@ -68,7 +75,12 @@ FindBar::FindBar(QWidget* parent)
     // Searched once typing pauses, not at every key.
     m_pause->setSingleShot(true);
     m_pause->setInterval(kTypingPause);
-    connect(m_pause, &QTimer::timeout, this, &FindBar::typingPaused);
+    connect(m_pause, &QTimer::timeout, this, [this]() {
+        if (filtering())
+            emit filterChanged();
+        emit typingPaused();
+    });
+    connect(m_filter, &QToolButton::toggled, this, &FindBar::filterChanged);
     connect(m_text, &QLineEdit::textChanged, this, [this]() {
         setMessage(QString());
         m_pause->start();
@@ -113,6 +125,24 @@ void FindBar::activate()
     show();
     m_text->setFocus(Qt::ShortcutFocusReason);
     m_text->selectAll();
+}
+
+bool FindBar::filtering() const
+{
+    return m_filter->isChecked();
+}
+
+void FindBar::setFiltering(bool on)
+{
+    m_filter->setChecked(on);
+}
+
+void FindBar::hideEvent(QHideEvent* event)
+{
+    // Not when the whole window is minimized.
+    if (!event->spontaneous())
+        setFiltering(false);
+    QWidget::hideEvent(event);
 }
 
 void FindBar::setMessage(const QString& message)

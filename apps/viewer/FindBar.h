@@ -32,11 +32,16 @@ public:
     void setText(const QString& text);
     /// Shows the bar and puts the keyboard focus into the text field.
     void activate();
+    /// Whether the "Filter" toggle is on: only matching rows are to be shown.
+    bool filtering() const;
+    /// Sets the "Filter" toggle; announces it with filterChanged() when it changes.
+    void setFiltering(bool on);
     /// Shows \a message beside the buttons (empty to clear it).
     void setMessage(const QString& message);
     QString message() const;
 
     QComboBox* columnChooser() const { return m_column; }
+    QToolButton* filterButton() const { return m_filter; }
     QLineEdit* textField() const { return m_text; }
 
 signals:
@@ -45,15 +50,20 @@ signals:
     /// The text or the column changed and typing paused: a search from the
     /// current row on, the current row included.
     void typingPaused();
+    /// The filter was turned on or off, or its text or column changed (once typing paused).
+    void filterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// A hidden bar filters nothing.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QComboBox* m_column;
     QLineEdit* m_text;
     QToolButton* m_next;
     QToolButton* m_previous;
+    QToolButton* m_filter;
     QLabel* m_message;
     QTimer* m_pause;
 };

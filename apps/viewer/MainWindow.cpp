@@ -9,6 +9,7 @@
 #include "EventLogDock.h"
 #include "FindBar.h"
 #include "RecentFiles.h"
+#include "RowFilter.h"
 #include "RowFinder.h"
 #include "RowMarks.h"
 #include "ShortcutsDialog.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
     m_view->setObjectName(QStringLiteral("treeView"));
     m_findBar = new FindBar(m_viewPane);
     m_findBar->hide();
+    m_filter = new RowFilter(m_view, this);
     paneLayout->addWidget(m_view, 1);
     paneLayout->addWidget(m_findBar);
 
@@ -126,6 +128,16 @@ void MainWindow::connectActions()
             [this](const QPersistentModelIndex& index) { hideRow(index); });
     connect(m_findBar, &FindBar::findRequested, this, [this](bool forward) { findNext(forward); });
     connect(m_findBar, &FindBar::typingPaused, this, [this]() { findNext(true, true); });
+    connect(m_findBar, &FindBar::filterChanged, this, [this]() {
+        const QString column = m_findBar->column();
+        m_filter->setFilter(m_findBar->filtering() ? m_findBar->text() : QString(),
+                            column.isEmpty() || !model() ? -1 : model()->getColumnIndex(column));
+    });
+    connect(m_filter, &RowFilter::modelChanged, this, [this]() {
+        connectSelection();
+        slotCurrentRowChanged();
+        updateCounts();
+    });
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &MainWindow::slotUpdateTitle);
     connect(m_actions->droppedTexts(), &DroppedTextsDock::payloadDropped, this, &MainWindow::slotPayloadDropped);
     connect(m_recentFiles, &RecentFiles::openRequested, this, &MainWindow::openFile);
@@ -251,11 +263,7 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     m_view->setModel(model);
     delete oldSelection;
     delete m_session->install(loaded, path);
-
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &MainWindow::slotCurrentRowChanged);
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MainWindow::slotCurrentRowChanged);
+    connectSelection();
 
     QStringList headers;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -293,8 +301,24 @@ void MainWindow::applyViewSettings()
     ViewSettingsFile::apply(m_view, restored ? m_viewSettings.get() : nullptr);
 }
 
+void MainWindow::connectSelection()
+{
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::slotCurrentRowChanged);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::slotCurrentRowChanged);
+}
+
+void MainWindow::endFilter()
+{
+    m_findBar->setFiltering(false);
+    m_filter->clear();
+}
+
 void MainWindow::recordViewSettings()
 {
+    // Recorded as the view is without the filter.
+    endFilter();
     if (!m_settings.useViewSettings || m_settings.headless || !document() || filePath().isEmpty())
         return;
     if (!m_viewSettings)
@@ -500,9 +524,10 @@ void MainWindow::updateCounts()
         m_actions->setCounts(QString(), QString());
         return;
     }
-    m_actions->setCounts(tr("%1 rows, %2 columns")
-                             .arg(static_cast<int>(rows->getAllTreeItemsMap().size()))
-                             .arg(rows->columnCount()),
+    const int all = static_cast<int>(rows->getAllTreeItemsMap().size());
+    const QString shown = m_filter->isOn() ? tr("%1 of %2 rows shown").arg(m_filter->shownRows()).arg(all)
+                                           : tr("%1 rows").arg(all);
+    m_actions->setCounts(tr("%1, %2 columns").arg(shown).arg(rows->columnCount()),
                          tr("loaded in %1 ms").arg(m_loadMilliseconds));
 }
 
@@ -519,7 +544,7 @@ void MainWindow::slotCurrentRowChanged()
         else if (!selection->selectedRows().isEmpty())
             row = selection->selectedRows().first();
     }
-    m_details->showSet(model() ? model()->setElementAt(row) : nullptr);
+    m_details->showSet(model() ? model()->setElementAt(m_filter->toSource(row)) : nullptr);
 }
 
 void MainWindow::slotButtonRequested(const QPersistentModelIndex& index, const QStringList& choices,
@@ -557,6 +582,8 @@ void MainWindow::hideRow(const QModelIndex& index)
     QItemSelectionModel* selection = m_view->selectionModel();
     if (selection && selection->isRowSelected(index.row(), index.parent()))
         rows = selection->selectedRows(0);
+    for (QModelIndex& row : rows)
+        row = m_filter->toSource(row);
     if (QUndoCommand* command = hideRowsCommand(*model(), rows, [this]() { slotMarksChanged(); }))
         m_undoStack->push(command);
 }

@@ -29,6 +29,7 @@ class DocumentSession;
 class DroppedTextsDock;
 class EventLogDock;
 class FindBar;
+class RowFilter;
 class RecentFiles;
 class ViewerModel;
 class ViewerTreeView;
@@ -166,6 +167,10 @@ private:
     bool saveChecked(const QString& path);
     bool writeDocument(const QString& path);
     void updateCounts();
+    // Connects the view's selection model, whichever model it shows.
+    void connectSelection();
+    // Turns the find bar's filter off, bringing back the arrangement it covered.
+    void endFilter();
 
     Settings m_settings;
     QUndoStack* m_undoStack;
@@ -174,6 +179,7 @@ private:
     QWidget* m_viewPane;
     DetailsPane* m_details;
     FindBar* m_findBar;
+    RowFilter* m_filter = nullptr;
     QSplitter* m_splitter;
     std::unique_ptr<WindowActions> m_actions;
     RecentFiles* m_recentFiles = nullptr;

@@ -1,9 +1,14 @@
 // The find bar of the viewer's window: every column by default, searching as
 // the user types, the matching cell made current.
+#include "DetailsPane.h"
 #include "FindBar.h"
+#include "ViewSettingsFile.h"
 #include "ViewerTestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QToolButton>
 #include <QLineEdit>
 
 using namespace ViewerTest;
@@ -15,6 +20,9 @@ private slots:
     void allColumnsAreSearchedByDefault();
     void searchesOnceTypingPauses();
     void chosenColumnIsTheOnlyOneSearched();
+    void filterShowsMatchesAndTheirAncestors();
+    void filterOffBringsBackTheArrangement();
+    void savingRecordsTheArrangementWithoutFilter();
 };
 
 namespace {
@@ -25,6 +33,18 @@ QString currentCell(TestWindow& window)
     const QModelIndex current = window.treeView()->currentIndex();
     return attribute(setOf(current), KivDravoXML::ATTR_ID) + QLatin1Char('/')
         + window.model()->headerData(current.column(), Qt::Horizontal).toString();
+}
+
+// The IDs of the rows the view shows, in display order, below open rows or not.
+QStringList shownIds(TestWindow& window)
+{
+    QStringList ids;
+    QTreeView* view = window.treeView();
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row))
+        ids << attribute(setOf(row.model() == window.model() ? row
+                                   : static_cast<const QSortFilterProxyModel*>(row.model())->mapToSource(row)),
+                         KivDravoXML::ATTR_ID);
+    return ids;
 }
 
 } // namespace
@@ -102,6 +122,100 @@ void tst_ViewerFind::chosenColumnIsTheOnlyOneSearched()
     // The choice outlives a new document that has the column.
     QVERIFY(window.openFile(folder.write(QStringLiteral("again.xml"), kFindDocument)));
     QCOMPARE(window.findBar()->column(), QStringLiteral("Note"));
+}
+
+void tst_ViewerFind::filterShowsMatchesAndTheirAncestors()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("find.xml"), kFindDocument)));
+    ViewerTreeView* view = window.treeView();
+    QVERIFY(view->model() == window.model());
+    window.action(QStringLiteral("findAction"))->trigger();
+    FindBar* bar = window.findBar();
+    bar->setText(QStringLiteral("alpha"));
+    bar->filterButton()->click();
+
+    // b for its row b.1; d matches but the document hides it.
+    QVERIFY(view->model() != window.model());
+    QCOMPARE(shownIds(window), (QStringList{"a", "b", "b.1", "e"}));
+    QVERIFY(window.countText().startsWith(QStringLiteral("4 of 7 rows shown")));
+    // Rows opened to show the matches leave the document's marks alone.
+    QCOMPARE(attribute(setOf(rowOf(window, "b")), KivDravoXML::ATTR_IS_EXPANDED), QString());
+
+    // The filter follows the text once typing pauses, and the chosen column.
+    bar->setText(QStringLiteral("note"));
+    QTRY_COMPARE(shownIds(window), QStringList{"e"});
+    bar->setColumn(QStringLiteral("Name"));
+    bar->setText(QStringLiteral("alpha "));
+    QTRY_COMPARE(shownIds(window), QStringList{"a"});
+
+    // An edit behind the filter reaches the document, and Hide Row the row itself.
+    bar->setText(QStringLiteral("alpha"));
+    QTRY_COMPARE(shownIds(window), (QStringList{"a", "b", "b.1"}));
+    QModelIndex inner = view->indexBelow(view->indexBelow(view->model()->index(0, 0)));
+    QVERIFY(view->model()->setData(inner, QStringLiteral("inner alpha, edited"), Qt::EditRole));
+    QCOMPARE(valueOf(window, "b.1", "Name"), QStringLiteral("inner alpha, edited"));
+    window.hideRow(inner);
+    QCOMPARE(attribute(setOf(rowOf(window, "b.1")), KivDravoXML::ATTR_IS_VISIBLE), QStringLiteral("FALSE"));
+    QCOMPARE(shownIds(window), (QStringList{"a", "b"}));
+
+    // Closing the bar turns the filter off.
+    bar->hide();
+    QVERIFY(!bar->filtering());
+    QVERIFY(view->model() == window.model());
+}
+
+void tst_ViewerFind::filterOffBringsBackTheArrangement()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("find.xml"), kFindDocument)));
+    ViewerTreeView* view = window.treeView();
+    view->expand(rowOf(window, "c"));
+    view->header()->moveSection(1, 0);
+    view->header()->resizeSection(1, 123); // now the first column, not stretched
+    select(window, "c.1");
+    const QStringList before = shownIds(window);
+
+    window.findBar()->setText(QStringLiteral("alpha"));
+    window.findBar()->setFiltering(true);
+    QVERIFY(view->model() != window.model());
+    view->collapse(view->model()->index(1, 0)); // b, behind the filter
+    window.findBar()->setFiltering(false);
+
+    QVERIFY(view->model() == window.model());
+    QCOMPARE(shownIds(window), before);
+    QVERIFY(view->isExpanded(rowOf(window, "c")));
+    QVERIFY(!view->isExpanded(rowOf(window, "b")));
+    QVERIFY(view->isRowHidden(rowOf(window, "d").row(), QModelIndex()));
+    QCOMPARE(view->header()->sectionSize(1), 123);
+    QCOMPARE(view->header()->logicalIndex(0), 1);
+    QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{rowOf(window, "c.1")});
+    QVERIFY(window.countText().startsWith(QStringLiteral("7 rows")));
+    // The details pane follows the view's new selection model again.
+    select(window, "e");
+    QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "e")));
+}
+
+void tst_ViewerFind::savingRecordsTheArrangementWithoutFilter()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    select(window, "uart0.bits");
+    QVERIFY(window.save());
+    const QByteArray unfiltered = readAll(viewSettingsPath(folder.path));
+    QVERIFY(!unfiltered.isEmpty());
+
+    window.findBar()->setText(QStringLiteral("clock"));
+    window.findBar()->setFiltering(true);
+    QVERIFY(window.treeView()->model() != window.model());
+    QVERIFY(window.save());
+    // Saving turned the filter off first and recorded the view as it was.
+    QVERIFY(!window.findBar()->filtering());
+    QVERIFY(window.treeView()->model() == window.model());
+    QCOMPARE(readAll(viewSettingsPath(folder.path)), unfiltered);
 }
 
 QTEST_MAIN(tst_ViewerFind)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QModelIndex>
+#include <QList>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+class QAbstractItemModel;
+class QSortFilterProxyModel;
+
+namespace KivDravoGui {
+class KivDravoGui_TreeView;
+}
+
+namespace KivDravoViewer {
+
+/// Shows only the rows of a view that hold a text, and their ancestors,
+/// through a sort/filter proxy put between the view and its tree model only
+/// while the filter is on. Turning it off brings back the arrangement the
+/// view had before: columns, expanded rows, hidden rows, selection. While
+/// it is on, expanding and collapsing leave the document's marks alone.
+class RowFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RowFilter(KivDravoGui::KivDravoGui_TreeView* view, QObject* parent = nullptr);
+
+    /// Shows the rows whose cell in \a column (-1: any column) contains \a text,
+    /// ignoring case, with their ancestors, all expanded; an empty \a text turns the filter off.
+    void setFilter(const QString& text, int column);
+    /// Turns the filter off; nothing when it is off.
+    void clear();
+    bool isOn() const { return m_on; }
+    /// The rows the view shows, below open rows or not.
+    int shownRows() const;
+    /// \a index of the view as an index of the tree model.
+    QModelIndex toSource(const QModelIndex& index) const;
+
+signals:
+    /// The view shows another model, with a selection model of its own.
+    void modelChanged();
+
+private:
+    // Gives the view \a model, deleting the selection model it had.
+    void show(QAbstractItemModel* model);
+    // Connects or disconnects the view's expansion from the document's marks.
+    void followExpansion(bool follow);
+
+    KivDravoGui::KivDravoGui_TreeView* m_view;
+    QSortFilterProxyModel* m_proxy;
+    QPointer<QAbstractItemModel> m_source;
+    QByteArray m_arrangement;
+    // The selection and the current cell before the filter, which the
+    // arrangement keeps only for rows it can name.
+    QList<QPersistentModelIndex> m_selected;
+    QPersistentModelIndex m_current;
+    bool m_on = false;
+};
+
+} // namespace KivDravoViewer
