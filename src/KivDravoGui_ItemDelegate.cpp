@@ -49,8 +49,7 @@ KivDravoGui_ItemDelegate::~KivDravoGui_ItemDelegate() = default;
 void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    // Not const: the style-option utility takes the index by reference.
-    QModelIndex source = sourceIndexOf(index);
+    const QModelIndex source = sourceIndexOf(index);
     if (!source.isValid()) {
         _paintItem(painter, option, index);
         return;

@@ -1,7 +1,9 @@
 #include "KivDravoGui_TreeView.h"
 
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_ColumnHiding_p.h"
 #include "KivDravoGui_ExpandedSets_p.h"
+#include "KivDravoGui_HeaderTexts_p.h"
 #include "KivDravoGui_ItemDelegate.h"
 #include "KivDravoGui_OwnDelegate_p.h"
 #include "KivDravoGui_Proxy_p.h"
@@ -18,7 +20,6 @@
 #include <KivOrlin/KivOrlinXML.h>
 #include <Sova/MsgManData.h>
 #include <Sova/StringBase.h>
-#include <Sova/UT_STR.h>
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
 
@@ -37,7 +38,9 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using KivDravo::KivDravoXML;
@@ -308,37 +311,26 @@ void KivDravoGui_TreeView::_buildHeaderMenu(QMap<int, QString> headerMap)
 {
     if (!headerMenu)
         return;
-    QList<QAction*> actions = headerMenu->actions();
+    HeaderTexts::Actions actions(headerMenu->actions());
     const int count = headerMap.size();
     for (int column = 0; column < count; ++column) {
         const QString text = headerMap.value(column);
-        bool known = false;
-        for (QAction* action : actions) {
-            if (QString::compare(action->text(), text, Qt::CaseInsensitive) == 0) {
-                known = true;
-                break;
-            }
-        }
-        if (known)
+        if (actions.of(text))
             continue;
         QAction* action = new QAction(text, this);
         action->setCheckable(true);
         // A column hidden before its action existed must not show as checked.
         action->setChecked(!isColumnHidden(column));
         headerMenu->addAction(action);
-        actions = headerMenu->actions();
+        actions.add(action);
     }
     // Actions stay once added; those of columns the model does not have are
     // kept out of sight, and the others show whether their column is shown
     // now (a new model shows every column again).
-    for (QAction* action : actions) {
-        int column = -1;
-        for (auto it = headerMap.constBegin(); it != headerMap.constEnd(); ++it) {
-            if (QString::compare(action->text(), it.value(), Qt::CaseInsensitive) == 0) {
-                column = it.key();
-                break;
-            }
-        }
+    const HeaderTexts::Columns columns(headerMap);
+    const QList<QAction*> all = headerMenu->actions();
+    for (QAction* action : all) {
+        const int column = columns.of(action->text());
         action->setVisible(column >= 0);
         if (column >= 0)
             action->setChecked(!isColumnHidden(column));
@@ -354,17 +346,8 @@ void KivDravoGui_TreeView::slotHideColumn(QAction* iAction)
     if (!model)
         return;
     const int column = model->getColumnIndex(iAction->text());
-    if (column < 0)
-        return;
-    const bool show = iAction->isChecked();
-    // Only a column that is shown can be the last one shown; hiding an
-    // already hidden column again is harmless and keeps its action unchecked.
-    const int visible = header->count() - header->hiddenSectionCount();
-    if (!show && !header->isSectionHidden(column) && visible <= 1) {
-        iAction->setChecked(true);
-        return;
-    }
-    setColumnHidden(column, !show);
+    if (column >= 0)
+        followColumnAction(this, column, iAction);
 }
 
 bool KivDravoGui_TreeView::_buildPopupMenu(QString& first, QString& second)
@@ -613,6 +596,13 @@ void KivDravoGui_TreeView::recordViewHeaders(Tessel::TesselElement* settings)
     settings->setAttribute(KivDravoXML::ATTR_HSCROLL, horizontalScrollBar()->value());
     settings->setAttribute(KivDravoXML::ATTR_VSCROLL, verticalScrollBar()->value());
 
+    // The first entry of each header text, as a query by that exact text selects it.
+    std::unordered_map<std::string, Tessel::TesselElement*> entries;
+    Tessel::ElementList variables = settings->getChildren(KivDravoXML::TAG_VARIABLE);
+    for (Tessel::TesselElement* variable : *variables)
+        if (const char* text = variable ? variable->getAttribute(KivDravoXML::ATTR_VIEWDISP) : nullptr)
+            entries.emplace(text, variable);
+
     const QMap<int, QString> headers = tree->getHeaderMap();
     QHeaderView* header = this->header();
     const int count = headers.size();
@@ -620,8 +610,7 @@ void KivDravoGui_TreeView::recordViewHeaders(Tessel::TesselElement* settings)
         const QByteArray text = headers.value(column).toUtf8();
         const int position = header->visualIndex(column);
 
-        Tessel::TesselElement* entry = firstOf(settings->selectElements(
-            childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_VIEWDISP, text.constData())));
+        Tessel::TesselElement*& entry = entries[text.toStdString()];
         if (!entry) {
             entry = settings->addChild(KivDravoXML::TAG_VARIABLE);
             entry->setAttribute(KivDravoXML::ATTR_VIEWTYPE, KivDravoXML::VALUE_VIEWTYPE_HEADER);
@@ -876,26 +865,21 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
     }
 }
 
-namespace {
-
-// Sets the scroll bars to the positions recorded in \a settings, the vertical one first.
-void setScrollPositions(QScrollBar* vertical, QScrollBar* horizontal, Tessel::TesselElement* settings)
-{
-    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_VSCROLL))
-        vertical->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
-    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_HSCROLL))
-        horizontal->setValue(clampedToInt(UT_STR::StrToUINT32(text, nullptr, 10)));
-}
-
-} // namespace
-
 void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
 {
     KivDravoGui_TreeModel* tree = _viewTreeModel();
     if (!tree || !headerMenu || !settings)
         return;
     QHeaderView* header = this->header();
-    QList<QAction*> actions = headerMenu->actions();
+    const HeaderTexts::Columns columns(tree->getHeaderMap());
+    HeaderTexts::Actions actions(headerMenu->actions());
+    struct Step
+    {
+        int column;
+        int value;
+    };
+    std::vector<Step> moves; // to a position
+    std::vector<Step> widths;
 
     Tessel::ElementList entries = settings->selectElements(
         childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_VIEWTYPE, KivDravoXML::VALUE_VIEWTYPE_HEADER));
@@ -904,60 +888,59 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
         if (!display)
             continue;
         const QString name = QString::fromUtf8(display);
-        const int column = tree->getColumnIndex(name);
+        const int column = columns.of(name);
         if (column < 0 || column >= header->count())
             continue;
         const char* visibility = entry->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
         const bool visible = !visibility || equalText(visibility, KivDravoXML::VALUE_TRUE);
 
-        if (const char* position = entry->getAttribute(KivDravoXML::ATTR_COL_INDEX)) {
-            const uint32_t to = UT_STR::StrToUINT32(position, nullptr, 10);
-            const int from = header->visualIndex(column);
-            if (from >= 0 && to < static_cast<uint32_t>(header->count()) && static_cast<int>(to) != from)
-                header->moveSection(from, static_cast<int>(to));
-        }
-        if (visible) {
-            if (const char* width = entry->getAttribute(KivDravoXML::ATTR_COL_WIDTH)) {
-                const int size = UT_STR::StrToINT32(width, nullptr, 10);
-                if (size >= 0)
-                    header->resizeSection(column, size);
-            }
-        }
+        int position = 0;
+        if (SettingsNumbers::readInRange(entry->getAttribute(KivDravoXML::ATTR_COL_INDEX), 0, header->count() - 1,
+                                         position))
+            moves.push_back(Step{column, position});
+        int width = 0;
+        if (visible
+            && SettingsNumbers::readInRange(entry->getAttribute(KivDravoXML::ATTR_COL_WIDTH), 1,
+                                            SettingsNumbers::maxWidth, width))
+            widths.push_back(Step{column, width});
 
-        QAction* action = nullptr;
-        for (QAction* known : actions) {
-            if (QString::compare(known->text(), name, Qt::CaseInsensitive) == 0) {
-                action = known;
-                break;
-            }
-        }
-        if (action) {
-            action->setChecked(visible);
-            if (!visible)
-                slotHideColumn(action);
-        } else {
+        QAction* action = actions.of(name);
+        if (!action) {
             action = new QAction(name, this);
             action->setCheckable(true);
-            action->setChecked(visible);
             headerMenu->addAction(action);
-            if (!visible)
-                slotHideColumn(action);
-            actions = headerMenu->actions();
+            actions.add(action);
         }
+        action->setChecked(visible);
+        if (!visible)
+            followColumnAction(this, column, action);
     }
 
-    if (const char* text = settings->getAttribute(KivDravoXML::ATTR_WIDTH)) {
-        const uint32_t width = UT_STR::StrToUINT32(text, nullptr, 10);
-        if (width != 0)
-            setViewWidth(width);
+    // A move shifts the columns between its two places, so moves in the
+    // entries' order can undo earlier ones; in rising order of position each
+    // leaves the places before it alone, and the recorded order comes back.
+    std::stable_sort(moves.begin(), moves.end(), [](const Step& a, const Step& b) { return a.value < b.value; });
+    for (const Step& move : moves) {
+        const int from = header->visualIndex(move.column);
+        if (from >= 0 && from != move.value)
+            header->moveSection(from, move.value);
     }
+    // Only now: the header stretches its last column over the width it
+    // resizes it to, and the last column may be another one before the moves.
+    for (const Step& width : widths)
+        header->resizeSection(width.column, width.value);
+
+    int paneWidth = 0;
+    if (SettingsNumbers::readInRange(settings->getAttribute(KivDravoXML::ATTR_WIDTH), 1,
+                                     SettingsNumbers::maxWidth, paneWidth))
+        setViewWidth(static_cast<unsigned int>(paneWidth));
 
     // The scroll ranges follow the rows, the columns and the view's size:
     // with the columns and the pane in place and a pending layout done, the
     // recorded positions are not cut down to stale ranges.
     executeDelayedItemsLayout();
     updateGeometries();
-    setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings);
+    SettingsNumbers::setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings);
 }
 
 void KivDravoGui_TreeView::setViewStatus(Tessel::TesselElement* settings)
@@ -1089,7 +1072,7 @@ bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
     // Opening rows and scrolling to the selection moved the scroll bars.
     executeDelayedItemsLayout();
     updateGeometries();
-    setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings.get());
+    SettingsNumbers::setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings.get());
     return true;
 }
 

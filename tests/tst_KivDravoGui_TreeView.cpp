@@ -574,6 +574,16 @@ void tst_KivDravoGui_TreeView::buildHeaderMenuAddsEachTextOnce_data()
     QTest::newRow("case variant within one map")
         << QStringList{QStringLiteral("Unit"), QStringLiteral("UNIT")} << QStringList()
         << QStringList{QStringLiteral("Unit")};
+    // Letters beyond ASCII fold one by one, as QString::compare() folds them:
+    // final sigma is sigma, "SS" is not the sharp s, and letters beyond the
+    // 16-bit range fold too.
+    const QStringList folding{QStringLiteral("\u00c4ra"), QStringLiteral("\u03a3"), QStringLiteral("Gr\u00f6\u00dfe"),
+                              QString::fromUcs4(U"\U00010400x")};
+    QTest::newRow("letters beyond ASCII")
+        << folding
+        << QStringList{QStringLiteral("\u00e4RA"), QStringLiteral("\u03c2"), QStringLiteral("GR\u00d6SSE"),
+                       QString::fromUcs4(U"\U00010428X")}
+        << (QStringList(folding) << QStringLiteral("GR\u00d6SSE"));
 }
 
 void tst_KivDravoGui_TreeView::buildHeaderMenuAddsEachTextOnce()

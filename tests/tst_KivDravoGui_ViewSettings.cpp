@@ -21,7 +21,9 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using KivDravo::KivDravoXML;
 using KivDravoGui::KivDravoGui_DisplayPanel;
@@ -63,6 +65,10 @@ private slots:
     void marksDriveExpansionAndHiding();
     void restoringHeaders_data();
     void restoringHeaders();
+    void recordedColumnOrderComesBack_data();
+    void recordedColumnOrderComesBack();
+    void damagedNumbersAreIgnored_data();
+    void damagedNumbersAreIgnored();
     void setViewStatesMarksRecordedSets();
     void setViewStatesFindsFirstSetOfEachId_data();
     void setViewStatesFindsFirstSetOfEachId();
@@ -779,6 +785,8 @@ void tst_KivDravoGui_ViewSettings::selectionEntriesMatchRows()
     QFETCH(bool, consumed);
 
     Host host(kRepeatedIds, proxied, Host::OwnView, true);
+    // Room for about two rows, so that a selected row below them is shown only by scrolling.
+    host.view->resize(260, 70);
     boost::shared_ptr<Tessel::TesselElement> settings = settingsSelecting({entry});
     host.view->applyViewSettings(settings.get());
 
@@ -790,10 +798,12 @@ void tst_KivDravoGui_ViewSettings::selectionEntriesMatchRows()
         QCOMPARE(seen, selected);
     }
     QCOMPARE(remainingEntries(settings.get()).isEmpty(), consumed);
-    // Scrolling to a selected row opens the rows above it.
-    for (const QString& path : seen)
+    // Scrolling to a selected row opens the rows above it and shows it.
+    for (const QString& path : seen) {
         for (QModelIndex parent = host.viewRow(path).parent(); parent.isValid(); parent = parent.parent())
             QVERIFY(host.view->isExpanded(parent));
+        QVERIFY(host.view->viewport()->rect().contains(host.view->visualRect(host.viewRow(path))));
+    }
 }
 
 void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect_data()
@@ -808,15 +818,19 @@ void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect()
     QFETCH(bool, proxied);
     Host host(kRepeatedIds, proxied, Host::OwnView, true);
 
-    // Two exact entries for the same row: the first one is used up, the
-    // second is left for a later pass. One loose entry matches every pass.
+    // Two exact entries for the same row, told apart by letter case: the
+    // first one is used up, the second is left for a later pass. One loose
+    // entry matches every pass.
     QList<QStringList> entries;
     const QStringList loose = proxied ? QStringList{QStringLiteral("ID=spi 0")}
                                       : QStringList{QStringLiteral("ID=none")};
     const QStringList exact = proxied ? QStringList{QStringLiteral("ID=baud"), QStringLiteral("INSTANCE=uart 0.regs.baud")}
                                       : QStringList{QStringLiteral("ID=baud"), QStringLiteral("PARENT=regs"),
                                                     QStringLiteral("INSTANCE=uart")};
-    entries << loose << exact << exact;
+    const QStringList later = proxied ? QStringList{QStringLiteral("ID=BAUD"), QStringLiteral("INSTANCE=UART 0.REGS.BAUD")}
+                                      : QStringList{QStringLiteral("ID=BAUD"), QStringLiteral("PARENT=REGS"),
+                                                    QStringLiteral("INSTANCE=UART")};
+    entries << loose << exact << later;
     boost::shared_ptr<Tessel::TesselElement> settings = settingsSelecting(entries);
 
     host.view->applyViewSettings(settings.get());
@@ -825,7 +839,7 @@ void tst_KivDravoGui_ViewSettings::consumedEntriesAreRemovedAndDoNotReselect()
         expected.prepend(QStringLiteral("spi"));
     expected.sort();
     QCOMPARE(host.selectedPaths(), expected);
-    QCOMPARE(remainingEntries(settings.get()), (QStringList{loose.first().mid(3), QStringLiteral("baud")}));
+    QCOMPARE(remainingEntries(settings.get()), (QStringList{loose.first().mid(3), QStringLiteral("BAUD")}));
 
     host.view->clearSelection();
     host.view->applyViewSettings(settings.get());
@@ -931,12 +945,21 @@ void tst_KivDravoGui_ViewSettings::restoringHeaders_data()
         << QStringList{QStringLiteral("Value"), QStringLiteral("Name"), QStringLiteral("Instance"),
                        QStringLiteral("Unit")}
         << QStringList() << allChecked << 77;
-    QTest::newRow("each entry moves its column as the header stands")
-        << QStringLiteral(R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Name" COL_INDEX="3"/>)"
+    QTest::newRow("columns move in rising order of position, not in the entries' order")
+        << QStringLiteral(R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Name" COL_INDEX="2"/>)"
+                          R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Instance" COL_INDEX="3"/>)"
+                          R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Value" COL_INDEX="1"/>)"
                           R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Unit" COL_INDEX="0"/>)")
         << QList<int>() << true
-        << QStringList{QStringLiteral("Unit"), QStringLiteral("Instance"), QStringLiteral("Value"),
-                       QStringLiteral("Name")}
+        << QStringList{QStringLiteral("Unit"), QStringLiteral("Value"), QStringLiteral("Name"),
+                       QStringLiteral("Instance")}
+        << QStringList() << allChecked << -1;
+    QTest::newRow("entries of the same position move in their order")
+        << QStringLiteral(R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Name" COL_INDEX="0"/>)"
+                          R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Unit" COL_INDEX="0"/>)")
+        << QList<int>() << true
+        << QStringList{QStringLiteral("Unit"), QStringLiteral("Name"), QStringLiteral("Instance"),
+                       QStringLiteral("Value")}
         << QStringList() << allChecked << -1;
     QTest::newRow("hidden column")
         << QStringLiteral(R"(<VARIABLE VIEWTYPE="HEADER" VIEWDISP="Value" IS_VISIBLE="FALSE" COL_WIDTH="77"/>)")
@@ -1010,6 +1033,179 @@ void tst_KivDravoGui_ViewSettings::restoringHeaders()
     QCOMPARE(seenActions, actions);
     if (!view.isColumnHidden(2))
         QCOMPARE(view.header()->sectionSize(2), valueWidth < 0 ? widthBefore : valueWidth);
+}
+
+namespace {
+
+// \a count columns "C0".."C<count-1>" over two rows.
+QByteArray columnsDocument(int count)
+{
+    QByteArray row;
+    for (int column = 0; column < count; ++column)
+        row += "<VARIABLE VIEWDISP=\"C" + QByteArray::number(column) + "\" VALUE=\"v\"/>";
+    return "<SET ID=\"root\"><SET ID=\"a\">" + row + "</SET><SET ID=\"b\">" + row + "</SET></SET>";
+}
+
+// The header texts of \a view from left to right, each with its width ("C2 70").
+QStringList columnOrder(KivDravoGui_TreeView& view, KivDravoGui_TreeModel& model)
+{
+    QStringList order;
+    for (int visual = 0; visual < view.header()->count(); ++visual) {
+        const int column = view.header()->logicalIndex(visual);
+        order << model.getHeaderMap().value(column) + QLatin1Char(' ')
+                + QString::number(view.header()->sectionSize(column));
+    }
+    return order;
+}
+
+} // namespace
+
+void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("filled"); // the widths fill the view exactly
+    QTest::newRow("3 columns") << 3 << false;
+    QTest::newRow("4 columns") << 4 << false;
+    QTest::newRow("5 columns") << 5 << false;
+    QTest::newRow("4 columns filling the view") << 4 << true;
+}
+
+// Every arrangement of the columns, each of its own width, recorded from one
+// view and restored on a fresh one, comes back as it was.
+void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
+{
+    QFETCH(int, columns);
+    QFETCH(bool, filled);
+    const QByteArray xml = columnsDocument(columns);
+    std::vector<int> arrangement(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column)
+        arrangement[static_cast<std::size_t>(column)] = column;
+
+    int arrangements = 0;
+    do {
+        boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
+        QStringList recorded;
+        {
+            boost::shared_ptr<Tessel::TesselElement> contents = document(xml.constData());
+            KivDravoGui_TreeModel model;
+            model.setDravoContents(contents);
+            KivDravoGui_TreeView view;
+            view.setModel(&model);
+            view.resize(400, 200);
+            view.show();
+            for (int visual = 0; visual < columns; ++visual)
+                view.header()->moveSection(view.header()->visualIndex(arrangement[std::size_t(visual)]), visual);
+            // Filled, the last column in the model's order is as wide as the
+            // view leaves it, so on a fresh view it is stretched to its width
+            // before any column moves.
+            int left = view.viewport()->width();
+            for (int column = 0; column < columns; ++column) {
+                const int width = filled && column == columns - 1 ? left : 40 + 10 * column;
+                view.header()->resizeSection(column, width);
+                left -= width;
+            }
+            recorded = columnOrder(view, model);
+            view.recordViewHeaders(settings.get());
+        }
+        boost::shared_ptr<Tessel::TesselElement> contents = document(xml.constData());
+        KivDravoGui_TreeModel model;
+        model.setDravoContents(contents);
+        KivDravoGui_TreeView view;
+        view.setModel(&model);
+        view.resize(400, 200);
+        view.show();
+        view.setViewHeaders(settings.get());
+        QCOMPARE(columnOrder(view, model), recorded);
+        ++arrangements;
+    } while (std::next_permutation(arrangement.begin(), arrangement.end()));
+    QCOMPARE(arrangements, columns == 3 ? 6 : columns == 4 ? 24 : 120);
+}
+
+void tst_KivDravoGui_ViewSettings::damagedNumbersAreIgnored_data()
+{
+    QTest::addColumn<QString>("settings");  // attributes of the settings element
+    QTest::addColumn<QString>("value");     // attributes of the entry of the "Value" column
+    QTest::addColumn<int>("position");      // of the "Value" column afterwards
+    QTest::addColumn<int>("width");         // of the "Value" column afterwards; -1: as before
+    QTest::addColumn<int>("paneWidth");     // of the view's pane afterwards; -1: as before
+    QTest::addColumn<int>("vertical");      // scroll position afterwards; -1: as before, -2: the end
+
+    const QString none;
+    // The column positions: 0 ... 3.
+    QTest::newRow("position: a word") << none << "COL_INDEX=\"x\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: empty") << none << "COL_INDEX=\"\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: -1") << none << "COL_INDEX=\"-1\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: letters after the digits") << none << "COL_INDEX=\"1x\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: one past the last column") << none << "COL_INDEX=\"4\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: past the 32-bit range") << none << "COL_INDEX=\"4294967296\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("position: white space and a plus") << none << "COL_INDEX=\" +0 \"" << 0 << -1 << -1 << -1;
+    QTest::newRow("position: the last column") << none << "COL_INDEX=\"3\"" << 3 << -1 << -1 << -1;
+    QTest::newRow("width: a word") << none << "COL_WIDTH=\"oops\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("width: empty") << none << "COL_WIDTH=\"\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("width: 0") << none << "COL_WIDTH=\"0\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("width: negative") << none << "COL_WIDTH=\"-5\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("width: 100,001") << none << "COL_WIDTH=\"100001\"" << 2 << -1 << -1 << -1;
+    QTest::newRow("width: 100,000") << none << "COL_WIDTH=\"100000\"" << 2 << 100000 << -1 << -1;
+    QTest::newRow("width: white space and a plus") << none << "COL_WIDTH=\" +80 \"" << 2 << 80 << -1 << -1;
+    QTest::newRow("damaged position, the width applies") << none << "COL_INDEX=\"x\" COL_WIDTH=\"80\"" << 2 << 80
+                                                         << -1 << -1;
+    QTest::newRow("damaged width, the position applies") << none << "COL_INDEX=\"0\" COL_WIDTH=\"x\"" << 0 << -1
+                                                         << -1 << -1;
+    QTest::newRow("pane: -1") << "WIDTH=\"-1\"" << none << 2 << -1 << -1 << -1;
+    QTest::newRow("pane: letters after the digits") << "WIDTH=\"300px\"" << none << 2 << -1 << -1 << -1;
+    QTest::newRow("pane: 100,001") << "WIDTH=\"100001\"" << none << 2 << -1 << -1 << -1;
+    QTest::newRow("pane: white space") << "WIDTH=\" 300 \"" << none << 2 << -1 << 300 << -1;
+    QTest::newRow("scroll: a word") << "VSCROLL=\"abc\"" << none << 2 << -1 << -1 << -1;
+    QTest::newRow("scroll: empty") << "VSCROLL=\"\"" << none << 2 << -1 << -1 << -1;
+    QTest::newRow("scroll: negative, clamped by the scroll bar") << "VSCROLL=\"-5\"" << none << 2 << -1 << -1 << 0;
+    QTest::newRow("scroll: past the 32-bit range, clamped") << "VSCROLL=\"99999999999\"" << none << 2 << -1 << -1
+                                                           << -2;
+    QTest::newRow("scroll: white space") << "VSCROLL=\" 7 \"" << none << 2 << -1 << -1 << 7;
+}
+
+// A damaged number skips that step of its entry; the rest applies.
+void tst_KivDravoGui_ViewSettings::damagedNumbersAreIgnored()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, value);
+    QFETCH(int, position);
+    QFETCH(int, width);
+    QFETCH(int, paneWidth);
+    QFETCH(int, vertical);
+
+    QWidget reference;
+    reference.resize(900, 300);
+    QSplitter* splitter = new QSplitter(&reference);
+    splitter->setHandleWidth(0);
+    splitter->setGeometry(0, 0, 900, 300);
+    splitter->addWidget(new QWidget);
+    QWidget* pane = new QWidget;
+    splitter->addWidget(pane);
+    splitter->addWidget(new QWidget);
+    KivDravoGui_TreeModel model;
+    boost::shared_ptr<Tessel::TesselElement> contents = document(manyModules(40).constData());
+    model.setDravoContents(contents);
+    KivDravoGui_TreeView* view = new KivDravoGui_TreeView(pane);
+    view->setModel(&model);
+    view->resize(200, 150);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    splitter->setSizes({100, 200, 600});
+    QVERIFY(view->verticalScrollBar()->maximum() > 20);
+    view->verticalScrollBar()->setValue(10);
+    const int widthBefore = view->header()->sectionSize(2);
+
+    const QString text = QStringLiteral("<VIEW %1><VARIABLE VIEWTYPE=\"HEADER\" VIEWDISP=\"Value\" %2/></VIEW>")
+                             .arg(settings, value);
+    boost::shared_ptr<Tessel::TesselElement> element = document(text.toUtf8().constData());
+    QVERIFY(element);
+    view->setViewHeaders(element.get());
+
+    QCOMPARE(view->header()->visualIndex(2), position);
+    QCOMPARE(view->header()->sectionSize(2), width < 0 ? widthBefore : width);
+    QCOMPARE(splitter->sizes().at(1), paneWidth < 0 ? 200 : paneWidth);
+    const int end = view->verticalScrollBar()->maximum();
+    QCOMPARE(view->verticalScrollBar()->value(), vertical == -1 ? 10 : vertical == -2 ? end : vertical);
 }
 
 void tst_KivDravoGui_ViewSettings::setViewStatesMarksRecordedSets()
@@ -1099,6 +1295,22 @@ void tst_KivDravoGui_ViewSettings::setViewStatesFindsFirstSetOfEachId_data()
               << QString::fromUtf8(id) + (chosen ? "/g=TRUE" : "/g");
     }
     QTest::newRow("600 sets, every third one recorded, in reverse order") << many + "</SET>" << recorded << marks;
+
+    // Ids that are gone, once every id of the level has been read: the table
+    // of ids must still have a free slot to end the search at.
+    for (int count : {16, 32}) {
+        QByteArray level("<SET ID=\"root\">");
+        QStringList levelMarks;
+        for (int set = 0; set < count; ++set) {
+            level += "<SET ID=\"s" + QByteArray::number(set) + "\"/>";
+            levelMarks << QStringLiteral("s%1").arg(set) + (set == 3 ? "=TRUE" : "");
+        }
+        QTest::newRow(qPrintable(QStringLiteral("%1 sets and ids that are gone").arg(count)))
+            << level + "</SET>"
+            << QByteArray("<SET ID=\"gone\" IS_EXPANDED=\"TRUE\"/><SET ID=\"s3\" IS_EXPANDED=\"TRUE\"/>"
+                          "<SET ID=\"lost\" IS_EXPANDED=\"TRUE\"/><SET ID=\"S3\" IS_EXPANDED=\"TRUE\"/>")
+            << levelMarks;
+    }
 }
 
 void tst_KivDravoGui_ViewSettings::setViewStatesFindsFirstSetOfEachId()

@@ -263,6 +263,7 @@ void tst_Stress::deepRowsStayClosed_data()
     QTest::newRow("expand all") << QByteArray("all");
     QTest::newRow("star key") << QByteArray("star");
     QTest::newRow("scroll to the deepest row") << QByteArray("scroll");
+    QTest::newRow("selection of the deepest row restored") << QByteArray("select");
 }
 
 void tst_Stress::deepRowsStayClosed()
@@ -289,6 +290,13 @@ void tst_Stress::deepRowsStayClosed()
     } else if (how == "star") {
         view.setCurrentIndex(rows[0]);
         QTest::keyClick(&view, Qt::Key_Asterisk);
+    } else if (how == "select") {
+        const QByteArray deepest = "c" + QByteArray::number(limit + 99);
+        Handle settings = KivDravoTest::document("<VIEW><STATUS><SELECTIONS><VARIABLE ID=\"" + deepest
+                                                 + "\"/></SELECTIONS></STATUS></VIEW>");
+        QVERIFY(settings);
+        view.applyViewSettings(settings.get());
+        QVERIFY(view.selectionModel()->isSelected(rows.back()));
     } else {
         view.scrollTo(rows.back());
     }

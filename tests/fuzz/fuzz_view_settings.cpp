@@ -3,7 +3,10 @@
 // expanded-set and selection entries with odd numbers and names) are applied
 // with setViewHeaders, setViewStates and applyViewSettings to a view of the
 // sample document, shown directly or through a sort/filter proxy, inside a
-// splitter or not. The arrangement is then recorded and applied once more.
+// splitter or not, and the columns are moved and resized further as a user
+// would. The arrangement is then recorded and applied once more,
+// and a copy of the recording is applied to a fresh view of a copy of the
+// document: recorded again, its columns and expanded sets are the same.
 
 #include "FuzzSupport.h"
 
@@ -122,6 +125,51 @@ std::string generatedSettings(FuzzedDataProvider& input)
     return xml + "</VIEW>";
 }
 
+// A view of a fresh copy of the document \a text, set up as \a mode says.
+struct Scene
+{
+    Scene(std::uint8_t mode, const std::string& text)
+        : document(Tessel::TesselInterface::readFromBuffer(text.c_str()))
+    {
+        window.resize(900, 500);
+        QSplitter* splitter = (mode & 4) != 0 ? new QSplitter(&window) : nullptr;
+        QWidget* pane = splitter ? new QWidget(splitter) : &window;
+        if (splitter) {
+            splitter->resize(900, 500);
+            for (int panes = (mode >> 3) % 3; panes > 0; --panes)
+                new QWidget(splitter);
+        }
+        view = new KivDravoGui_TreeView(pane);
+        view->resize(600, 300);
+        if ((mode & 2) != 0) {
+            model.setDravoContents(document);
+            proxy.setSourceModel(&model);
+            view->setModel(&proxy);
+        } else {
+            view->setDravoContents(document);
+        }
+        window.show();
+    }
+    ~Scene() { delete view; }
+
+    Handle document;
+    QWidget window;
+    KivDravoGui_TreeModel model;
+    QSortFilterProxyModel proxy;
+    KivDravoGui_TreeView* view = nullptr;
+};
+
+// What a recording says of the columns and the expanded sets: its text
+// without the scroll positions and the selection entries.
+std::string arrangementOf(Tessel::TesselElement* recorded)
+{
+    Handle copy = Tessel::TesselInterface::readFromBuffer(Tessel::TesselInterface::writeToBuffer(recorded).c_str());
+    copy->removeAttribute(KivDravoXML::ATTR_HSCROLL);
+    copy->removeAttribute(KivDravoXML::ATTR_VSCROLL);
+    copy->removeChildren(KivDravoXML::TAG_STATUS);
+    return Tessel::TesselInterface::writeToBuffer(copy.get()).str();
+}
+
 int visibleColumns(KivDravoGui_TreeView& view)
 {
     int visible = 0;
@@ -170,31 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!settings)
         settings = Tessel::TesselInterface::createElement("VIEW");
 
-    Handle document = Tessel::TesselInterface::readFromBuffer(g_document.c_str());
-    const bool useProxy = (mode & 2) != 0;
-    const bool useSplitter = (mode & 4) != 0;
-
-    QWidget window;
-    window.resize(900, 500);
-    QSplitter* splitter = useSplitter ? new QSplitter(&window) : nullptr;
-    QWidget* pane = splitter ? new QWidget(splitter) : &window;
-    if (splitter) {
-        splitter->resize(900, 500);
-        for (int panes = (mode >> 3) % 3; panes > 0; --panes)
-            new QWidget(splitter);
-    }
-    KivDravoGui_TreeView* view = new KivDravoGui_TreeView(pane);
-    view->resize(600, 300);
-    KivDravoGui_TreeModel model;
-    QSortFilterProxyModel proxy;
-    if (useProxy) {
-        model.setDravoContents(document);
-        proxy.setSourceModel(&model);
-        view->setModel(&proxy);
-    } else {
-        view->setDravoContents(document);
-    }
-    window.show();
+    Scene scene(mode, g_document);
+    KivDravoGui_TreeView* view = scene.view;
 
     view->setViewHeaders(settings.get());
     view->setViewStates(settings.get());
@@ -202,17 +227,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(view->header()->count() == 0 || visibleColumns(*view) > 0, "every column is hidden");
     QApplication::processEvents();
 
+    // The user arranges the columns further.
+    QHeaderView* header = view->header();
+    for (int steps = input.ConsumeIntegralInRange(0, 6); steps > 0 && header->count() > 1; --steps) {
+        const int last = header->count() - 1;
+        if (input.ConsumeBool())
+            header->moveSection(input.ConsumeIntegralInRange(0, last), input.ConsumeIntegralInRange(0, last));
+        else
+            header->resizeSection(input.ConsumeIntegralInRange(0, last), input.ConsumeIntegralInRange(1, 400));
+    }
+
     // What is recorded now is applied again.
     Handle recorded = Tessel::TesselInterface::createElement("VIEW");
     view->recordViewHeaders(recorded.get());
     view->recordViewStates(recorded.get());
     view->recordViewStatus(recorded.get());
+    const std::string recordedText = Tessel::TesselInterface::writeToBuffer(recorded.get()).str();
+    // The expanded marks are the document's: the fresh view gets the document as it stands.
+    const std::string documentText = Tessel::TesselInterface::writeToBuffer(scene.document.get()).str();
     view->setViewHeaders(recorded.get());
     view->setViewStates(recorded.get());
     view->applyViewSettings(recorded.get());
     view->applyViewSettings();
     FUZZ_CHECK(view->header()->count() == 0 || visibleColumns(*view) > 0, "every column is hidden");
 
-    delete view;
+    // A copy of the recording restores the same arrangement on a fresh view.
+    Scene fresh(mode, documentText);
+    Handle copy = Tessel::TesselInterface::readFromBuffer(recordedText.c_str());
+    FUZZ_CHECK(copy, "a recording does not read back");
+    fresh.view->setViewHeaders(copy.get());
+    fresh.view->setViewStates(copy.get());
+    fresh.view->applyViewSettings(copy.get());
+    QApplication::processEvents();
+    Handle again = Tessel::TesselInterface::createElement("VIEW");
+    fresh.view->recordViewHeaders(again.get());
+    fresh.view->recordViewStates(again.get());
+    fresh.view->recordViewStatus(again.get());
+    const std::string before = arrangementOf(Tessel::TesselInterface::readFromBuffer(recordedText.c_str()).get());
+    const std::string after = arrangementOf(again.get());
+    FUZZ_CHECK(before == after, "restored on a fresh view:\n%s\nrecorded again:\n%s", before.c_str(), after.c_str());
     return 0;
 }
