@@ -925,10 +925,18 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
         if (from >= 0 && from != move.value)
             header->moveSection(from, move.value);
     }
-    // Only now: the header stretches its last column over the width it
-    // resizes it to, and the last column may be another one before the moves.
+    // The header stretches its last shown column over what the others leave,
+    // so that one is sized after the moves and after the others.
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
     for (const Step& width : widths)
-        header->resizeSection(width.column, width.value);
+        if (width.column != last)
+            header->resizeSection(width.column, width.value);
+    for (const Step& width : widths)
+        if (width.column == last)
+            header->resizeSection(width.column, width.value);
 
     int paneWidth = 0;
     if (SettingsNumbers::readInRange(settings->getAttribute(KivDravoXML::ATTR_WIDTH), 1,

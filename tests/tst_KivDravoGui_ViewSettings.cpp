@@ -1063,11 +1063,11 @@ QStringList columnOrder(KivDravoGui_TreeView& view, KivDravoGui_TreeModel& model
 void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack_data()
 {
     QTest::addColumn<int>("columns");
-    QTest::addColumn<bool>("filled"); // the widths fill the view exactly
-    QTest::newRow("3 columns") << 3 << false;
-    QTest::newRow("4 columns") << 4 << false;
-    QTest::newRow("5 columns") << 5 << false;
-    QTest::newRow("4 columns filling the view") << 4 << true;
+    QTest::addColumn<QByteArray>("widths"); // "narrow", or "filling" the view exactly
+    QTest::newRow("3 columns") << 3 << QByteArray("narrow");
+    QTest::newRow("4 columns") << 4 << QByteArray("narrow");
+    QTest::newRow("5 columns") << 5 << QByteArray("narrow");
+    QTest::newRow("4 columns filling the view") << 4 << QByteArray("filling");
 }
 
 // Every arrangement of the columns, each of its own width, recorded from one
@@ -1075,7 +1075,7 @@ void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack_data()
 void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
 {
     QFETCH(int, columns);
-    QFETCH(bool, filled);
+    QFETCH(QByteArray, widths);
     const QByteArray xml = columnsDocument(columns);
     std::vector<int> arrangement(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column)
@@ -1095,12 +1095,13 @@ void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
             view.show();
             for (int visual = 0; visual < columns; ++visual)
                 view.header()->moveSection(view.header()->visualIndex(arrangement[std::size_t(visual)]), visual);
-            // Filled, the last column in the model's order is as wide as the
-            // view leaves it, so on a fresh view it is stretched to its width
-            // before any column moves.
+            // The header stretches its last column over what the others
+            // leave: filling, the last column in the model's order is as wide
+            // as the others leave it, so on a fresh view it is stretched to
+            // its width before any column moves.
             int left = view.viewport()->width();
             for (int column = 0; column < columns; ++column) {
-                const int width = filled && column == columns - 1 ? left : 40 + 10 * column;
+                const int width = widths == "filling" && column == columns - 1 ? left : 40 + 10 * column;
                 view.header()->resizeSection(column, width);
                 left -= width;
             }
