@@ -1122,6 +1122,38 @@ void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
     QCOMPARE(arrangements, columns == 3 ? 6 : columns == 4 ? 24 : 120);
 }
 
+namespace {
+
+// A view of \a xml in the middle one of three panes of a splitter 900 pixels
+// wide, shown.
+struct PaneScene
+{
+    explicit PaneScene(const QByteArray& xml)
+        : contents(document(xml))
+    {
+        model.setDravoContents(contents);
+        reference.resize(900, 300);
+        splitter = new QSplitter(&reference);
+        splitter->setHandleWidth(0);
+        splitter->setGeometry(0, 0, 900, 300);
+        splitter->addWidget(new QWidget);
+        QWidget* pane = new QWidget;
+        splitter->addWidget(pane);
+        splitter->addWidget(new QWidget);
+        view = new KivDravoGui_TreeView(pane);
+        view->setModel(&model);
+        reference.show();
+    }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    KivDravoGui_TreeModel model;
+    QWidget reference; // goes first, with the view
+    QSplitter* splitter = nullptr;
+    KivDravoGui_TreeView* view = nullptr;
+};
+
+} // namespace
+
 void tst_KivDravoGui_ViewSettings::damagedNumbersAreIgnored_data()
 {
     QTest::addColumn<QString>("settings");  // attributes of the settings element
@@ -1174,24 +1206,11 @@ void tst_KivDravoGui_ViewSettings::damagedNumbersAreIgnored()
     QFETCH(int, paneWidth);
     QFETCH(int, vertical);
 
-    QWidget reference;
-    reference.resize(900, 300);
-    QSplitter* splitter = new QSplitter(&reference);
-    splitter->setHandleWidth(0);
-    splitter->setGeometry(0, 0, 900, 300);
-    splitter->addWidget(new QWidget);
-    QWidget* pane = new QWidget;
-    splitter->addWidget(pane);
-    splitter->addWidget(new QWidget);
-    KivDravoGui_TreeModel model;
-    boost::shared_ptr<Tessel::TesselElement> contents = document(manyModules(40).constData());
-    model.setDravoContents(contents);
-    KivDravoGui_TreeView* view = new KivDravoGui_TreeView(pane);
-    view->setModel(&model);
+    PaneScene scene(manyModules(40));
+    KivDravoGui_TreeView* view = scene.view;
     view->resize(200, 150);
-    reference.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reference));
-    splitter->setSizes({100, 200, 600});
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.reference));
+    scene.splitter->setSizes({100, 200, 600});
     QVERIFY(view->verticalScrollBar()->maximum() > 20);
     view->verticalScrollBar()->setValue(10);
     const int widthBefore = view->header()->sectionSize(2);
@@ -1204,7 +1223,7 @@ void tst_KivDravoGui_ViewSettings::damagedNumbersAreIgnored()
 
     QCOMPARE(view->header()->visualIndex(2), position);
     QCOMPARE(view->header()->sectionSize(2), width < 0 ? widthBefore : width);
-    QCOMPARE(splitter->sizes().at(1), paneWidth < 0 ? 200 : paneWidth);
+    QCOMPARE(scene.splitter->sizes().at(1), paneWidth < 0 ? 200 : paneWidth);
     const int end = view->verticalScrollBar()->maximum();
     QCOMPARE(view->verticalScrollBar()->value(), vertical == -1 ? 10 : vertical == -2 ? end : vertical);
 }
@@ -1389,28 +1408,14 @@ void tst_KivDravoGui_ViewSettings::paneWidthComesFromSettings()
     QFETCH(QString, width);
     QFETCH(QList<int>, sizes);
 
-    QWidget reference;
-    reference.resize(900, 300);
-    QSplitter* splitter = new QSplitter(&reference);
-    splitter->setHandleWidth(0);
-    splitter->setGeometry(0, 0, 900, 300);
-    splitter->addWidget(new QWidget);
-    QWidget* pane = new QWidget;
-    splitter->addWidget(pane);
-    splitter->addWidget(new QWidget);
-    KivDravoGui_TreeModel model;
-    boost::shared_ptr<Tessel::TesselElement> contents = document(kRepeatedIds);
-    model.setDravoContents(contents);
-    KivDravoGui_TreeView* view = new KivDravoGui_TreeView(pane);
-    view->setModel(&model);
-    reference.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reference));
-    splitter->setSizes({100, 200, 600});
+    PaneScene scene(kRepeatedIds);
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.reference));
+    scene.splitter->setSizes({100, 200, 600});
 
     boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
     settings->setAttribute(KivDravoXML::ATTR_WIDTH, width.toUtf8().constData());
-    view->setViewHeaders(settings.get());
-    QCOMPARE(splitter->sizes(), sizes);
+    scene.view->setViewHeaders(settings.get());
+    QCOMPARE(scene.splitter->sizes(), sizes);
 }
 
 void tst_KivDravoGui_ViewSettings::deepNestingDoesNotOverflowStack()
