@@ -1058,6 +1058,23 @@ QStringList columnOrder(KivDravoGui_TreeView& view, KivDravoGui_TreeModel& model
     return order;
 }
 
+// A shown view of \a xml, 400 by 200 pixels.
+struct ColumnsScene
+{
+    explicit ColumnsScene(const QByteArray& xml)
+        : contents(document(xml))
+    {
+        model.setDravoContents(contents);
+        view.setModel(&model);
+        view.resize(400, 200);
+        view.show();
+    }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    KivDravoGui_TreeModel model;
+    KivDravoGui_TreeView view;
+};
+
 } // namespace
 
 void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack_data()
@@ -1086,13 +1103,8 @@ void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
         boost::shared_ptr<Tessel::TesselElement> settings = newSettings();
         QStringList recorded;
         {
-            boost::shared_ptr<Tessel::TesselElement> contents = document(xml.constData());
-            KivDravoGui_TreeModel model;
-            model.setDravoContents(contents);
-            KivDravoGui_TreeView view;
-            view.setModel(&model);
-            view.resize(400, 200);
-            view.show();
+            ColumnsScene scene(xml);
+            KivDravoGui_TreeView& view = scene.view;
             for (int visual = 0; visual < columns; ++visual)
                 view.header()->moveSection(view.header()->visualIndex(arrangement[std::size_t(visual)]), visual);
             // The header stretches its last column over what the others
@@ -1105,18 +1117,12 @@ void tst_KivDravoGui_ViewSettings::recordedColumnOrderComesBack()
                 view.header()->resizeSection(column, width);
                 left -= width;
             }
-            recorded = columnOrder(view, model);
+            recorded = columnOrder(view, scene.model);
             view.recordViewHeaders(settings.get());
         }
-        boost::shared_ptr<Tessel::TesselElement> contents = document(xml.constData());
-        KivDravoGui_TreeModel model;
-        model.setDravoContents(contents);
-        KivDravoGui_TreeView view;
-        view.setModel(&model);
-        view.resize(400, 200);
-        view.show();
-        view.setViewHeaders(settings.get());
-        QCOMPARE(columnOrder(view, model), recorded);
+        ColumnsScene fresh(xml);
+        fresh.view.setViewHeaders(settings.get());
+        QCOMPARE(columnOrder(fresh.view, fresh.model), recorded);
         ++arrangements;
     } while (std::next_permutation(arrangement.begin(), arrangement.end()));
     QCOMPARE(arrangements, columns == 3 ? 6 : columns == 4 ? 24 : 120);
