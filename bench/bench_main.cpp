@@ -318,6 +318,9 @@ void printTable(const CollectingReporter& reporter)
     ratioOf("viewportPaint_ItemDelegate / viewportPaint_QStyledItemDelegate", "≤ 1.0", 1.0, [&](int n) {
         return divide(time("viewportPaint_ItemDelegate", n), time("viewportPaint_QStyledItemDelegate", n));
     });
+    ratioOf("viewportScroll_ItemDelegate / viewportScroll_QStyledItemDelegate", "(shown)", -1, [&](int n) {
+        return divide(time("viewportScroll_ItemDelegate", n), time("viewportScroll_QStyledItemDelegate", n));
+    });
     ratioOf("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
         return divide(bytes("memory_TreeModel", n), bytes("memory_QStandardItemModel", n));
     });

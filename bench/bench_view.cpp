@@ -1,7 +1,8 @@
 // What a user sees: reading a document, building its rows and the first
-// paint of an 800 × 600 view (offscreen grab), and the paint of one full
-// viewport of the sample document's cell kinds, each against QTreeView with
-// a QStandardItemModel and QStyledItemDelegate.
+// paint of an 800 × 600 view (offscreen grab), the paint of one full
+// viewport of the sample document's cell kinds, and the paint of a page
+// further down each time, each against QTreeView with a QStandardItemModel
+// and QStyledItemDelegate.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeModel.h>
@@ -9,6 +10,7 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QPixmap>
+#include <QScrollBar>
 #include <QString>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -163,5 +165,47 @@ void viewportPaintStyledItemDelegate(benchmark::State& state, int modules)
     keep(view.grab(), "viewportPaint_QStyledItemDelegate", modules);
 }
 KIVDRAVO_BENCH_ALTERNATIVE("viewportPaint_QStyledItemDelegate", viewportPaintStyledItemDelegate, 0);
+
+// 7. A page further down the expanded document at every paint: the names,
+// descriptions and addresses of each page's rows are texts the delegate has
+// not drawn before (what repeats from page to page, such as "bits" or
+// "Reset", it has). The library's delegate ...
+void scrollAndPaint(benchmark::State& state, QTreeView& view)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    QPixmap picture(view.viewport()->size());
+    paintViewport(view, picture);
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        paintViewport(view, picture);
+    }
+}
+
+void viewportScrollItemDelegate(benchmark::State& state, int modules)
+{
+    boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+    KivDravoGui_TreeView view;
+    view.resize(kWidth, kHeight);
+    view.setDravoContents(contents);
+    view.expandAll();
+    scrollAndPaint(state, view);
+}
+KIVDRAVO_BENCH_CASE("viewportScroll_ItemDelegate", viewportScrollItemDelegate);
+
+// ... and QStyledItemDelegate over a QStandardItemModel of the same document.
+void viewportScrollStyledItemDelegate(benchmark::State& state, int modules)
+{
+    boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+    QStandardItemModel model;
+    KivDravoBench::buildStandardModel(model, contents.get());
+    QTreeView view;
+    view.setItemDelegate(new QStyledItemDelegate(&view));
+    view.setUniformRowHeights(true);
+    view.resize(kWidth, kHeight);
+    view.setModel(&model);
+    view.expandAll();
+    scrollAndPaint(state, view);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("viewportScroll_QStyledItemDelegate", viewportScrollStyledItemDelegate, 0);
 
 } // namespace
