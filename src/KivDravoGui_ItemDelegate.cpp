@@ -54,6 +54,8 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         _paintItem(painter, option, index);
         return;
     }
+    if (isGapSlot(source))
+        return; // no row, so nothing to paint
     KivDravoGui_TreeItem* item = rowOf(source);
     Tessel::TesselElement* variable =
         item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;

@@ -51,6 +51,13 @@ inline KivDravoGui_TreeItem* rowOf(const QModelIndex& sourceIndex)
     return static_cast<KivDravoGui_TreeItem*>(sourceIndex.internalPointer());
 }
 
+/// True for a tree-model index of a slot that row indexes left empty.
+inline bool isGapSlot(const QModelIndex& sourceIndex)
+{
+    return sourceIndex.isValid() && qobject_cast<const KivDravoGui_TreeModel*>(sourceIndex.model())
+        && GapSlot::isGap(sourceIndex);
+}
+
 /// The set element of the row of a tree-model index, or null.
 inline Tessel::TesselElement* setElementOf(const QModelIndex& sourceIndex)
 {

@@ -763,13 +763,19 @@ void tst_KivDravoGui_ItemDelegatePaint::cellsWithoutRowOrVariable_data()
     QTest::newRow("column without variable") << "no variable";
     QTest::newRow("model that is no tree model") << "foreign";
     QTest::newRow("index without model") << "no model";
+    QTest::newRow("row-index gap, selected and current") << "gap";
 }
 
 void tst_KivDravoGui_ItemDelegatePaint::cellsWithoutRowOrVariable()
 {
     QFETCH(QString, kind);
-    Fixture fixture(oneCell(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Crystal\""),
-                            kind == QLatin1String("separator") ? QStringLiteral("CLASS=\"SEPARATOR\"") : QString()));
+    const bool gap = kind == QLatin1String("gap");
+    QString setAttributes;
+    if (kind == QLatin1String("separator"))
+        setAttributes = QStringLiteral("CLASS=\"SEPARATOR\"");
+    else if (gap)
+        setAttributes = QStringLiteral("ROW_INDEX=\"1\""); // slot 0 stays empty
+    Fixture fixture(oneCell(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"Crystal\""), setAttributes));
     QStandardItemModel foreign;
     foreign.appendRow(new QStandardItem(QStringLiteral("BEEF")));
 
@@ -778,10 +784,17 @@ void tst_KivDravoGui_ItemDelegatePaint::cellsWithoutRowOrVariable()
         index = fixture.model.index(0, fixture.model.getColumnIndex(QStringLiteral("Other")));
     else if (kind == QLatin1String("foreign"))
         index = foreign.index(0, 0);
+    else if (gap)
+        index = fixture.model.index(0, 0);
     QVERIFY(kind == QLatin1String("no model") || index.isValid());
 
-    paint(*fixture.delegate, cellOption(), index);
+    QStyleOptionViewItem option = cellOption();
+    if (gap)
+        option.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    paint(*fixture.delegate, option, index);
     QCOMPARE(m_style->elements(), QStringList());
+    if (gap)
+        QVERIFY(m_fills.isEmpty());
     if (kind == QLatin1String("foreign")) {
         // Qt's paint still passes the text through this class's drawDisplay().
         QVERIFY(drawn(QStringLiteral("BEEF")));
