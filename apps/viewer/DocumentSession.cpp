@@ -1,6 +1,7 @@
 #include "DocumentSession.h"
 
 #include "DiskFile.h"
+#include "RecoveryJournal.h"
 #include "ViewerModel.h"
 
 #include <Tessel/TesselElement.h>
@@ -8,18 +9,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <string>
 
 namespace KivDravoViewer {
 
-DocumentSession::DocumentSession(QUndoStack* undoStack, QObject* parent)
+DocumentSession::DocumentSession(QUndoStack* undoStack, const QString& journalFolder, QObject* parent)
     : QObject(parent)
     , m_undoStack(undoStack)
     , m_loader(new DocumentLoader(this))
     , m_disk(new DiskFile(this))
 {
+    if (!journalFolder.isNull())
+        m_journal = new RecoveryJournal(journalFolder, this);
+    // Back at the saved state: nothing is left to recover.
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean && m_journal)
+            m_journal->discard();
+    });
 }
 
 DocumentSession::~DocumentSession() = default;
@@ -41,13 +50,36 @@ ViewerModel* DocumentSession::install(const LoadedDocument& loaded, const QStrin
     m_model->setParent(this);
     m_document = loaded.document;
     m_filePath = path;
+    m_copyOf.clear();
     m_disk->watch(path, loaded.fingerprint);
+    if (m_journal)
+        m_journal->start(m_model, path, loaded.fingerprint.hash);
     return previous;
 }
 
 void DocumentSession::discardChanges()
 {
+    if (m_journal)
+        m_journal->discard();
+    forgetKeptJournal();
     m_undoStack->clear();
+}
+
+void DocumentSession::makeCopy(const QString& keptJournal)
+{
+    m_copyOf = QFileInfo(m_filePath).fileName();
+    m_filePath.clear();
+    m_disk->stop();
+    if (m_journal)
+        m_journal->stop();
+    m_keptJournal = keptJournal;
+}
+
+void DocumentSession::forgetKeptJournal()
+{
+    if (!m_keptJournal.isEmpty())
+        QFile::remove(m_keptJournal);
+    m_keptJournal.clear();
 }
 
 bool DocumentSession::write(const QString& path, QString* error)
@@ -60,7 +92,14 @@ bool DocumentSession::write(const QString& path, QString* error)
         return false;
     }
     m_filePath = path;
-    m_disk->watch(path, fingerprintOf(path));
+    m_copyOf.clear();
+    const FileFingerprint written = fingerprintOf(path);
+    m_disk->watch(path, written);
+    if (m_journal) {
+        m_journal->discard();
+        m_journal->start(m_model, path, written.hash);
+    }
+    forgetKeptJournal();
     m_undoStack->setClean();
     return true;
 }

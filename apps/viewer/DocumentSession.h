@@ -16,6 +16,7 @@ class TesselElement;
 namespace KivDravoViewer {
 
 class DiskFile;
+class RecoveryJournal;
 class ViewerModel;
 
 /// The open document: its elements, its rows, the file it came from and
@@ -25,8 +26,10 @@ class DocumentSession : public QObject
     Q_OBJECT
 
 public:
-    /// A session whose edits are recorded on \a undoStack (not owned).
-    explicit DocumentSession(QUndoStack* undoStack, QObject* parent = nullptr);
+    /// A session whose edits are recorded on \a undoStack (not owned) and,
+    /// unless \a journalFolder is null, kept in recovery journals there (the
+    /// user's application data when empty).
+    DocumentSession(QUndoStack* undoStack, const QString& journalFolder, QObject* parent = nullptr);
     ~DocumentSession() override;
 
     // the document
@@ -38,6 +41,14 @@ public:
     bool isModified() const;
     /// The file on disk, watched for changes by others.
     DiskFile* disk() const { return m_disk; }
+    /// The recovery journal of the unsaved edits; null when none are kept.
+    RecoveryJournal* journal() const { return m_journal; }
+    /// The name of the file this document is a copy of (recovered edits
+    /// opened apart from their file); empty for a document of its own.
+    QString copyOf() const { return m_copyOf; }
+    /// Parts the document from its file: it becomes a copy of it that is
+    /// saved under another name. The journal \a keptJournal stays until then.
+    void makeCopy(const QString& keptJournal);
 
     // reading and writing
     /// Reads \a path into a new document without touching the open one.
@@ -53,9 +64,14 @@ public:
     bool write(const QString& path, QString* error);
 
 private:
+    void forgetKeptJournal();
+
     QUndoStack* m_undoStack;
     DocumentLoader* m_loader;
     DiskFile* m_disk;
+    RecoveryJournal* m_journal = nullptr;
+    QString m_copyOf;
+    QString m_keptJournal;
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;
     QString m_filePath;

@@ -9,6 +9,7 @@
 #include "EventLogDock.h"
 #include "FindBar.h"
 #include "RecentFiles.h"
+#include "RecoveryJournal.h"
 #include "RowFilter.h"
 #include "RowFinder.h"
 #include "RowMarks.h"
@@ -86,7 +87,10 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
     setCentralWidget(central);
 
     // After the view: the rows it shows go before it does.
-    m_session = new DocumentSession(m_undoStack, this);
+    const QString journals = m_settings.headless ? QString()
+        : m_settings.recoveryFolder.isEmpty()    ? QStringLiteral("")
+                                                 : m_settings.recoveryFolder;
+    m_session = new DocumentSession(m_undoStack, journals, this);
     m_actions.reset(new WindowActions(this, m_undoStack));
     m_recentFiles = new RecentFiles(m_settings.recentFilesStore, !m_settings.headless, this);
     m_recentFiles->setMenu(m_actions->recentMenu());
@@ -98,6 +102,9 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Gone without being closed: the journal keeps the edits for next time.
+    if (m_session->journal())
+        m_session->journal()->stop();
     m_undoStack->clear();
 }
 
@@ -144,6 +151,8 @@ void MainWindow::connectActions()
     connect(m_session->loader(), &DocumentLoader::slow, this, [this]() { m_actions->setBusy(true); });
     connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
     connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
+    if (m_session->journal())
+        connect(m_session->journal(), &RecoveryJournal::failed, this, &MainWindow::reportNotice);
 }
 
 // parts
@@ -243,7 +252,47 @@ bool MainWindow::loadFile(const QString& path)
     m_recentFiles->add(filePath());
     if (!m_settings.headless)
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(filePath())), 4000);
+    offerRecovery(loaded);
     return true;
+}
+
+void MainWindow::offerRecovery(const LoadedDocument& loaded)
+{
+    RecoveryJournal* journal = m_session->journal();
+    const QString kept = journal ? journal->pathFor(filePath()) : QString();
+    // Nothing is read through a link planted in the journal's place.
+    const QFileInfo keptInfo(kept);
+    if (kept.isEmpty() || keptInfo.isSymLink() || !keptInfo.isFile())
+        return;
+    const RecoveryJournal::Contents contents = RecoveryJournal::read(kept);
+    if (!contents.valid) {
+        reportNotice(tr("A damaged recovery journal was left alone: %1").arg(QDir::toNativeSeparators(kept)));
+        return;
+    }
+    // Edits of another content of the file would land on the wrong cells.
+    const bool applies = contents.document == filePath() && contents.fileHash == loaded.fingerprint.hash;
+    m_asking = true;
+    const Answer answer = ask(applies ? Question::Recover : Question::RecoverAsCopy);
+    m_asking = false;
+    switch (answer) {
+    case Answer::Restore:
+        if (!applies)
+            return;
+        QFile::remove(kept);
+        break;
+    case Answer::OpenCopy:
+        m_session->makeCopy(kept);
+        break;
+    case Answer::Discard:
+        QFile::remove(kept);
+        return;
+    default:
+        return;
+    }
+    const int restored =
+        RecoveryJournal::replay(contents, *model(), *m_undoStack, [this]() { slotMarksChanged(); });
+    slotUpdateTitle();
+    statusBar()->showMessage(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
 }
 
 void MainWindow::installDocument(const LoadedDocument& loaded, const QString& path)
@@ -419,6 +468,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     recordViewSettings();
     if (m_buttonDialog)
         m_buttonDialog->close();
+    // Saved, discarded or unchanged: nothing is left to recover.
+    if (m_session->journal())
+        m_session->journal()->discard();
     event->accept();
 }
 
@@ -507,7 +559,9 @@ void MainWindow::slotSaveAs()
 
 void MainWindow::slotUpdateTitle()
 {
-    const QString name = filePath().isEmpty() ? tr("No document") : QFileInfo(filePath()).fileName();
+    QString name = filePath().isEmpty() ? tr("No document") : QFileInfo(filePath()).fileName();
+    if (!m_session->copyOf().isEmpty())
+        name = tr("Copy of %1").arg(m_session->copyOf());
     const QString readOnly = m_session->disk()->isReadOnly() ? tr(" [read-only]") : QString();
     setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, readOnly));
     setWindowModified(isModified());

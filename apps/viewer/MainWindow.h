@@ -46,6 +46,9 @@ struct WindowSettings
     bool headless = false;
     /// Ini file of the recent files; empty for the user's settings.
     QString recentFilesStore;
+    /// Folder of the recovery journals of unsaved edits; empty for the
+    /// user's application data. None are kept when headless.
+    QString recoveryFolder;
 };
 
 /// The viewer's main window: one contents document in the library's tree
@@ -165,6 +168,8 @@ private:
     // Saves to \a path after asking when that would replace someone else's
     // change or a read-only file.
     bool saveChecked(const QString& path);
+    // Offers the unsaved edits a journal kept for the document just opened.
+    void offerRecovery(const LoadedDocument& loaded);
     bool writeDocument(const QString& path);
     void updateCounts();
     // Connects the view's selection model, whichever model it shows.

@@ -116,6 +116,17 @@ QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, s
     return new MarksCommand(text, std::move(changes), std::move(apply));
 }
 
+QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const QString& mark,
+                             std::function<void()> apply)
+{
+    Tessel::TesselElement* set = model.setElementAt(row);
+    if (!set || (markOf(set) == mark && markOf(set).isNull() == mark.isNull()))
+        return nullptr;
+    std::vector<MarkChange> changes{{set, markOf(set), mark}};
+    return new MarksCommand(QCoreApplication::translate("KivDravoViewer::RowMarks", "Mark a row"), std::move(changes),
+                            std::move(apply));
+}
+
 QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> apply)
 {
     std::vector<MarkChange> changes;

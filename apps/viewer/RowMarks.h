@@ -41,6 +41,11 @@ private:
 /// already. Undo puts back the marks exactly as they were written.
 QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, std::function<void()> apply);
 
+/// One undo step that writes \a mark as the invisible mark of the set of
+/// \a row (a null \a mark removes it); null when it is that already.
+QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const QString& mark,
+                             std::function<void()> apply);
+
 /// One undo step that removes every invisible mark (whatever its case);
 /// null when there is none.
 QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> apply);

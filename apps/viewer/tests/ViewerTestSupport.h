@@ -73,6 +73,7 @@ struct Folder
         QFile::copy(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         settings.recentFilesStore = dir.filePath(QStringLiteral("recent.ini"));
+        settings.recoveryFolder = dir.filePath(QStringLiteral("recovery"));
     }
 
     QString write(const QString& name, const QByteArray& text) const

@@ -2,6 +2,7 @@
 // read-only files, reloading, and the keys and mnemonics of those questions.
 #include "MainWindow.h"
 #include "Questions.h"
+#include "RecoveryJournal.h"
 #include "ShortcutsDialog.h"
 #include "ViewerModel.h"
 #include "ViewerTestSupport.h"
@@ -9,11 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <cstdio>
@@ -45,6 +48,11 @@ private slots:
     void shortcutsAreListed();
     void questionsHaveMnemonics_data();
     void questionsHaveMnemonics();
+
+    void journalKeepsUnsavedEdits();
+    void journalIsOfferedOnOpen_data();
+    void journalIsOfferedOnOpen();
+    void journalRefusesAPlantedLink();
 };
 
 namespace {
@@ -79,6 +87,25 @@ QByteArray bitsOnDisk(const QString& path)
 void editBits(MainWindow& window, const char* value)
 {
     window.model()->setData(cellOf(window, "uart0.bits", "Value"), QString::fromLatin1(value));
+}
+
+QString journalOf(const Folder& folder, const QString& document)
+{
+    return RecoveryJournal(folder.settings.recoveryFolder).pathFor(QFileInfo(document).absoluteFilePath());
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Edits a cell and hides a row, and waits until the journal has them.
+bool editAndWaitForJournal(MainWindow& window, const QString& journal)
+{
+    editBits(window, "9");
+    window.hideRow(rowOf(window, "uart0.parity"));
+    return QTest::qWaitFor([&]() { return RecoveryJournal::read(journal).records.size() == 2; }, 5000);
 }
 
 bool isRoot()
@@ -412,6 +439,133 @@ void tst_ViewerFileSafety::questionsHaveMnemonics()
     });
     QCOMPARE(askQuestion(&parent, question, QStringLiteral("design.xml")), answer);
     QVERIFY(pressed);
+}
+
+void tst_ViewerFileSafety::journalKeepsUnsavedEdits()
+{
+    Folder folder;
+    const QString journal = journalOf(folder, folder.path);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY(!QFile::exists(journal)); // made by the first change only
+
+    // Written within seconds of the change: a cell's value and a row's mark.
+    QVERIFY(editAndWaitForJournal(window, journal));
+    const RecoveryJournal::Contents kept = RecoveryJournal::read(journal);
+    QVERIFY(kept.valid);
+    QCOMPARE(kept.document, window.filePath());
+    QCOMPARE(kept.records[0].kind, RecoveryJournal::Record::Value);
+    QCOMPARE(kept.records[0].oldValue, QStringLiteral("8"));
+    QCOMPARE(kept.records[0].newValue, QStringLiteral("9"));
+    QCOMPARE(kept.records[1].kind, RecoveryJournal::Record::Mark);
+    QVERIFY(kept.records[1].oldValue.isNull());
+    QCOMPARE(kept.records[1].newValue, QStringLiteral("FALSE"));
+    QCOMPARE(modeOf(journal), 0600);
+    QCOMPARE(modeOf(folder.settings.recoveryFolder), 0700);
+    QVERIFY(QFileInfo(journal).size() < 400); // the changes, never the document
+
+    // Saved: nothing to recover.
+    QVERIFY(window.save());
+    QVERIFY(!QFile::exists(journal));
+    // Undone back to the saved state: nothing either.
+    editBits(window, "7");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal), 5000);
+    window.undoStack()->undo();
+    QVERIFY(!QFile::exists(journal));
+    // Discarded on close.
+    editBits(window, "6");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal), 5000);
+    window.answer = MainWindow::SaveChoice::Discard;
+    QVERIFY(window.close());
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(window.notices.isEmpty());
+}
+
+void tst_ViewerFileSafety::journalIsOfferedOnOpen_data()
+{
+    QTest::addColumn<bool>("fileChanged"); // since the edits were kept
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("journalKept");
+
+    QTest::newRow("restore") << false << Answer::Restore << Question::Recover << "9" << false;
+    QTest::newRow("discard") << false << Answer::Discard << Question::Recover << "8" << false;
+    QTest::newRow("open as a copy") << false << Answer::OpenCopy << Question::Recover << "9" << true;
+    QTest::newRow("later") << false << Answer::Cancel << Question::Recover << "8" << true;
+    QTest::newRow("file changed: as a copy") << true << Answer::OpenCopy << Question::RecoverAsCopy << "9" << true;
+    QTest::newRow("file changed: restore is refused") << true << Answer::Restore << Question::RecoverAsCopy << "7"
+                                                       << true;
+}
+
+void tst_ViewerFileSafety::journalIsOfferedOnOpen()
+{
+    QFETCH(bool, fileChanged);
+    QFETCH(Answer, answer);
+    QFETCH(Question, question);
+    QFETCH(QString, shown);
+    QFETCH(bool, journalKept);
+    Folder folder;
+    const QString journal = journalOf(folder, folder.path);
+    {
+        // A session that ends without saving or discarding, as a crash does.
+        TestWindow lost(folder.settings);
+        QVERIFY(lost.openFile(folder.path));
+        QVERIFY(editAndWaitForJournal(lost, journal));
+    }
+    QVERIFY(QFile::exists(journal));
+    if (fileChanged)
+        QVERIFY(writeBehind(folder.path, designWithBits('7'), true));
+    const QByteArray onDisk = readAll(folder.path);
+
+    TestWindow window(folder.settings);
+    window.saveAsPath = folder.dir.filePath(QStringLiteral("recovered.xml"));
+    window.answers << answer;
+    QVERIFY(window.openFile(folder.path));
+    QCOMPARE(window.questions, QList<Question>{question});
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
+    const bool restored = shown == QLatin1String("9");
+    const QModelIndex parity = rowOf(window, "uart0.parity");
+    QCOMPARE(window.treeView()->isRowHidden(parity.row(), parity.parent()), restored);
+    QCOMPARE(window.isModified(), restored);
+    QCOMPARE(QFile::exists(journal), journalKept);
+    QCOMPARE(readAll(folder.path), onDisk);
+    if (restored) {
+        // One undo step takes the restored edits back.
+        QCOMPARE(window.undoStack()->count(), 1);
+        window.undoStack()->undo();
+        QCOMPARE(valueOf(window, "uart0.bits", "Value"), fileChanged ? QStringLiteral("7") : QStringLiteral("8"));
+        window.undoStack()->redo();
+    }
+    if (answer == Answer::OpenCopy) {
+        QVERIFY(window.filePath().isEmpty());
+        QVERIFY2(window.windowTitle().startsWith(QLatin1String("Copy of design.xml")), qPrintable(window.windowTitle()));
+        QVERIFY(window.save()); // under another name
+        QCOMPARE(window.filePath(), window.saveAsPath);
+        QCOMPARE(bitsOnDisk(window.saveAsPath), QByteArray("9"));
+        QCOMPARE(readAll(folder.path), onDisk);
+        QVERIFY(!QFile::exists(journal));
+    }
+}
+
+void tst_ViewerFileSafety::journalRefusesAPlantedLink()
+{
+    Folder folder;
+    const QString journal = journalOf(folder, folder.path);
+    const QString target = folder.write(QStringLiteral("target.txt"), "mine\n");
+    QVERIFY(QDir().mkpath(folder.settings.recoveryFolder));
+    QVERIFY(QFile::link(target, journal));
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+
+    editBits(window, "9");
+    QTRY_COMPARE_WITH_TIMEOUT(window.notices.size(), 1, 5000);
+    QVERIFY2(window.notices.first().contains(QLatin1String("not kept for recovery")), qPrintable(window.notices.first()));
+    QCOMPARE(readAll(target), QByteArray("mine\n"));
+    QVERIFY(QFileInfo(journal).isSymLink());
+    // The edit itself is not lost for that.
+    QVERIFY(window.save());
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("9"));
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)
