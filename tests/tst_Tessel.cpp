@@ -33,6 +33,8 @@ private slots:
     void roundTripKeepsDocument();
     void bufferRoundTripIsExact();
     void carriageReturnsInTextSurvive();
+    void carriageReturnsInMarkupStayRaw();
+    void textOfCDataIsGiven();
     void otherEncodingIsWrittenAsUtf8_data();
     void otherEncodingIsWrittenAsUtf8();
     void utf8TextsPassUnchanged();
@@ -244,6 +246,33 @@ void tst_Tessel::carriageReturnsInTextSurvive()
     QVERIFY(!buffer(root.get()).contains('\r'));
 }
 
+void tst_Tessel::carriageReturnsInMarkupStayRaw()
+{
+    // In a document type or processing instruction a carriage return is no
+    // text: written as it is, never as a reference, which would change it.
+    const char* const crlf = "<!DOCTYPE SET [\r\n<!ENTITY e \"x\">\r\n]>\r\n<SET>\r\n<?pi one\r\ntwo?>\r\n</SET>\r\n";
+    Handle root = parsed(crlf);
+    QVERIFY(root);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crlf.xml"));
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(root, QFile::encodeName(path).constData(), &error), error.c_str());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(!written.contains("&#13;"), written.constData());
+    QVERIFY2(written.contains("<!DOCTYPE SET [\r\n<!ENTITY e \"x\">\r\n]>"), written.constData());
+    QVERIFY2(written.contains("<?pi one\r\ntwo?>"), written.constData());
+}
+
+void tst_Tessel::textOfCDataIsGiven()
+{
+    Handle root = parsed("<SET><T><![CDATA[a <b> & c]]></T><U>plain</U></SET>");
+    QVERIFY(root);
+    QCOMPARE(QByteArray(root->getChild(0)->getText()), QByteArray("a <b> & c"));
+    QCOMPARE(QByteArray(root->getChild(1)->getText()), QByteArray("plain"));
+}
+
 void tst_Tessel::otherEncodingIsWrittenAsUtf8_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -442,14 +471,15 @@ void tst_Tessel::removeChildIgnoresStrangers()
 
 void tst_Tessel::removeChildrenRemovesEveryChildOfTag()
 {
-    Handle root = parsed("<SET><V ID=\"1\"><V ID=\"deep\"/></V><S ID=\"s\"/><V ID=\"2\"/><!--c--><V ID=\"3\"/></SET>");
+    // Elements only: a comment or a processing instruction of the same name stays.
+    Handle root = parsed("<SET><V ID=\"1\"><V ID=\"deep\"/></V><S ID=\"s\"/><V ID=\"2\"/><!--c--><?V keep?><V ID=\"3\"/></SET>");
     QVERIFY(root);
     TesselElement* s = root->getChild(1);
     root->getChild(0)->getChild(0);
     root->removeChildren("V");
     QCOMPARE(root->getChildCount(), 1);
     QCOMPARE(root->getChild(0), s);
-    QCOMPARE(buffer(root.get()), QByteArray("<SET><S ID=\"s\"/><!--c--></SET>"));
+    QCOMPARE(buffer(root.get()), QByteArray("<SET><S ID=\"s\"/><!--c--><?V keep?></SET>"));
     root->removeChildren("V");
     root->removeChildren(nullptr);
     QCOMPARE(root->getChildCount(), 1);
