@@ -152,6 +152,13 @@ void tst_TesselFaithfulWrite::changesOnly_data()
     QTest::newRow("removed beside comments")
         << QByteArray("<R>\n  <!-- one -->\n  <S/>\n  <!-- two -->\n</R>\n") << QStringList{"drop|0"}
         << QByteArray("<R>\n  <!-- one -->\n  <!-- two -->\n</R>\n");
+    QTest::newRow("removed beside text: the text stays as it was")
+        << QByteArray("<R>\n  <T>text\n    <B/>\n  </T>\n  <U>\n    <B/>\n    more</U>\n</R>")
+        << QStringList{"drop|0/0", "drop|1/0"}
+        << QByteArray("<R>\n  <T>text\n    </T>\n  <U>\n    more</U>\n</R>");
+    QTest::newRow("added after decoded text")
+        << QByteArray("<R><T>x\ry</T><U>a &amp; b</U></R>") << QStringList{"add|0|N", "add|1|N"}
+        << QByteArray("<R><T>x\ry<N/></T><U>a &amp; b<N/></U></R>");
     QTest::newRow("removed not alone on its line")
         << QByteArray("<R>\n  <S/> <T/>\n</R>") << QStringList{"drop|0"}
         << QByteArray("<R>\n  <T/>\n</R>");

@@ -22,6 +22,9 @@ struct Options
     bool skipBlankText = false;
     /// Compare comments without their spaces: the writer breaks up "--".
     bool commentsWithoutSpaces = false;
+    /// Attributes may stand in another order: the faithful writer keeps one
+    /// removed and set again in its old place.
+    bool attributesInAnyOrder = false;
 };
 
 inline const char* kindName(Tessel::XmlKind kind)
@@ -114,7 +117,19 @@ inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNod
                + " attributes";
     for (std::uint32_t i = 0; i < a->attributeCount; ++i) {
         const Tessel::XmlAttribute& x = a->attributes[i];
-        const Tessel::XmlAttribute& y = b->attributes[i];
+        std::uint32_t at = i;
+        if (options.attributesInAnyOrder) {
+            // The same occurrence of the name, should a name stand twice.
+            std::uint32_t occurrence = 0;
+            for (std::uint32_t before = 0; before < i; ++before)
+                occurrence += std::strcmp(a->attributes[before].name, x.name) == 0;
+            for (at = 0; at < b->attributeCount; ++at)
+                if (std::strcmp(b->attributes[at].name, x.name) == 0 && occurrence-- == 0)
+                    break;
+            if (at == b->attributeCount)
+                return pathOf(a) + ": attribute " + shown(x.name) + " only in the first";
+        }
+        const Tessel::XmlAttribute& y = b->attributes[at];
         if (std::strcmp(x.name, y.name) != 0)
             return pathOf(a) + ": attribute " + std::to_string(i + 1) + " named " + shown(x.name) + " and "
                    + shown(y.name);

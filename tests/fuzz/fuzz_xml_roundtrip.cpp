@@ -103,6 +103,52 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     FUZZ_CHECK(read.size() == elements.size());
     const char* value = read[index]->getAttribute(nameCopy.c_str());
     FUZZ_CHECK(value && std::string(value) == "<new & \"value\" 'here'>");
+
+    // Then a few changes of every kind picked by the seed: what is written
+    // reads again into the changed tree.
+    for (int step = 0; step < 6; ++step) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        elements.clear();
+        collect(tree.firstTop, elements);
+        Tessel::XmlNode* target = elements[(seed >> 8) % elements.size()];
+        const std::size_t pick = (seed >> 40) % 1000;
+        switch ((seed >> 20) % 5) {
+        case 0:
+            target->setAttribute("A", std::to_string(pick).c_str());
+            break;
+        case 1:
+            if (target->attributeCount > 0)
+                target->removeAttribute(std::string(target->attributes[pick % target->attributeCount].name).c_str());
+            break;
+        case 2:
+            target->addChild("N")->setAttribute("B", "1");
+            break;
+        case 3:
+            // Two texts that come together read as one: not a change to compare.
+            if (TesselElement* parent = target->getParent())
+                if (!(target->previousSibling && target->previousSibling->kind == Tessel::XmlKind::Text
+                      && target->nextSibling && target->nextSibling->kind == Tessel::XmlKind::Text))
+                    parent->removeChild(target);
+            break;
+        default:
+            if (target->attributeCount > 0) {
+                // Removed and set again as it was: no change.
+                const std::string nameOf(target->attributes[pick % target->attributeCount].name);
+                const std::string valueOf(target->getAttribute(nameOf.c_str()));
+                target->removeAttribute(nameOf.c_str());
+                target->setAttribute(nameOf.c_str(), valueOf.c_str());
+            }
+            break;
+        }
+    }
+    FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
+    boost::shared_ptr<TesselElement> changed = TesselInterface::readFromBuffer(written.c_str());
+    FUZZ_CHECK(changed, "%s", written.c_str());
+    XmlTreeDiff::Options options;
+    options.skipBlankText = true;
+    options.attributesInAnyOrder = true;
+    const std::string differs = XmlTreeDiff::difference(tree.firstTop, nodeOf(changed.get())->tree->firstTop, options);
+    FUZZ_CHECK(differs.empty(), "%s\nwritten:\n%s\nread:\n%s", differs.c_str(), written.c_str(), text.c_str());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "XmlTree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,11 @@ inline bool isBlank(char c)
 inline bool isIndent(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+inline bool isText(const XmlNode* node)
+{
+    return node && (node->kind == XmlKind::Text || node->kind == XmlKind::CData);
 }
 
 // An attribute as it stands in the source text.
@@ -86,6 +92,7 @@ private:
         std::size_t last; // where the child written last ended in the text
         StartTag tag;
         bool inserted; // new children written
+        bool lastText; // the child written last is a text
         bool ownLine; // the new children stand on lines of their own
         std::string indent; // the new children's indentation
     };
@@ -94,13 +101,19 @@ private:
     void copyTo(std::size_t to);
     // Leaves out the text up to \a to.
     void skipTo(std::size_t to);
+    // Where a copy from the current place towards \a to must stop next: at
+    // the start or the end of the next decoded span (\a inDecoded when the
+    // current place is inside one), or at \a to.
+    std::size_t nextStop(std::size_t to, bool& inDecoded);
     // The start tag at \a begin, where the copy stands.
     bool readStartTag(std::size_t begin, StartTag& tag) const;
     // The white space before \a begin on its line, when only white space stands before it there.
     bool lineIndent(std::size_t begin, std::string& indent) const;
     // The text from \a from to \a to between two nodes: white space, and
-    // removed nodes, which are cut out.
-    void between(std::size_t from, std::size_t to);
+    // removed nodes, which are cut out. \a textBefore and \a textAfter: a
+    // text node stands right before or after, which the white space beside
+    // the removed nodes would join.
+    void between(std::size_t from, std::size_t to, bool textBefore = false, bool textAfter = false);
     // Writes the start tag of \a element with its changes and opens its frame.
     bool open(XmlNode* element, std::vector<Frame>& stack);
     // Writes what follows the children of the frame's element.
@@ -123,47 +136,73 @@ private:
     std::string m_step = "  ";
 };
 
+std::size_t Writer::nextStop(std::size_t to, bool& inDecoded)
+{
+    inDecoded = false;
+    if (m_decoded >= m_source.decoded.size())
+        return to;
+    const XmlTree::Source::Decoded& decoded = m_source.decoded[m_decoded];
+    const std::size_t start = decoded.zero + 1 - decoded.length;
+    if (m_pos < start)
+        return std::min(to, start);
+    inDecoded = true;
+    return std::min(to, decoded.zero + 1);
+}
+
 void Writer::copyTo(std::size_t to)
 {
-    const char* p = m_text + m_pos;
-    const char* const end = m_text + to;
-    while (p < end) {
-        const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
-        if (!zero) {
-            m_out.append(p, static_cast<std::size_t>(end - p));
-            break;
+    while (m_pos < to) {
+        bool inDecoded = false;
+        const std::size_t stop = nextStop(to, inDecoded);
+        if (inDecoded) {
+            // Decoded in place: the original bytes, position for position.
+            const XmlTree::Source::Decoded& decoded = m_source.decoded[m_decoded];
+            const std::size_t start = decoded.zero + 1 - decoded.length;
+            m_out.append(m_source.decodedBytes, decoded.bytes + (m_pos - start), stop - m_pos);
+            if (stop == decoded.zero + 1) {
+                ++m_decoded;
+                ++m_zero;
+            }
+            m_pos = stop;
+            continue;
         }
-        m_out.append(p, static_cast<std::size_t>(zero - p));
-        const std::size_t at = static_cast<std::size_t>(zero - m_text);
-        if (m_decoded < m_source.decoded.size() && m_source.decoded[m_decoded].zero == at) {
-            // The decoded text before the zero is already out: put the original in its place.
-            const XmlTree::Source::Decoded& decoded = m_source.decoded[m_decoded++];
-            m_out.resize(m_out.size() - (decoded.length - 1));
-            m_out.append(m_source.decodedBytes, decoded.bytes, decoded.length);
-        } else {
-            m_out += m_source.zeros[m_zero];
+        const char* p = m_text + m_pos;
+        const char* const end = m_text + stop;
+        while (p < end) {
+            const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+            if (!zero) {
+                m_out.append(p, static_cast<std::size_t>(end - p));
+                break;
+            }
+            m_out.append(p, static_cast<std::size_t>(zero - p));
+            m_out += m_source.zeros[m_zero++];
+            p = zero + 1;
         }
-        ++m_zero;
-        p = zero + 1;
+        m_pos = stop;
     }
-    m_pos = to;
 }
 
 void Writer::skipTo(std::size_t to)
 {
-    const char* p = m_text + m_pos;
-    const char* const end = m_text + to;
-    while (p < end) {
-        const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
-        if (!zero)
-            break;
-        const std::size_t at = static_cast<std::size_t>(zero - m_text);
-        if (m_decoded < m_source.decoded.size() && m_source.decoded[m_decoded].zero == at)
-            ++m_decoded;
-        ++m_zero;
-        p = zero + 1;
+    while (m_pos < to) {
+        bool inDecoded = false;
+        const std::size_t stop = nextStop(to, inDecoded);
+        if (inDecoded) {
+            if (stop == m_source.decoded[m_decoded].zero + 1) {
+                ++m_decoded;
+                ++m_zero;
+            }
+            m_pos = stop;
+            continue;
+        }
+        const char* p = m_text + m_pos;
+        const char* const end = m_text + stop;
+        while (const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) {
+            ++m_zero;
+            p = zero + 1;
+        }
+        m_pos = stop;
     }
-    m_pos = to;
 }
 
 bool Writer::readStartTag(std::size_t begin, StartTag& tag) const
@@ -270,7 +309,7 @@ bool Writer::lineIndent(std::size_t begin, std::string& indent) const
     return true;
 }
 
-void Writer::between(std::size_t from, std::size_t to)
+void Writer::between(std::size_t from, std::size_t to, bool textBefore, bool textAfter)
 {
     std::size_t first = from;
     while (first < to && isBlank(m_text[first]))
@@ -280,6 +319,12 @@ void Writer::between(std::size_t from, std::size_t to)
     std::size_t last = to;
     while (last > first && isBlank(m_text[last - 1]))
         --last;
+    if (textBefore != textAfter) {
+        // The text beside keeps what it held: the white space on its side goes with the nodes.
+        copyTo(textBefore ? first : from);
+        skipTo(textBefore ? to : last);
+        return;
+    }
     std::size_t lineStart = first;
     while (lineStart > from && isIndent(m_text[lineStart - 1]))
         --lineStart;
@@ -312,7 +357,7 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
     if (begin < m_pos)
         return false;
     copyTo(begin);
-    Frame frame{element, element->firstChild, 0, StartTag(), false, false, std::string()};
+    Frame frame{element, element->firstChild, 0, StartTag(), false, false, false, std::string()};
     StartTag& tag = frame.tag;
     if (!readStartTag(begin, tag))
         return false;
@@ -455,7 +500,7 @@ bool Writer::close(Frame& frame)
     if (endTag < frame.last)
         return false;
     const bool lineBefore = std::memchr(m_text + frame.last, '\n', endTag - frame.last) != nullptr;
-    between(frame.last, endTag);
+    between(frame.last, endTag, frame.lastText && !frame.inserted, false);
     if (ownLine && !lineBefore) {
         copyTo(endTag);
         m_out += m_lineEnd;
@@ -487,8 +532,9 @@ bool Writer::writeElement(XmlNode* top)
         // Children read stand before new ones, in the order read.
         if (frame.inserted || frame.tag.empty || child->sourceBegin < frame.last)
             return false;
-        between(frame.last, child->sourceBegin);
+        between(frame.last, child->sourceBegin, isText(child->previousSibling), isText(child));
         frame.last = child->sourceEnd;
+        frame.lastText = isText(child);
         if (child->changed) {
             if (!child->isElement() || child->valueOwned)
                 return false;

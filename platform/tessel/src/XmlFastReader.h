@@ -14,6 +14,8 @@ class XmlTree;
 /// other than a leading declaration, text outside the root, another
 /// encoding, any error. Returns false then, with \a tree left to be thrown
 /// away, and the caller reads the text with pugixml instead.
+/// On success the tree's source records (XmlTree::Source, XmlNode::sourceBegin)
+/// describe the text, so that the faithful writer can give it back.
 bool readFast(const char* text, std::size_t size, XmlTree& tree);
 /// readFast() of the \a size bytes already in \a tree's buffer \a buffer
 /// (XmlTree::newBuffer), which it changes whether it succeeds or not.

@@ -3,8 +3,8 @@
 // The XML layer's own document tree: every node of a document (elements,
 // texts, comments and the rest) as one object, linked to its parent,
 // children and siblings, with its attributes in one array. The reader
-// builds it while it parses; pugixml is used only to write it out and to
-// read what the fast reader leaves to it.
+// builds it while it parses; pugixml is used only to read what the fast
+// reader leaves to it and to write what the faithful writer leaves to it.
 
 #include <Tessel/TesselElement.h>
 
