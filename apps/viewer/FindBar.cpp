@@ -140,8 +140,10 @@ void FindBar::setFiltering(bool on)
 void FindBar::hideEvent(QHideEvent* event)
 {
     // Not when the whole window is minimized.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         setFiltering(false);
+        emit closed();
+    }
     QWidget::hideEvent(event);
 }
 

@@ -52,6 +52,8 @@ signals:
     void typingPaused();
     /// The filter was turned on or off, or its text or column changed (once typing paused).
     void filterChanged();
+    /// The bar was closed (Esc or its close button).
+    void closed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

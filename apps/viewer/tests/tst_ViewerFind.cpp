@@ -160,10 +160,13 @@ void tst_ViewerFind::filterShowsMatchesAndTheirAncestors()
     QCOMPARE(attribute(setOf(rowOf(window, "b.1")), KivDravoXML::ATTR_IS_VISIBLE), QStringLiteral("FALSE"));
     QCOMPARE(shownIds(window), (QStringList{"a", "b"}));
 
-    // Closing the bar turns the filter off.
-    bar->hide();
+    // Esc closes the bar, turns the filter off and gives the keyboard back to the rows.
+    bar->textField()->setFocus();
+    QTest::keyClick(bar->textField(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
     QVERIFY(!bar->filtering());
     QVERIFY(view->model() == window.model());
+    QCOMPARE(window.focusWidget(), view);
 }
 
 void tst_ViewerFind::filterOffBringsBackTheArrangement()
