@@ -880,6 +880,11 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
     };
     std::vector<Step> moves; // to a position
     std::vector<Step> widths;
+    // A header that updates resizes a column by finding where it stands,
+    // which takes as long as the columns before it: the header is repainted
+    // once afterwards instead.
+    const bool headerUpdates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
 
     Tessel::ElementList entries = settings->selectElements(
         childQuery(KivDravoXML::TAG_VARIABLE, KivDravoXML::ATTR_VIEWTYPE, KivDravoXML::VALUE_VIEWTYPE_HEADER));
@@ -937,6 +942,7 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
     for (const Step& width : widths)
         if (width.column == last)
             header->resizeSection(width.column, width.value);
+    header->setUpdatesEnabled(headerUpdates);
 
     int paneWidth = 0;
     if (SettingsNumbers::readInRange(settings->getAttribute(KivDravoXML::ATTR_WIDTH), 1,
