@@ -65,8 +65,31 @@ void DocumentSession::discardChanges()
     m_undoStack->clear();
 }
 
-void DocumentSession::makeCopy(const QString& keptJournal)
+DocumentSession::KeptEdits DocumentSession::keptEdits(const LoadedDocument& loaded,
+                                                      RecoveryJournal::Contents* contents) const
 {
+    const QString kept = m_journal && !m_filePath.isEmpty() ? m_journal->pathFor(m_filePath) : QString();
+    // Nothing is read through a link planted in the journal's place.
+    const QFileInfo info(kept);
+    if (kept.isEmpty() || info.isSymLink() || !info.isFile())
+        return KeptEdits::None;
+    *contents = RecoveryJournal::read(kept);
+    if (!contents->valid)
+        return KeptEdits::Damaged;
+    // Edits of another content of the file would land on the wrong cells.
+    const bool applies = contents->document == m_filePath && contents->fileHash == loaded.fingerprint.hash;
+    return applies ? KeptEdits::Applying : KeptEdits::Stale;
+}
+
+void DocumentSession::forgetKeptEdits()
+{
+    if (m_journal && !m_filePath.isEmpty())
+        QFile::remove(m_journal->pathFor(m_filePath));
+}
+
+void DocumentSession::makeCopy()
+{
+    const QString keptJournal = m_journal ? m_journal->pathFor(m_filePath) : QString();
     m_copyOf = QFileInfo(m_filePath).fileName();
     m_filePath.clear();
     m_disk->stop();

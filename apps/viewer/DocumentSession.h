@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentLoader.h"
+#include "RecoveryJournal.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,6 @@ class TesselElement;
 namespace KivDravoViewer {
 
 class DiskFile;
-class RecoveryJournal;
 class ViewerModel;
 
 /// The open document: its elements, its rows, the file it came from and
@@ -46,9 +46,16 @@ public:
     /// The name of the file this document is a copy of (recovered edits
     /// opened apart from their file); empty for a document of its own.
     QString copyOf() const { return m_copyOf; }
+    /// What a recovery journal left by an earlier session holds for the
+    /// document just opened (\a loaded): nothing, a damaged file, edits of
+    /// this very content of the file, or edits of a content it had before.
+    enum class KeptEdits { None, Damaged, Applying, Stale };
+    KeptEdits keptEdits(const LoadedDocument& loaded, RecoveryJournal::Contents* contents) const;
+    /// Removes the journal an earlier session left for the open document.
+    void forgetKeptEdits();
     /// Parts the document from its file: it becomes a copy of it that is
-    /// saved under another name. The journal \a keptJournal stays until then.
-    void makeCopy(const QString& keptJournal);
+    /// saved under another name. The journal an earlier session left stays until then.
+    void makeCopy();
 
     // reading and writing
     /// Reads \a path into a new document without touching the open one.

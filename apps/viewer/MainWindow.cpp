@@ -260,37 +260,27 @@ bool MainWindow::loadFile(const QString& path)
 
 void MainWindow::offerRecovery(const LoadedDocument& loaded)
 {
-    RecoveryJournal* journal = m_session->journal();
-    const QString kept = journal ? journal->pathFor(filePath()) : QString();
-    // Nothing is read through a link planted in the journal's place.
-    const QFileInfo keptInfo(kept);
-    if (kept.isEmpty() || keptInfo.isSymLink() || !keptInfo.isFile())
+    RecoveryJournal::Contents contents;
+    const DocumentSession::KeptEdits kept = m_session->keptEdits(loaded, &contents);
+    if (kept == DocumentSession::KeptEdits::None)
         return;
-    const RecoveryJournal::Contents contents = RecoveryJournal::read(kept);
-    if (!contents.valid) {
-        reportNotice(tr("A damaged recovery journal was left alone: %1").arg(QDir::toNativeSeparators(kept)));
+    if (kept == DocumentSession::KeptEdits::Damaged) {
+        reportNotice(tr("A damaged recovery journal was left alone: %1")
+                         .arg(QDir::toNativeSeparators(m_session->journal()->pathFor(filePath()))));
         return;
     }
-    // Edits of another content of the file would land on the wrong cells.
-    const bool applies = contents.document == filePath() && contents.fileHash == loaded.fingerprint.hash;
+    const bool applies = kept == DocumentSession::KeptEdits::Applying;
     m_asking = true;
     const Answer answer = ask(applies ? Question::Recover : Question::RecoverAsCopy);
     m_asking = false;
-    switch (answer) {
-    case Answer::Restore:
-        if (!applies)
-            return;
-        QFile::remove(kept);
-        break;
-    case Answer::OpenCopy:
-        m_session->makeCopy(kept);
-        break;
-    case Answer::Discard:
-        QFile::remove(kept);
+    if (answer == Answer::Discard)
+        m_session->forgetKeptEdits();
+    if ((answer != Answer::Restore || !applies) && answer != Answer::OpenCopy)
         return;
-    default:
-        return;
-    }
+    if (answer == Answer::Restore)
+        m_session->forgetKeptEdits();
+    else
+        m_session->makeCopy();
     const int restored =
         RecoveryJournal::replay(contents, *model(), *m_undoStack, [this]() { slotMarksChanged(); });
     slotUpdateTitle();
