@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 using KivDravo::KivDravoXML;
@@ -33,50 +34,110 @@ DocumentLoader::DocumentLoader(QObject* parent)
 {
 }
 
-LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
+// What a load's threads share. A cancelled load leaves it to its threads,
+// which free what they made when they end.
+struct DocumentLoader::Work
 {
-    const QByteArray name = QFile::encodeName(path);
+    QByteArray name;
+    QString path;
+    QUndoStack* undoStack = nullptr;
+    QThread* callerThread = nullptr;
     std::string message;
     QString rootTag;
     LoadedDocument result;
-    QThread* callerThread = thread();
+    std::mutex mutex;
+    bool cancelled = false;
+};
+
+LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
+{
+    auto work = std::make_shared<Work>();
+    work->name = QFile::encodeName(path);
+    work->path = path;
+    work->undoStack = undoStack;
+    work->callerThread = thread();
 
     // The model is shown to no view before it is handed over to this thread.
-    m_loading = true;
-    std::unique_ptr<QThread> worker(QThread::create([&]() {
-        result.document = Tessel::TesselInterface::readFromFile(name.constData(), &message);
-        if (!result.document)
-            return;
-        const Sova::StringBase<char> tag(result.document->getTag());
-        if (tag.Compare(KivDravoXML::TAG_SET, 1) != 0) {
-            rootTag = QString::fromUtf8(result.document->getTag());
+    QThread* worker = QThread::create([work]() {
+        boost::shared_ptr<Tessel::TesselElement> document =
+            Tessel::TesselInterface::readFromFile(work->name.constData(), &work->message);
+        ViewerModel* model = nullptr;
+        if (document) {
+            const Sova::StringBase<char> tag(document->getTag());
+            if (tag.Compare(KivDravoXML::TAG_SET, 1) == 0) {
+                model = new ViewerModel(work->undoStack);
+                model->setDravoContents(document);
+            } else {
+                work->rootTag = QString::fromUtf8(document->getTag());
+            }
+        }
+        const std::lock_guard<std::mutex> lock(work->mutex);
+        if (work->cancelled) {
+            // Freed here, off the window's thread.
+            delete model;
             return;
         }
-        result.model = new ViewerModel(undoStack);
-        result.model->setDravoContents(result.document);
-        result.model->moveToThread(callerThread);
-    }));
+        if (model)
+            model->moveToThread(work->callerThread);
+        work->result.document = document;
+        work->result.model = model;
+    });
     // The hash reads the file beside the reader, from the same cached pages.
-    std::unique_ptr<QThread> hasher(QThread::create([&]() { result.fingerprint = fingerprintOf(path); }));
+    QThread* hasher = QThread::create([work]() {
+        const FileFingerprint print = fingerprintOf(work->path);
+        const std::lock_guard<std::mutex> lock(work->mutex);
+        work->result.fingerprint = print;
+    });
+    int running = 2;
     QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    for (QThread* thread : {worker, hasher}) {
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        connect(thread, &QThread::finished, &loop, [&running, &loop]() {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
     QTimer slowTimer;
     slowTimer.setSingleShot(true);
     connect(&slowTimer, &QTimer::timeout, this, &DocumentLoader::slow);
     slowTimer.start(kBusyDelayMs);
+    m_loading = true;
+    m_cancelRequested = false;
+    m_loop = &loop;
     worker->start();
     hasher->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    hasher->wait();
+    // The window keeps painting and its menus open; cancel() ends the wait.
+    loop.exec();
+    m_loop = nullptr;
     m_loading = false;
 
+    LoadedDocument result;
+    {
+        const std::lock_guard<std::mutex> lock(work->mutex);
+        if (m_cancelRequested) {
+            work->cancelled = true;
+            // A model already handed over is this thread's to free.
+            delete work->result.model;
+            work->result = LoadedDocument();
+            result.cancelled = true;
+            return result;
+        }
+        result = work->result;
+    }
     if (!result.document)
-        result.error = describeReadError(QDir::toNativeSeparators(path), message);
+        result.error = describeReadError(QDir::toNativeSeparators(path), work->message);
     else if (!result.model)
         result.error = tr("%1: not a contents document: the root element is <%2>, not <%3>")
-                           .arg(QDir::toNativeSeparators(path), rootTag, QLatin1String(KivDravoXML::TAG_SET));
+                           .arg(QDir::toNativeSeparators(path), work->rootTag, QLatin1String(KivDravoXML::TAG_SET));
     return result;
+}
+
+void DocumentLoader::cancel()
+{
+    if (!m_loop)
+        return;
+    m_cancelRequested = true;
+    m_loop->quit();
 }
 
 } // namespace KivDravoViewer

@@ -117,6 +117,7 @@ void MainWindow::connectActions()
     on("saveAction", [this]() { save(); });
     on("saveAsAction", &MainWindow::slotSaveAs);
     on("reloadAction", &MainWindow::reload);
+    on("cancelLoadAction", [this]() { m_session->loader()->cancel(); });
     on("quitAction", &QWidget::close);
     on("copyAction", &MainWindow::copySelection);
     on("findAction", [this]() { m_findBar->activate(); });
@@ -241,7 +242,30 @@ bool MainWindow::loadFile(const QString& path)
 {
     QElapsedTimer clock;
     clock.start();
+    // Events go on while the file is read: the window repaints, menus open
+    // and the load can be cancelled, but the open document takes no change.
+    QList<QAction*> paused;
+    for (QAction* each : actions()) {
+        if (each->isEnabled() && each->objectName() != QLatin1String("shortcutsAction")) {
+            each->setEnabled(false);
+            paused << each;
+        }
+    }
+    centralWidget()->setEnabled(false);
+    action(QStringLiteral("cancelLoadAction"))->setEnabled(true);
     const LoadedDocument loaded = m_session->load(path);
+    action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
+    centralWidget()->setEnabled(true);
+    for (QAction* each : paused)
+        each->setEnabled(true);
+    // The undo stack decides what its actions offer.
+    action(QStringLiteral("undoAction"))->setEnabled(m_undoStack->canUndo());
+    action(QStringLiteral("redoAction"))->setEnabled(m_undoStack->canRedo());
+    if (loaded.cancelled) {
+        m_actions->setBusy(false);
+        statusBar()->showMessage(tr("Opening %1 was cancelled").arg(QDir::toNativeSeparators(path)), 4000);
+        return false;
+    }
     if (!loaded.model) {
         m_actions->setBusy(false);
         reportError(tr("Cannot open the document"), loaded.error);

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace KivDravoViewer {
@@ -79,9 +80,13 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* shortcuts = make("shortcutsAction", tr("&Keyboard Shortcuts"), ViewerIcons::Shortcuts);
     shortcuts->setShortcut(QKeySequence::HelpContents);
 
+    QAction* cancelLoad = make("cancelLoadAction", tr("Cancel Loading"), ViewerIcons::CloseBar);
+    cancelLoad->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelLoad->setEnabled(false);
+
     // The shortcuts work wherever the focus is in the window.
     for (QAction* action : {open, reload, saveAction, saveAsAction, quit, undo, redo, copy, find, next, previous,
-                            expand, collapse, showHidden, shortcuts}) {
+                            expand, collapse, showHidden, shortcuts, cancelLoad}) {
         action->setShortcutContext(Qt::WindowShortcut);
         m_window->addAction(action);
     }
@@ -154,10 +159,17 @@ void WindowActions::createStatusBar()
     m_busyBar->setMaximumWidth(140);
     m_busyBar->setMaximumHeight(14);
     m_busyBar->hide();
+    m_cancelButton = new QToolButton(m_window);
+    m_cancelButton->setObjectName(QStringLiteral("cancelLoadButton"));
+    m_cancelButton->setDefaultAction(action(QStringLiteral("cancelLoadAction")));
+    m_cancelButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_cancelButton->setAutoRaise(true);
+    m_cancelButton->hide();
     m_countLabel = new QLabel(m_window);
     m_timeLabel = new QLabel(m_window);
     QStatusBar* status = m_window->statusBar();
     status->addPermanentWidget(m_busyBar);
+    status->addPermanentWidget(m_cancelButton);
     status->addPermanentWidget(m_countLabel);
     status->addPermanentWidget(m_timeLabel);
 }
@@ -184,6 +196,7 @@ void WindowActions::setBusy(bool busy)
         return;
     m_busy = busy;
     m_busyBar->setVisible(busy);
+    m_cancelButton->setVisible(busy);
     if (busy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
         m_window->statusBar()->showMessage(tr("Loading..."));

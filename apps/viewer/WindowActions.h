@@ -8,6 +8,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QProgressBar;
+class QToolButton;
 class QUndoStack;
 
 namespace KivDravoViewer {
@@ -55,6 +56,7 @@ private:
     QLabel* m_countLabel = nullptr;
     QLabel* m_timeLabel = nullptr;
     QProgressBar* m_busyBar = nullptr;
+    QToolButton* m_cancelButton = nullptr;
     bool m_busy = false;
 };
 

@@ -53,6 +53,8 @@ private slots:
     void journalIsOfferedOnOpen_data();
     void journalIsOfferedOnOpen();
     void journalRefusesAPlantedLink();
+
+    void cancelledLoadKeepsTheOpenDocument();
 };
 
 namespace {
@@ -566,6 +568,43 @@ void tst_ViewerFileSafety::journalRefusesAPlantedLink()
     // The edit itself is not lost for that.
     QVERIFY(window.save());
     QCOMPARE(bitsOnDisk(folder.path), QByteArray("9"));
+}
+
+void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
+{
+    Folder folder;
+    QByteArray text = "<SET ID=\"root\">\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "  <SET ID=\"s" + QByteArray::number(i) + "\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"row\"/></SET>\n";
+    text += "</SET>\n";
+    const QString big = folder.write(QStringLiteral("big.xml"), text);
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    Tessel::TesselElement* before = window.document();
+
+    // Escape while the file is read: the wait ends, the open document stays.
+    bool offered = false;
+    QTimer::singleShot(0, &window, [&]() {
+        offered = window.action(QStringLiteral("cancelLoadAction"))->isEnabled()
+            && !window.action(QStringLiteral("saveAction"))->isEnabled() && !window.treeView()->isEnabled();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QVERIFY(!window.openFile(big));
+    QVERIFY(offered);
+    QCOMPARE(window.document(), before);
+    QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
+    QCOMPARE(window.countText(), QStringLiteral("14 rows, 5 columns"));
+    QVERIFY(window.errors.isEmpty());
+    QVERIFY(!window.isBusyShown());
+    QVERIFY(window.treeView()->isEnabled());
+    QVERIFY(window.action(QStringLiteral("saveAction"))->isEnabled());
+    QVERIFY(!window.action(QStringLiteral("cancelLoadAction"))->isEnabled());
+    QVERIFY(!window.action(QStringLiteral("undoAction"))->isEnabled());
+
+    // Nothing of the cancelled load is left to get in the way of the next one.
+    QVERIFY(window.openFile(big));
+    QCOMPARE(window.countText(), QStringLiteral("200000 rows, 1 columns"));
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)
