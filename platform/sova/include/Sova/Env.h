@@ -4,6 +4,7 @@
 class Sova_Env
 {
 public:
-    /// The variable's text, or null when it is unset.
+    /// The text of the environment variable \a name, or null when it is unset.
+    /// \param name the variable's name
     static const char* GetEnv(const char* name);
 };

@@ -7,8 +7,10 @@ class File
 {
 public:
     /// True when something exists at \a path; false for a null or empty path.
+    /// \param path a zero-terminated path in the file system's encoding
     static bool exist(const char* path);
     /// True when \a path names a directory; false for a null or empty path.
+    /// \param path a zero-terminated path in the file system's encoding
     static bool isdir(const char* path);
 };
 

@@ -9,14 +9,17 @@
 class Sova_MsgManData
 {
 public:
+    /// Receiver of each diagnostic text, already formatted and zero-terminated.
     using Sink = std::function<void(const char*)>;
 
     /// Writes one printf-style diagnostic text.
+    /// \param format the printf format, followed by its arguments
     static void debugStub(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 1, 2)))
 #endif
         ;
     /// Sends every later text to \a sink; an empty function restores the default.
+    /// \param sink the receiver, called once per text
     static void setSink(Sink sink);
 };

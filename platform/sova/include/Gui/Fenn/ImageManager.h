@@ -14,6 +14,8 @@ public:
     /// A mask for \a image in which every pixel of the colour found at \a point
     /// is transparent and all others are opaque. A null image, or a point
     /// outside it, gives a null bitmap.
+    /// \param image the picture to mask
+    /// \param point the pixel whose colour becomes transparent
     static QBitmap createMaskWithPoint(const QImage& image, const QPoint& point);
 };
 
