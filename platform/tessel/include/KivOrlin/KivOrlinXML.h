@@ -5,8 +5,8 @@ namespace KivOrlin {
 /// Names of the module format.
 struct KivOrlinXML
 {
-    static const char* const TAG_MODULE;
-    static const char* const ATTR_INSTANCE;
+    static const char* const TAG_MODULE; ///< "MODULE": the class of a module set
+    static const char* const ATTR_INSTANCE; ///< "INSTANCE": in a selection entry, the module instance of the row
 };
 
 } // namespace KivOrlin

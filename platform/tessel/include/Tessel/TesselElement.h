@@ -21,25 +21,35 @@ typedef boost::shared_ptr<std::vector<TesselElement*> > ElementList;
 class TesselElement
 {
 public:
+    /// Destroys the element; only the document's owner does.
     virtual ~TesselElement() = default;
 
-    /// Removes the attribute; nothing when it is absent.
+    /// Removes the attribute \a name; nothing when it is absent.
+    /// \param name the attribute's name
     virtual void removeAttribute(const char* name) = 0;
-    /// Stores \a value as decimal text.
+    /// Stores \a value as decimal text in the attribute \a name.
+    /// \param name the attribute's name
+    /// \param value the number to store
     virtual void setAttribute(const char* name, int value) = 0;
-    /// Stores \a value, replacing an old value; a new attribute goes last.
+    /// Stores \a value in the attribute \a name, replacing an old value; a new attribute goes last.
+    /// \param name the attribute's name
+    /// \param value the zero-terminated text to store
     virtual void setAttribute(const char* name, const char* value) = 0;
-    /// Appends a new child element and returns it.
+    /// Appends a new child element with \a tag and returns it.
+    /// \param tag the new element's tag
     virtual TesselElement* addChild(const char* tag) = 0;
     /// Removes and destroys \a child and everything below it; nothing when it is not a child.
+    /// \param child the child element to remove
     virtual void removeChild(TesselElement* child) = 0;
     /// Removes and destroys every child element with \a tag.
+    /// \param tag the tag of the children to remove
     virtual void removeChildren(const char* tag) = 0;
     /// The element's tag.
     virtual const char* getTag() = 0;
     /// The element's own text content ("" when it has none).
     virtual const char* getText() = 0;
-    /// The attribute's text, or null when it is absent.
+    /// The text of the attribute \a name, or null when it is absent.
+    /// \param name the attribute's name
     virtual const char* getAttribute(const char* name) = 0;
     /// The parent element; null at the root.
     virtual TesselElement* getParent() = 0;
@@ -48,13 +58,16 @@ public:
     /// Number of child elements.
     virtual int getChildCount() = 0;
     /// Child element number \a index, or null.
+    /// \param index the child's position, from 0
     virtual TesselElement* getChild(int index) = 0;
     /// Children selected by \a query: "TAG[(@ATTR = VALUE)]" picks the TAG
     /// children whose ATTR is exactly VALUE (everything after the first " = "
     /// up to the final ")]"); "TAG1/TAG2" picks the TAG2 children of the TAG1
     /// children. Any other query gives an empty list.
+    /// \param query the path query
     virtual ElementList selectElements(const Sova::StringBase<char>& query) = 0;
     /// The child elements with \a tag.
+    /// \param tag the tag looked for
     virtual ElementList getChildren(const char* tag) = 0;
 
 protected:

@@ -16,19 +16,34 @@ public:
     /// Reads the file at \a path. Returns the root element, or a null handle
     /// with \a error set to "LINE:COLUMN: description" (LINE and COLUMN from 1;
     /// 0:0 when the file cannot be read at all).
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
     static boost::shared_ptr<TesselElement> readFromFile(const char* path, std::string* error = nullptr);
     /// Reads a zero-terminated XML text, as readFromFile.
+    /// \param text the XML text, UTF-8
+    /// \param error receives the description of a failure; may be null
     static boost::shared_ptr<TesselElement> readFromBuffer(const char* text, std::string* error = nullptr);
     /// A new document whose root element has \a tag.
+    /// \param tag the root element's tag
     static boost::shared_ptr<TesselElement> createElement(const char* tag);
     /// The element and everything below it as XML text, without a declaration.
+    /// \param element the element to write
     static Sova::StringBase<char> writeToBuffer(TesselElement* element);
+    /// As above, for the element a handle holds.
+    /// \param element the element to write
     static Sova::StringBase<char> writeToBuffer(const boost::shared_ptr<TesselElement>& element);
     /// Writes the element as an indented UTF-8 XML document. The file is written to a
     /// temporary file in the same folder and renamed over \a path, so a failed
     /// write leaves an existing file as it was. Returns false with \a error set
     /// on failure.
+    /// \param element the element to write
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
     static bool writeToFile(TesselElement* element, const char* path, std::string* error = nullptr);
+    /// As above, for the element a handle holds.
+    /// \param element the element to write
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
     static bool writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
                             std::string* error = nullptr);
 };
