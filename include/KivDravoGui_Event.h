@@ -31,12 +31,20 @@ public:
     /// An event of kind \a type (the host's own numbers, not the Qt type) with
     /// a copy of \a changedValue; the pointers are borrowed and may be null.
     /// The group starts empty.
+    /// \param type the host's kind of event
+    /// \param source the widget the event comes from
+    /// \param target the widget the event is meant for
+    /// \param variable the variable element that changed
+    /// \param changedValue the new value
+    /// \param flags the event's first flag bits
     KivDravoGui_Event(unsigned int type, KivDravoGui_IWidget* source, KivDravoGui_IWidget* target,
                       Tessel::TesselElement* variable, const Sova::StringBase<char>& changedValue,
                       unsigned int flags);
     /// A copy whose group lists the same member pointers.
+    /// \param other the event to copy
     KivDravoGui_Event(const KivDravoGui_Event& other);
     /// Copies every field; the group then lists the same member pointers as \a other's.
+    /// \param other the event to copy
     KivDravoGui_Event& operator=(const KivDravoGui_Event& other);
     /// Leaves the group members alive.
     ~KivDravoGui_Event() override;
@@ -65,26 +73,33 @@ public:
     /// The flag bits.
     unsigned int getFlags() const;
     /// Sets the given bits; bits set before stay set.
+    /// \param bits the bits to set
     void setFlag(unsigned int bits);
     /// True when any of the given bits is set.
+    /// \param bits the bits to test
     bool isFlagSet(unsigned int bits) const;
 
     // group
     /// The further events of the group, in the order added; modifiable.
     std::vector<KivDravoGui_Event*>& getGroupMembers();
     /// Appends \a member to the group (no check for null or duplicates).
+    /// \param member the event to append (not owned)
     void addGroupMember(KivDravoGui_Event* member);
 
 protected:
-    // The host's kind of event (not the Qt event type).
+    /// The host's kind of event (not the Qt event type).
     unsigned int eventType;
+    /// The widget the event comes from, or null.
     KivDravoGui_IWidget* source;
+    /// The widget the event is meant for, or null.
     KivDravoGui_IWidget* target;
-    // Borrowed.
+    /// The variable element that changed; borrowed.
     Tessel::TesselElement* variable;
+    /// The new value.
     Sova::StringBase<char> changedValue;
+    /// The flag bits.
     unsigned int flags;
-    // Not owned.
+    /// The further events of the group; not owned.
     std::vector<KivDravoGui_Event*> groupMembers;
 };
 

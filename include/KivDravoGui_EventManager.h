@@ -20,8 +20,10 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_IEventManagerListener
 {
 public:
     /// Receives the events of one fireEvents() call, as the listener's own copy of the vector.
+    /// \param events the events, still owned by whoever fired them
     virtual void handleEvents(std::vector<KivDravoGui_Event*> events) = 0;
     /// Receives the event of one fireEvent() call, or of one posted event.
+    /// \param event the event (may be null), still owned by whoever fired it
     virtual void handleEvent(KivDravoGui_Event* event) = 0;
     /// Listeners may be deleted through this interface.
     virtual ~KivDravoGui_IEventManagerListener() = default;
@@ -48,6 +50,7 @@ public:
 protected:
     /// Hands a KivDravoGui_Event to KivDravoGui_EventManager::fireEvent();
     /// ignores every other event.
+    /// \param event the event Qt delivers
     void customEvent(QEvent* event) override;
 };
 
@@ -68,12 +71,16 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_EventManager
 {
 public:
     /// Registers \a listener (not owned) unless it is registered already; nothing for null.
+    /// \param listener the listener to call
     static void addListener(KivDravoGui_IEventManagerListener* listener);
     /// Unregisters \a listener if it is registered; nothing for null.
+    /// \param listener the listener to call no more
     static void removeListener(KivDravoGui_IEventManagerListener* listener);
     /// Calls handleEvent(\a event) on every listener; \a event (may be null) stays the caller's.
+    /// \param event the event to hand on
     static void fireEvent(KivDravoGui_Event* event);
     /// Calls handleEvents() on every listener, each with its own copy of \a events.
+    /// \param events the events to hand on; they stay the caller's
     static void fireEvents(std::vector<KivDravoGui_Event*> events);
     /// The receiver to post events to; always the same object.
     static KivDravoGui_EventReceiver* receiver();

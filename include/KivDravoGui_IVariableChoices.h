@@ -18,12 +18,17 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_IVariableChoices
 {
 public:
     /// Gives \a variable the choice elements it should offer (or leaves it as it is).
+    /// \param variable the variable element of the cell being edited (borrowed)
     virtual void fillChoices(Tessel::TesselElement* variable) = 0;
 
 protected:
+    /// A supplier; for subclasses only.
     KivDravoGui_IVariableChoices() = default;
+    /// Copies a supplier; for subclasses only.
     KivDravoGui_IVariableChoices(const KivDravoGui_IVariableChoices&) = default;
+    /// Assigns a supplier; for subclasses only.
     KivDravoGui_IVariableChoices& operator=(const KivDravoGui_IVariableChoices&) = default;
+    /// Not virtual: a supplier is never deleted through this interface.
     ~KivDravoGui_IVariableChoices() = default;
 };
 
