@@ -30,10 +30,15 @@ public:
     /// A new row under \a parent for \a setElement. A set element that carries
     /// ATTR_IS_ENABLE (whatever its text) makes a disabled row, and so does a
     /// disabled parent. The row is not entered among the parent's sub-rows.
+    /// \param parent the parent row; null for a root row
+    /// \param setElement the row's set element (borrowed); may be null
     explicit KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent = nullptr,
                                   Tessel::TesselElement* setElement = nullptr);
     /// Copies the row's pointers as they are; nothing is duplicated.
+    /// \param other the row to copy
     KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other);
+    /// Takes the row's pointers as they are; nothing is duplicated.
+    /// \param other the row to copy
     KivDravoGui_TreeItem& operator=(const KivDravoGui_TreeItem& other);
     /// Empties the sub-row list and the column map; deletes nothing they point to.
     virtual ~KivDravoGui_TreeItem();
@@ -41,13 +46,20 @@ public:
     // cell data
     /// Cell data for a Qt item role: the check state for Qt::CheckStateRole,
     /// the cell text for every other role.
+    /// \param column the column number
+    /// \param role the Qt item role
     virtual QVariant getVariantInColumn(unsigned column, int role) const;
     /// Hook for subclasses; does nothing.
+    /// \param column the column number
+    /// \param role the Qt item role
+    /// \param value the value to store
     virtual void setVariantInColumn(unsigned column, int role, QVariant& value) const;
 
     // structure
+    /// The row's set element (borrowed); null for a row made without one.
     Tessel::TesselElement* getSetElement() const;
     /// Replaces the set element; columns and the disabled flag stay as they are.
+    /// \param setElement the new set element (borrowed); may be null
     void setSetElement(Tessel::TesselElement* setElement);
     /// The parent row; null for a root row.
     KivDravoGui_TreeItem* getParentRow() const;
@@ -57,8 +69,10 @@ public:
     /// one more than rowIndexSlack() beyond both the number of rows added so
     /// far and the number announced by reserveSubRows(), also appends. Null
     /// is ignored.
+    /// \param item the row to place (not owned)
     void addSubRow(KivDravoGui_TreeItem* item);
     /// The sub-row in slot \a index; null outside 0..count-1 or for a gap.
+    /// \param index the slot, from 0
     KivDravoGui_TreeItem* getSubRow(int index) const;
     /// Number of sub-row slots, gaps included.
     unsigned getSubRowCount() const;
@@ -67,6 +81,7 @@ public:
     unsigned getRowIndex() const;
     /// Announces that about \a count sub-rows will be added, so that row
     /// indexes up to that number are honoured however they are ordered.
+    /// \param count the number of sub-rows to come
     void reserveSubRows(int count);
     /// How far beyond the expected number of rows a row index may point.
     static int rowIndexSlack();
@@ -76,26 +91,37 @@ public:
     /// ATTR_VIEWDISP text, adding new texts to \a headerMap; then takes
     /// \a setElement as the row's set element. A later variable of the same
     /// column replaces an earlier one.
+    /// \param headerMap column number to header text, extended by new texts
+    /// \param setElement the set element whose variables are placed
     void addColumnVariables(QMap<int, QString>& headerMap, Tessel::TesselElement* setElement);
     /// First column whose header text equals \a name, ignoring case; -1 when none.
+    /// \param name the header text looked for
+    /// \param headerMap column number to header text
     int getColumnIndexOf(QString& name, QMap<int, QString>& headerMap) const;
     /// The variable element of \a column, or null.
+    /// \param column the column number
     Tessel::TesselElement* getVariableInColumn(unsigned column) const;
     /// Puts \a variable in \a column, replacing the previous one.
+    /// \param column the column number
+    /// \param variable the variable element (borrowed); null empties the cell
     void setVariableInColumn(unsigned column, Tessel::TesselElement* variable);
     /// The column variables themselves.
     QMap<int, Tessel::TesselElement*>& getColumnVariablesMap();
     /// Cell text: "" with no variable; for a check box its ATTR_NAME when it is
     /// labelled and an invalid variant otherwise; else its ATTR_VALUE.
+    /// \param column the column number
     QVariant getVariantInColumn(unsigned column) const;
     /// Check state of a check-box cell (Qt::Checked as 2, Qt::Unchecked as 0),
     /// or an invalid variant.
+    /// \param column the column number
     QVariant checkStateInColumn(unsigned column) const;
 
     // state
     /// Sets the flag (a disabled parent keeps the row disabled) and hands the
     /// result down to every row below. On a root row only its own flag changes.
+    /// \param disabled true to disable the row
     void setDisabled(bool disabled);
+    /// True when the row is disabled; the model then leaves Qt::ItemIsEnabled off its cells.
     bool isDisabled() const;
 
 private:
