@@ -42,9 +42,11 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_TreeModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
+    /// Rows by the itemKey() of their set elements.
     typedef std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*> ItemMap;
 
     /// An empty model: no rows, no columns, no contents.
+    /// \param parent the model's Qt parent; may be null
     explicit KivDravoGui_TreeModel(QObject* parent = nullptr);
     ~KivDravoGui_TreeModel() override;
 
@@ -52,6 +54,7 @@ public:
     /// Replaces all rows and columns by those of \a contents, inside one model
     /// reset. A null handle, or a root that is not a set element, gives an
     /// empty model.
+    /// \param contents the document's root set element; the model keeps the handle
     void setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents);
     /// The contents element (borrowed), or null.
     Tessel::TesselElement* getDravoContents();
@@ -59,29 +62,49 @@ public:
     void clear();
 
     // structure
+    /// The cell at \a row and \a column below \a parent, a gap's slot too;
+    /// invalid outside the rows and columns.
+    /// \param row the slot among the parent's sub-rows
+    /// \param column the column number
+    /// \param parent the parent row's index; invalid for a top-level row
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    /// Column 0 of the row above \a index's row; invalid for a top-level row.
+    /// \param index a cell of this model
     QModelIndex parent(const QModelIndex& index) const override;
     /// Sub-row slots of the row (gaps left by row indexes included); 0 for column > 0 and for a gap.
+    /// \param parent the row's index; invalid for the top level
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     /// Number of header texts, whatever \a parent is.
+    /// \param parent ignored
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    /// True when rowCount() of \a parent is not 0.
+    /// \param parent the row's index; invalid for the top level
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
 
     // cell data
     /// Cell data by role: the text (display, edit), the check state, the tool
     /// tip and icon of the hooks below, the row colours "RGB_BG" (background)
     /// and "RGB_FG" (foreground) as solid brushes; an invalid variant otherwise.
+    /// \param index a cell of this model
+    /// \param role the Qt item role
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     /// Writes an edit-role value into the cell variable's ATTR_VALUE and
     /// announces the change of that one cell. False for any other role and
     /// for a cell without variable.
+    /// \param index a cell of this model
+    /// \param value the new value, written as its text
+    /// \param role must be Qt::EditRole
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     /// The header text of \a section for the horizontal display role; a null
     /// string for a section without header; an invalid variant otherwise.
+    /// \param section the column number
+    /// \param orientation only Qt::Horizontal has texts
+    /// \param role only Qt::DisplayRole has texts
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     /// Selectable, editable, draggable and droppable; enabled unless the row
     /// is disabled. No flags for an invalid index.
+    /// \param index a cell of this model
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // drag and drop
@@ -89,29 +112,45 @@ public:
     QStringList mimeTypes() const override;
     /// The display texts of the valid \a indexes, in their order, as a list
     /// of texts under "kem/drag.drop.text.list".
+    /// \param indexes the dragged cells
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     /// Hands the texts of a "kem/drag.drop.text.list" payload to
     /// _handleDropEvent(); refuses other payloads and drops on a column after
-    /// the first. Neither rows nor the document change.
+    /// the first. Neither rows nor the document change. Qt::IgnoreAction is accepted and does nothing.
+    /// \param data the dropped payload
+    /// \param action the drop action
+    /// \param row ignored
+    /// \param column the column dropped on; -1 or 0 accept the drop
+    /// \param parent ignored
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
     // hooks for subclasses
     /// Icon of the cell: the picture its variable names in ATTR_VIEWICON, or a null icon.
+    /// \param index a cell of this model
     virtual QIcon getIconAtIndex(const QModelIndex& index) const;
     /// Tool tip of the cell from its variable's single TAG_TOOLTIP child, or "".
+    /// \param index a cell of this model
     virtual QString getToolTipAtIndex(const QModelIndex& index) const;
     /// Called by the delegate when a button cell is clicked, with the cell's
     /// choices and value; does nothing.
+    /// \param index the clicked cell, of this model
+    /// \param parent the widget a dialog may use as parent
+    /// \param choices the cell's drop-down choices
+    /// \param value the cell's value text
     virtual void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices,
                                    QString value) const;
 
     // lookups
     /// Column 0 of \a item's row; invalid for null or for a row its parent does not hold.
+    /// \param item a row of this model
     QModelIndex indexOf(KivDravoGui_TreeItem* item);
     /// The cell's variable element for the display and edit roles, or null.
+    /// \param index a cell of this model
+    /// \param role Qt::DisplayRole or Qt::EditRole; any other gives null
     Tessel::TesselElement* getVariableAtIndex(const QModelIndex& index, int role) const;
     /// Column whose header text matches \a header, ignoring case; -1 when there is none.
+    /// \param header the header text looked for
     int getColumnIndex(const QString& header);
     /// Column number to header text, numbered without gaps in the order texts were first met.
     QMap<int, QString>& getHeaderMap();
@@ -119,15 +158,21 @@ public:
     ItemMap& getAllTreeItemsMap();
     /// Key of a set element in the item map: its address as upper-case
     /// hexadecimal digits, without prefix or leading zeros.
+    /// \param setElement the set element
     static Sova::StringBase<char> itemKey(const Tessel::TesselElement* setElement);
     /// The invisible root row; its set element is the contents element.
     KivDravoGui_TreeItem* getRootItem() const;
 
     // host bookkeeping, not used by the library
+    /// The view identifier the host stored; empty at first.
     Sova::StringBase<char>& getViewID();
+    /// Stores a view identifier for the host.
+    /// \param id the identifier to copy
     void setViewID(Sova::StringBase<char>& id);
     /// True until setIsCurrent(true).
     bool needsUpdate();
+    /// Stores whether the host considers the model current (see needsUpdate()).
+    /// \param current true once the model is up to date
     void setIsCurrent(bool current);
 
 Q_SIGNALS:
@@ -135,10 +180,14 @@ Q_SIGNALS:
     /// the cell's ATTR_VALUE: \a oldValue is a null string when the attribute
     /// was absent. \a index is this model's, also for an edit made through a
     /// proxy. Not emitted for a refused write or for an unchanged value.
+    /// \param index the written cell, of this model
+    /// \param oldValue the text before the write
+    /// \param newValue the text written
     void valueWritten(const QModelIndex& index, const QString& oldValue, const QString& newValue);
 
 protected:
     /// Receives the texts of a drop; does nothing.
+    /// \param texts the dropped texts, in their order
     virtual void _handleDropEvent(QStringList texts);
 
 private:
