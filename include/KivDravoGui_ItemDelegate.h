@@ -40,6 +40,8 @@ class KIVDRAVOGUI_EXPORT KivDravoGui_ItemDelegate : public QItemDelegate
 public:
     /// A delegate with \a parent as Qt parent and parent view, and \a choices
     /// (may be null) as supplier of drop-down choices. No editor is open.
+    /// \param parent the tree view, Qt parent of the delegate
+    /// \param choices the supplier of drop-down choices (borrowed); may be null
     explicit KivDravoGui_ItemDelegate(QObject* parent = nullptr, KivDravoGui_IVariableChoices* choices = nullptr);
     /// Deletes neither the parent view nor the choices supplier.
     ~KivDravoGui_ItemDelegate() override;
@@ -47,6 +49,9 @@ public:
     // painting
     /// Paints one cell by the view type of its variable; cells without a row
     /// or variable of the tree model as Qt's item delegate paints them.
+    /// \param painter the painter of the view's viewport
+    /// \param option the view's style option for the cell
+    /// \param index the cell, of the tree model or of a proxy over it
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
@@ -54,20 +59,33 @@ public:
     /// A combo box for a drop-down cell, a line edit for a text box, or null:
     /// a check-box cell is flipped at once, and a button cell (or a drop-down
     /// shown as an interrupt range) goes to the model's handleButtonEvent().
+    /// \param parent the widget the editor goes on
+    /// \param option the view's style option for the cell
+    /// \param index the cell, of the tree model or of a proxy over it
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     /// Opens the combo box's list, or puts the cell value into the line edit.
+    /// \param editor the editor createEditor() made
+    /// \param index the cell, of the tree model or of a proxy over it
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     /// Writes the editor's value into the cell; nothing when \a model is null.
+    /// \param editor the editor createEditor() made
+    /// \param model the model the view shows
+    /// \param index the cell, of the tree model or of a proxy over it
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
     /// Gives \a editor the cell's rectangle.
+    /// \param editor the editor createEditor() made
+    /// \param option the view's style option, whose rectangle is the cell's
+    /// \param index the cell, of the tree model or of a proxy over it
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
     /// Writes the editor's value (or, for a check box, the flipped value) into
     /// the cell of \a index when it differs from the cell's value; logs
     /// "No Change" otherwise. Nothing for an editor that does not fit the
     /// cell's view type, nor for view types that have no editor.
+    /// \param editor the editor, or null for a check box
+    /// \param index the cell, of the tree model or of a proxy over it
     virtual void setModelData(QWidget* editor, const QModelIndex& index) const;
 
     /// The drop-down editor that is open, or null; never a deleted widget.
@@ -75,25 +93,33 @@ public:
     /// The choice names of \a variable in document order, after the choices
     /// supplier has had its say; without choices its value alone, or nothing
     /// when the value is empty.
+    /// \param variable the drop-down's variable element; null gives nothing
     QStringList getDropdownList(Tessel::TesselElement* variable) const;
 
 public Q_SLOTS:
     /// Commits and closes the open drop-down editor after the user picked an entry.
+    /// \param text the entry picked
     void slotComboTextChanged(const QString& text);
 
 protected:
     /// Notices a drop-down editor when it is shown; otherwise the base
     /// delegate's key and focus handling.
+    /// \param object the editor the event is for
+    /// \param event the event
     bool eventFilter(QObject* object, QEvent* event) override;
     /// Draws a cell text; a hexadecimal text in the upright Monospace font.
+    /// \param painter the painter of the view's viewport
+    /// \param option the cell's style option
+    /// \param rect the rectangle of the text
+    /// \param text the text
     void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                      const QString& text) const override;
 
-    // The view the delegate belongs to (its Qt parent); may be null.
+    /// The view the delegate belongs to (its Qt parent); may be null.
     QObject* parentView;
-    // The drop-down editor that is open; goes null by itself when the editor is deleted.
+    /// The drop-down editor that is open; goes null by itself when the editor is deleted.
     QPointer<QWidget> itemEditor;
-    // Supplier of drop-down choices; may be null.
+    /// Supplier of drop-down choices; may be null.
     KivDravoGui_IVariableChoices* variableChoices;
 
 private:
