@@ -58,6 +58,9 @@ public:
     /// A panel with a copy of \a id on \a parent (\a name is not used). It
     /// becomes the current panel. Its model is not shown in the view until
     /// setDravoContents(); it has no buttons.
+    /// \param id the panel's identifier
+    /// \param parent the Qt parent; null for a top-level panel
+    /// \param name ignored
     KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* parent = nullptr, const char* name = nullptr);
     /// Clears the current-panel pointer, whichever panel it points to.
     ~KivDravoGui_DisplayPanel() override;
@@ -69,6 +72,7 @@ public:
     /// Replaces the tree model by a new one built from \a contents and shows
     /// it in the view with the panel's delegate. The previous model is
     /// deleted, so pointers from getTreeModel() taken before are invalid.
+    /// \param contents the document's root set element; a null handle gives an empty model
     virtual void setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents);
     /// The tree view, owned by the panel.
     KivDravoGui_TreeView* getTreeView();
@@ -80,6 +84,7 @@ public:
     // buttons
     /// Sets the view button's down state and its tool tip to match; nothing
     /// before the buttons are inserted.
+    /// \param pressed true for the flat view
     virtual void setViewButtonPressed(bool pressed);
 
     /// 300 by 300.
@@ -89,28 +94,39 @@ public:
     /// A copy of the identifier given at construction.
     Sova::XUID getID() override;
     /// Does nothing.
+    /// \param item ignored
     void updateAll(const Sova::StringBase<char>& item) override;
     /// Does nothing.
+    /// \param item ignored
     void updateItem(const Sova::StringBase<char>& item) override;
     /// Does nothing.
+    /// \param item ignored
     void addItem(const Sova::StringBase<char>& item) override;
     /// Does nothing.
+    /// \param item ignored
     void removeItem(const Sova::StringBase<char>& item) override;
     /// Does nothing.
+    /// \param settings ignored
     void setGuiSettings(const Sova::StringBase<char>& settings) override;
     /// Always an empty text.
     Sova::StringBase<char> getGuiSettings() override;
     /// Does nothing.
+    /// \param row ignored
     void highlightRow(const Sova::StringBase<char>& row) override;
     /// Does nothing.
+    /// \param visible ignored
     void setLegendVisible(bool visible) override;
     /// Does nothing.
+    /// \param hide ignored
     void setHidePConnections(bool hide) override;
     /// Does nothing.
+    /// \param config ignored
     void setConfigModule(bool config) override;
     /// Does nothing.
+    /// \param automatic ignored
     void setAutoBusConnection(bool automatic) override;
     /// Stores the flag getProcessRunning() returns.
+    /// \param running the flag
     void setProcessRunning(bool running) override;
     /// The flag last given to setProcessRunning(); false at first.
     bool getProcessRunning() override;
@@ -119,39 +135,47 @@ Q_SIGNALS:
     /// Emitted at the end of every setDravoContents() with the new model, once
     /// it is shown in the view with the panel's delegate: the moment for a
     /// host to put its proxy, its delegate and its connections back.
+    /// \param model the new tree model, owned by the panel
     void modelReplaced(KivDravoGui::KivDravoGui_TreeModel* model);
 
 protected Q_SLOTS:
     /// Shows on the expand button what a click would do next: collapse when
     /// \a checked, expand otherwise. The view is not touched.
+    /// \param checked the expand button's new state
     virtual void toggleTreeNodes(bool checked);
     /// Enables the expand button exactly when the view button is not down.
     virtual void toggleView();
 
 protected:
-    // Copy of the identifier given at construction.
+    /// Copy of the identifier given at construction.
     Sova::XUID identifier;
-    // Last value given to setProcessRunning().
+    /// Last value given to setProcessRunning().
     bool processRunning;
-    // The panel's layout; holds only the button row.
+    /// The panel's layout; holds only the button row.
     QVBoxLayout* mainLayout;
-    // View-button box, expand-button box and a stretch of 10, in that order.
+    /// View-button box, expand-button box and a stretch of 10, in that order.
     QHBoxLayout* buttonRow;
+    /// Holds the view button once inserted.
     QHBoxLayout* viewButtonBox;
+    /// Holds the expand button once inserted.
     QHBoxLayout* expandButtonBox;
-    // Button pictures; empty until the buttons are inserted.
+    /// Picture of the view button while the view is hierarchical; empty until the buttons are inserted.
     QIcon hierarchicalViewIcon;
+    /// Picture of the view button while the view is flat; empty until the buttons are inserted.
     QIcon flatViewIcon;
+    /// Picture of the expand button offering to collapse; empty until the buttons are inserted.
     QIcon collapseIcon;
+    /// Picture of the expand button offering to expand; empty until the buttons are inserted.
     QIcon expandIcon;
-    // Null until the buttons are inserted.
+    /// The view button; null until the buttons are inserted.
     QPushButton* viewButton;
+    /// The expand button; null until the buttons are inserted.
     QPushButton* expandButton;
-    // Child widget of the panel.
+    /// The tree view, a child widget of the panel.
     KivDravoGui_TreeView* treeView;
-    // Child object of the panel; replaced by every setDravoContents().
+    /// The tree model, a child object of the panel; replaced by every setDravoContents().
     KivDravoGui_TreeModel* treeModel;
-    // Child object of the tree view.
+    /// The item delegate, a child object of the tree view.
     KivDravoGui_ItemDelegate* itemDelegate;
 
 private:
