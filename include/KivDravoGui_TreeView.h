@@ -57,6 +57,8 @@ public:
     /// A view on \a parent with \a model (may be null, not owned) as its own
     /// tree model. It shows no model and keeps Qt's built-in delegate until
     /// it is given others.
+    /// \param parent the Qt parent; may be null
+    /// \param model the view's own tree model (not owned); may be null
     explicit KivDravoGui_TreeView(QWidget* parent = nullptr, KivDravoGui_TreeModel* model = nullptr);
     /// Deletes the menus and the edit timer; a model given to the constructor stays.
     ~KivDravoGui_TreeView() override;
@@ -64,29 +66,35 @@ public:
     // models
     /// Shows \a model (a tree model, or a QSortFilterProxyModel over one) and
     /// adds header menu actions for the columns of its tree model.
+    /// \param model the model to show (not owned); may be null
     void setModel(QAbstractItemModel* model) override;
     /// Hands \a contents to the view's tree model (creating the default model
     /// when the view has none) and adds header menu actions for its columns.
     /// Installs the library's delegate first when the view has none of its own.
+    /// \param contents the document's root set element
     void setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents);
     /// The contents element of the view's tree model (borrowed), or null.
     Tessel::TesselElement* getDravoContents();
     /// The view-settings element held for the host.
     boost::shared_ptr<Tessel::TesselElement> getViewSettings();
     /// Replaces the view-settings element held for the host.
+    /// \param settings the element to hold; may be a null handle
     void setViewSettings(boost::shared_ptr<Tessel::TesselElement> settings);
 
     // rows and view settings
     /// Gives the splitter pane that holds the view \a width pixels and shares
     /// the rest of the splitter's parent's width among the other panes; 0,
     /// or no splitter above the view, changes nothing.
+    /// \param width the pane's width in pixels
     virtual void setViewWidth(unsigned int width);
     /// Height of the row of \a index.
+    /// \param index a view index of the row
     virtual int getRowHeight(QModelIndex index);
     /// Expands, collapses and hides rows as the document's ATTR_IS_EXPANDED
     /// and ATTR_IS_VISIBLE marks say, and selects the rows of the selection
     /// entries recorded in \a settings (may be null). Entries that name one
     /// row exactly are removed from \a settings once they have selected it.
+    /// \param settings a view-settings element
     virtual void applyViewSettings(Tessel::TesselElement* settings);
     /// applyViewSettings() without a settings element: the marks only.
     virtual void applyViewSettings();
@@ -96,36 +104,49 @@ public:
     /// Restores the column order, widths and visibility, the pane width and
     /// the scroll positions recorded in \a settings (the scroll positions
     /// last, once the columns and rows they depend on are in place).
+    /// \param settings a view-settings element
     virtual void setViewHeaders(Tessel::TesselElement* settings);
     /// Records the scroll positions and, per column header text, the column's
     /// position, visibility and width into \a settings.
+    /// \param settings a view-settings element
     virtual void recordViewHeaders(Tessel::TesselElement* settings);
     /// Writes the expanded sets recorded in \a settings back into the document
     /// as ATTR_IS_EXPANDED marks; applyViewSettings() then expands their rows.
+    /// \param settings a view-settings element
     virtual void setViewStates(Tessel::TesselElement* settings);
     /// Replaces the expanded-set entries of \a settings by the document's
     /// sets that are marked expanded and lie below marked sets only, nested
     /// as in the document.
+    /// \param settings a view-settings element
     virtual void recordViewStates(Tessel::TesselElement* settings);
     /// Adds to \a settings one entry per expanded set child of \a contents,
     /// and below each the entries of its own expanded children.
+    /// \param settings the element the entries are added to
+    /// \param contents the set element whose children are looked at
     virtual void getExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents);
     /// Marks the set children of \a contents named by the entries of
     /// \a settings as the entries say, level by level.
+    /// \param settings the element holding the entries
+    /// \param contents the set element whose children are marked
     virtual void setExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents);
     /// Hook for subclasses; does nothing. applyViewSettings() restores the
     /// recorded selection.
+    /// \param settings ignored
     virtual void setViewStatus(Tessel::TesselElement* settings);
     /// Replaces the status of \a settings by one selection entry per selected row.
+    /// \param settings a view-settings element
     virtual void recordViewStatus(Tessel::TesselElement* settings);
     /// The view's index under the mouse pointer; invalid when there is none.
     virtual QModelIndex getItemEnteredIdx() const;
     /// Expands or collapses the row of \a index alone (an index of the view,
     /// or of the tree model behind a shown proxy).
+    /// \param index the row's index
+    /// \param expand true to expand, false to collapse
     void expandChildNodes(const QModelIndex& index, bool expand);
     /// Expands or collapses every row; then marks the top-level module sets
     /// that have sub-sets as expanded (or, collapsing, unmarks every one).
     /// Deeper sets keep their marks.
+    /// \param expand true to expand, false to collapse
     void expandTreeNodes(bool expand);
     /// How deep getExpandedSets() and setExpandedSets() descend below the
     /// element they are first called with; deeper sets are left out with a
@@ -139,19 +160,27 @@ public:
     /// Scrolls to \a index like QTreeView, which opens its collapsed
     /// ancestors; below expandDepthLimit it scrolls to the deepest ancestor
     /// that can be shown instead.
+    /// \param index a view index
+    /// \param hint where the row should appear
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // find
     /// The variable in the row of \a index and the column whose header text is
     /// \a key (ignoring case); null when there is none. \a index is an index of
     /// the view or of its tree model.
+    /// \param key the column's header text
+    /// \param index an index in the row
     Tessel::TesselElement* findVariable(QString key, QModelIndex index);
     /// ATTR_VALUE of findVariable(): a null text for an invalid index or an
     /// empty key, an empty text when there is no such variable, else the value
     /// (null when the variable has none).
+    /// \param key the column's header text
+    /// \param index an index in the row, of the view or of its tree model
     QString findValue(QString key, QModelIndex index);
     /// The tree-model index of the cell in the row of \a index and the column
     /// whose header text is \a key; invalid when there is none.
+    /// \param key the column's header text
+    /// \param index an index in the row, of the view or of its tree model
     QModelIndex findKeyIndex(QString key, QModelIndex index);
 
     // saving and restoring the arrangement
@@ -164,42 +193,55 @@ public:
     /// applyViewSettings() do, then sets the recorded scroll positions. False,
     /// changing nothing, for empty, cut-short, damaged or foreign data and when
     /// the view has no tree model.
+    /// \param state bytes saveState() gave
     bool restoreState(const QByteArray& state);
     /// Off by default. On, while the view shows a sort/filter proxy, the rows
     /// that the proxy inserts again or moves (not on a reset) are expanded and
     /// hidden as applyViewSettings() does from the document's marks, without
     /// writing to the document: Qt's view would show them collapsed and shown.
+    /// \param on true to follow the proxy
     void setMarksFollowProxy(bool on);
 
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its
     /// checked state; the last visible column is never hidden.
+    /// \param iAction an action of the header menu
     void slotHideColumn(QAction* iAction);
     /// Marks the row's set element as expanded.
+    /// \param iModelIndex the row's index, of the view
     virtual void slotRowExpanded(const QModelIndex& iModelIndex);
     /// Removes the expanded mark from the row's set element.
+    /// \param iModelIndex the row's index, of the view
     virtual void slotRowCollapsed(const QModelIndex& iModelIndex);
     /// Starts the edit delay for the clicked cell.
+    /// \param iModelIndex the clicked cell, of the view
     void slotItemClicked(const QModelIndex& iModelIndex);
     /// Cancels a waiting edit delay.
+    /// \param iModelIndex the double-clicked cell, of the view
     void slotItemDoubleClicked(const QModelIndex& iModelIndex);
     /// Opens an editor on the waiting cell when its view type is editable.
     void slotEditItem();
     /// Scrolls the current index to the centre of the view.
     void slotScrollToIndex();
     /// Takes \a iModelIndex as the cell under the mouse and repaints it and the previous one.
+    /// \param iModelIndex the cell, of the view
     void slotItemEntered(const QModelIndex& iModelIndex);
 
 protected:
     /// Opens the header menu on a context-menu request of the header and consumes it.
+    /// \param watched the object the event is for
+    /// \param event the event
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// A press starts a new click: a double click seen before no longer holds it back.
+    /// \param event the mouse event
     void mousePressEvent(QMouseEvent* event) override;
     /// A right-button release shows the popup menu (when _buildPopupMenu()
     /// agrees) and keeps the click from starting the edit delay.
+    /// \param event the mouse event
     void mouseReleaseEvent(QMouseEvent* event) override;
     /// "*" expands the current row and every row below it, as in QTreeView,
     /// but no deeper than expandDepthLimit; other keys go to QTreeView.
+    /// \param event the key event
     void keyPressEvent(QKeyEvent* event) override;
 
     /// Uniform row heights; installs the library's delegate when the view has
@@ -214,9 +256,12 @@ protected:
     /// number to text) that the header menu has no action for yet, ignoring case.
     /// Actions are never removed: those whose text is not in \a headerMap are
     /// hidden, the others shown and checked exactly when their column is shown.
+    /// \param headerMap column number to header text
     virtual void _buildHeaderMenu(QMap<int, QString> headerMap);
     /// Hook called on every right-button release, before the popup menu is
     /// shown; returns whether to show it. The default adds nothing and returns true.
+    /// \param first a text a subclass may fill; empty when called
+    /// \param second a text a subclass may fill; empty when called
     virtual bool _buildPopupMenu(QString& first, QString& second);
 
     /// The view's tree model; when the view shows no model and has none of its
@@ -227,45 +272,51 @@ protected:
     KivDravoGui_TreeModel* _viewTreeModel() const;
     /// The tree-model index of \a index (a view index, or already a tree-model
     /// index); invalid when it belongs to neither.
+    /// \param index the index to map
     QModelIndex _sourceIndex(const QModelIndex& index) const;
     /// The view index of \a index (a tree-model index, or already a view
     /// index); invalid when it belongs to neither or a proxy filters it out.
+    /// \param index the index to map
     QModelIndex _viewIndex(const QModelIndex& index) const;
     /// Brings the expanded marks of the top-level module sets into line with \a expand.
+    /// \param expand true to mark them, false to unmark them
     void _updateAllExpandedNodes(bool expand);
     /// Whether the shown model has a row with sub-rows deeper than
     /// expandDepthLimit, which expandAll() would open.
     bool _deeperThanExpandLimit() const;
     /// Expands \a from (a view index at level \a fromLevel; the root at -1)
     /// and every row below it that has sub-rows, down to expandDepthLimit.
+    /// \param from the first row to expand
+    /// \param fromLevel the level of \a from
     void _expandWithinLimit(const QModelIndex& from, int fromLevel);
     /// Adds the tree items of the selected rows (those whose first cell is
     /// selected) to \a items, keyed by the "%X" text of the item's address;
     /// entries already there stay.
+    /// \param items the map the rows are added to
     void fillWithSelectedRowItems(std::map<Sova::StringBase<char>, KivDravoGui_TreeItem*>& items);
 
-    // Context menu of the column header: one checkable action per column.
+    /// Context menu of the column header: one checkable action per column.
     QMenu* headerMenu;
-    // Shown on a right-button release; filled by subclasses in _buildPopupMenu().
+    /// Shown on a right-button release; filled by subclasses in _buildPopupMenu().
     QMenu* popupMenu;
-    // The last request of expandTreeNodes().
+    /// The last request of expandTreeNodes().
     bool allExpanded;
-    // Set by a double click; the click that ends it starts no edit delay.
+    /// Set by a double click; the click that ends it starts no edit delay.
     bool doubleClickSeen;
-    // Set by a right-button release; that release's click starts no edit delay.
+    /// Set by a right-button release; that release's click starts no edit delay.
     bool rightButtonReleased;
-    // The cell under the mouse. Persistent, so a reset model leaves no stale index.
+    /// The cell under the mouse. Persistent, so a reset model leaves no stale index.
     QPersistentModelIndex enteredIndex;
-    // Single-shot timer of the edit delay.
+    /// Single-shot timer of the edit delay.
     QTimer* editTimer;
-    // The clicked cell waiting for the edit timer. Persistent, so that a model
-    // reset or deleted during the delay opens nothing instead of a freed row.
+    /// The clicked cell waiting for the edit timer. Persistent, so that a model
+    /// reset or deleted during the delay opens nothing instead of a freed row.
     QPersistentModelIndex editIndex;
-    // A proxy model for hosts and subclasses; the view itself never shows it.
+    /// A proxy model for hosts and subclasses; the view itself never shows it.
     QSortFilterProxyModel* proxyModel;
-    // The view's own tree model: the constructor's, or the default model.
+    /// The view's own tree model: the constructor's, or the default model.
     QPointer<KivDravoGui_TreeModel> treeModel;
-    // View-settings element held for the host.
+    /// View-settings element held for the host.
     boost::shared_ptr<Tessel::TesselElement> viewSettings;
 
 private:

@@ -42,31 +42,46 @@ public:
     /// A new KivDravoGui_DisplayPanel with a copy of \a id on \a parent (may
     /// be null: a top-level panel), without contents or buttons; null when it
     /// cannot be allocated. The caller owns it, or its parent does.
+    /// \param id the widget's identifier
+    /// \param parent the Qt parent; may be null
     static KivDravoGui_IWidget* createWidget(Sova::XUID id, QWidget* parent);
 
     // pictures
     /// Sets the sub-directory searched when a load names none; null restores
     /// "data/kemgui/img".
+    /// \param dir the sub-directory below the image root
     static void setDefaultImageDir(const char* dir);
     /// Sets the sub-directory searched when a load names none.
+    /// \param dir the sub-directory below the image root
     static void setDefaultImageDir(Sova::StringBase<char> dir);
     /// The picture \a name as an image, or a null image.
+    /// \param name the picture's file name without extension
+    /// \param subDir the sub-directory to search; null for the default image directory
     static QImage loadImage(const char* name, const char* subDir = nullptr);
     /// The picture \a name as a pixmap whose top-left colour is transparent, or a null pixmap.
+    /// \param name the picture's file name without extension
+    /// \param subDir the sub-directory to search; null for the default image directory
     static QPixmap loadPixmap(const char* name, const char* subDir = nullptr);
     /// The picture \a name as an icon made from loadPixmap(), or an empty icon.
+    /// \param name the picture's file name without extension
+    /// \param subDir the sub-directory to search; null for the default image directory
     static QIcon loadIcon(const char* name, const char* subDir = nullptr);
 
     // colours and style options
     /// The opaque colour of a RRGGBB hexadecimal text; a pair that is not
     /// hexadecimal gives 0 for its component.
+    /// \param text six hexadecimal digits
     static QColor getRGBColor(QString text);
     /// A copy of \a option whose palette carries the row colours ("RGB_FG" for
     /// the text roles, "RGB_BG" for the background roles) of the row behind
     /// \a index, an index of the tree model or of a proxy over it.
+    /// \param index the cell's index
+    /// \param option the style option to copy
     static QStyleOptionViewItem getComponentStyleOption(QModelIndex& index,
                                                         const QStyleOptionViewItem& option);
     /// As above, for a constant index such as a view's currentIndex().
+    /// \param index the cell's index
+    /// \param option the style option to copy
     static QStyleOptionViewItem getComponentStyleOption(const QModelIndex& index,
                                                         const QStyleOptionViewItem& option);
 
@@ -76,6 +91,8 @@ public:
     /// null) set: the XML layer's "LINE:COLUMN: what" for a malformed file, a
     /// plain text for a missing or unreadable one or for a root that is not a
     /// set element. Touches no widget: callable from any thread.
+    /// \param path the document's file name
+    /// \param errorText receives the reason of a failure; may be null
     static boost::shared_ptr<Tessel::TesselElement> readContents(const QString& path,
                                                                  QString* errorText = nullptr);
     /// The folder that, named by "VANTIR", makes the installed pictures found
