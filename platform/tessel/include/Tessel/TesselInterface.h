@@ -32,8 +32,10 @@ public:
     /// As above, for the element a handle holds.
     /// \param element the element to write
     static Sova::StringBase<char> writeToBuffer(const boost::shared_ptr<TesselElement>& element);
-    /// Writes the element as an indented UTF-8 XML document. The file is written to a
-    /// temporary file in the same folder and renamed over \a path, so a failed
+    /// Writes the element as a UTF-8 XML document: a root element that was read
+    /// from a file or a text as it was read, with only its changes written anew,
+    /// any other element indented. The file is written to a temporary file in
+    /// the same folder and renamed over \a path, so a failed
     /// write leaves an existing file as it was. Returns false with \a error set
     /// on failure.
     /// \param element the element to write
