@@ -1,5 +1,5 @@
-// The viewer with a document of about 100,000 rows: opening it, finding
-// across it, editing with undo and redo, expanding everything, and
+// The viewer with a document of about 100,000 rows: opening it (and how
+// long the event loop waits meanwhile), finding across it, editing with undo and redo, expanding everything, and
 // painting the view after a scroll. Runs offscreen.
 //
 //   kivdravo-viewer-bench [--benchmark_filter=...]
@@ -10,13 +10,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -55,7 +59,30 @@ std::string documentText(int modules)
     return text;
 }
 
-const int kModules = 10000;
+// KIVDRAVO_VIEWER_BENCH_MODULES=100000 gives the million-row document.
+const int kModules = qEnvironmentVariableIsSet("KIVDRAVO_VIEWER_BENCH_MODULES")
+    ? qEnvironmentVariableIntValue("KIVDRAVO_VIEWER_BENCH_MODULES")
+    : 10000;
+
+// Notes when a widget paints, in milliseconds of a clock started by the caller.
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(QWidget* widget)
+    {
+        clock.start();
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (armed && at < 0 && event->type() == QEvent::Paint)
+            at = clock.elapsed();
+        return false;
+    }
+    QElapsedTimer clock;
+    qint64 at = -1;
+    bool armed = false;
+};
 
 struct Fixture
 {
@@ -107,6 +134,47 @@ void openDocument(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(window.model()->getAllTreeItemsMap().size());
 }
 BENCHMARK(openDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The event loop while a document opens: a timer ticking every 5 ms notes
+// the longest wait between its ticks ("longest_pause_ms"); "first_paint_ms"
+// is the time from the open to the view's first paint of the new rows.
+void openDocumentEventLoop(benchmark::State& state)
+{
+    WindowSettings settings;
+    settings.headless = true;
+    settings.useViewSettings = false;
+    MainWindow window(settings);
+    window.resize(1100, 700);
+    window.show();
+    QApplication::processEvents();
+    double longest = 0;
+    double firstPaint = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 pause = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&]() {
+            pause = std::max(pause, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        PaintProbe paint(window.treeView()->viewport());
+        clock.start();
+        probe.start();
+        if (!window.openFile(fixture().path))
+            state.SkipWithError("the document does not open");
+        paint.armed = true;
+        while (paint.at < 0 && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        pause = std::max(pause, clock.elapsed() - lastTick);
+        longest = std::max(longest, double(pause));
+        firstPaint = std::max(firstPaint, double(paint.at));
+    }
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["first_paint_ms"] = firstPaint;
+}
+BENCHMARK(openDocumentEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One F3 that walks every row: the only match is the last parameter.
 void findAcrossDocument(benchmark::State& state)
