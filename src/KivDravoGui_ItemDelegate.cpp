@@ -69,7 +69,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (setClass && Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) == 0) {
         const QString title = Attributes::has(set, KivDravoXML::ATTR_ID)
             ? Attributes::text(set, KivDravoXML::ATTR_ID)
-            : QStringLiteral("Potential Connection Modules");
+            : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
         _drawSeparator(painter, option, title);
         return;
     }
@@ -86,7 +86,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
-            _drawPushButton(painter, option, QStringLiteral("L to H: ") + value);
+            _drawPushButton(painter, option, QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value));
         else
             _drawComboBox(painter, styled, value);
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {

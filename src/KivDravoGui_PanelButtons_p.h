@@ -2,6 +2,7 @@
 
 // The display panel's two tool buttons: how one is made, and the tool tips they show.
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPushButton>
 #include <QString>
@@ -11,22 +12,22 @@ namespace PanelButtons {
 
 inline QString flatViewTip()
 {
-    return QStringLiteral("Change to Flat View");
+    return QCoreApplication::translate("KivDravoGui_DisplayPanel", "Change to Flat View");
 }
 
 inline QString hierarchicalViewTip()
 {
-    return QStringLiteral("Change to Hierarchical View");
+    return QCoreApplication::translate("KivDravoGui_DisplayPanel", "Change to Hierarchical View");
 }
 
 inline QString expandTip()
 {
-    return QStringLiteral("Expand All Tree Nodes");
+    return QCoreApplication::translate("KivDravoGui_DisplayPanel", "Expand All Tree Nodes");
 }
 
 inline QString collapseTip()
 {
-    return QStringLiteral("Collapse All Tree Nodes");
+    return QCoreApplication::translate("KivDravoGui_DisplayPanel", "Collapse All Tree Nodes");
 }
 
 /// A flat 16 by 16 button showing \a icon, with \a tip as its tool tip.

@@ -16,6 +16,7 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPalette>
 
@@ -142,26 +143,26 @@ boost::shared_ptr<Tessel::TesselElement> KivDravoGui_Utils::readContents(const Q
         return boost::shared_ptr<Tessel::TesselElement>();
     };
     if (path.isEmpty())
-        return fail(QStringLiteral("no file name given"));
+        return fail(QCoreApplication::translate("KivDravoGui_Utils", "no file name given"));
     const QByteArray name = QFile::encodeName(path);
     // Only regular files: reading a pipe or a device could wait for ever.
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
-        return fail(QStringLiteral("%1: no such file").arg(path));
+        return fail(QCoreApplication::translate("KivDravoGui_Utils", "%1: no such file").arg(path));
     if (!S_ISREG(status.st_mode))
-        return fail(QStringLiteral("%1: not a regular file").arg(path));
+        return fail(QCoreApplication::translate("KivDravoGui_Utils", "%1: not a regular file").arg(path));
     std::string error;
     boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromFile(name.constData(), &error);
     if (!contents) {
         // The layer gives 0:0 when it could not read the file at all.
         if (error.compare(0, 4, "0:0:") == 0)
-            return fail(QStringLiteral("%1: cannot be read (%2)").arg(path, QString::fromUtf8(error.c_str() + 4).trimmed()));
+            return fail(QCoreApplication::translate("KivDravoGui_Utils", "%1: cannot be read (%2)").arg(path, QString::fromUtf8(error.c_str() + 4).trimmed()));
         return fail(QString::fromUtf8(error.c_str()));
     }
     // The model's own test of the root, which shows any other root as an empty view.
     const char* tag = contents->getTag();
     if (Sova::StringBase<char>(tag).Compare(KivDravo::KivDravoXML::TAG_SET, 1) != 0)
-        return fail(QStringLiteral("the root element is <%1>, not a set").arg(QString::fromUtf8(tag ? tag : "")));
+        return fail(QCoreApplication::translate("KivDravoGui_Utils", "the root element is <%1>, not a set").arg(QString::fromUtf8(tag ? tag : "")));
     return contents;
 }
 

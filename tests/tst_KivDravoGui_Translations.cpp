@@ -1,0 +1,91 @@
+#include <KivDravoGui_DisplayPanel.h>
+#include <KivDravoGui_Utils.h>
+
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+
+using KivDravoGui::KivDravoGui_DisplayPanel;
+using KivDravoGui::KivDravoGui_Utils;
+
+namespace KivDravoGui {
+
+// The panel's friend: reaches the private button insertion and the buttons.
+struct KivDravoGui_DisplayPanelAccess
+{
+    static void insertButtons(KivDravoGui_DisplayPanel& panel) { panel._insertTreeButtons(); }
+    static QPushButton* viewButton(KivDravoGui_DisplayPanel& panel) { return panel.viewButton; }
+    static QPushButton* expandButton(KivDravoGui_DisplayPanel& panel) { return panel.expandButton; }
+    static void toggleTreeNodes(KivDravoGui_DisplayPanel& panel, bool checked) { panel.toggleTreeNodes(checked); }
+};
+
+} // namespace KivDravoGui
+
+using Access = KivDravoGui::KivDravoGui_DisplayPanelAccess;
+
+// The library's German translation, embedded in the library, and its English
+// source texts when no translation is installed.
+class tst_KivDravoGui_Translations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void panelTipsFollowTheInstalledTranslation_data();
+    void panelTipsFollowTheInstalledTranslation();
+    void readErrorsAreTranslated();
+};
+
+void tst_KivDravoGui_Translations::panelTipsFollowTheInstalledTranslation_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("viewTip");
+    QTest::addColumn<QString>("expandTip");
+    QTest::addColumn<QString>("collapseTip");
+    QTest::newRow("English") << false << QStringLiteral("Change to Flat View")
+                             << QStringLiteral("Expand All Tree Nodes") << QStringLiteral("Collapse All Tree Nodes");
+    QTest::newRow("German") << true << QStringLiteral("Zur flachen Ansicht wechseln")
+                            << QStringLiteral("Alle Baumknoten aufklappen") << QStringLiteral("Alle Baumknoten zuklappen");
+}
+
+void tst_KivDravoGui_Translations::panelTipsFollowTheInstalledTranslation()
+{
+    QFETCH(bool, german);
+    QFETCH(QString, viewTip);
+    QFETCH(QString, expandTip);
+    QFETCH(QString, collapseTip);
+
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QLocale(QLocale::German), QStringLiteral("kivdravogui"), QStringLiteral("_"),
+                                QStringLiteral(":/kivdravogui/translations")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+
+    KivDravoGui_DisplayPanel panel(Sova::XUID(1));
+    Access::insertButtons(panel);
+    QCOMPARE(Access::viewButton(panel)->toolTip(), viewTip);
+    QCOMPARE(Access::expandButton(panel)->toolTip(), expandTip);
+    Access::toggleTreeNodes(panel, true);
+    QCOMPARE(Access::expandButton(panel)->toolTip(), collapseTip);
+    Access::toggleTreeNodes(panel, false);
+    QCOMPARE(Access::expandButton(panel)->toolTip(), expandTip);
+}
+
+void tst_KivDravoGui_Translations::readErrorsAreTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/kivdravogui/translations/kivdravogui_de.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QString error;
+    QVERIFY(!KivDravoGui_Utils::readContents(QString(), &error));
+    QCOMPARE(error, QStringLiteral("kein Dateiname angegeben"));
+    const QString missing = QDir(QDir::tempPath()).filePath(QStringLiteral("kivdravo-no-such-file.xml"));
+    QVERIFY(!KivDravoGui_Utils::readContents(missing, &error));
+    QCOMPARE(error, missing + QStringLiteral(": Datei nicht gefunden"));
+
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(!KivDravoGui_Utils::readContents(missing, &error));
+    QCOMPARE(error, missing + QStringLiteral(": no such file"));
+}
+
+QTEST_MAIN(tst_KivDravoGui_Translations)
+#include "tst_KivDravoGui_Translations.moc"

@@ -1,0 +1,57 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>KivDravoGui_DisplayPanel</name>
+    <message>
+        <source>Change to Flat View</source>
+        <translation>Zur flachen Ansicht wechseln</translation>
+    </message>
+    <message>
+        <source>Change to Hierarchical View</source>
+        <translation>Zur hierarchischen Ansicht wechseln</translation>
+    </message>
+    <message>
+        <source>Expand All Tree Nodes</source>
+        <translation>Alle Baumknoten aufklappen</translation>
+    </message>
+    <message>
+        <source>Collapse All Tree Nodes</source>
+        <translation>Alle Baumknoten zuklappen</translation>
+    </message>
+</context>
+<context>
+    <name>KivDravoGui_ItemDelegate</name>
+    <message>
+        <source>Potential Connection Modules</source>
+        <translation>Mögliche Anschlussmodule</translation>
+    </message>
+    <message>
+        <source>L to H: %1</source>
+        <translation>L nach H: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KivDravoGui_Utils</name>
+    <message>
+        <source>no file name given</source>
+        <translation>kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1: not a regular file</source>
+        <translation>%1: keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>the root element is &lt;%1&gt;, not a set</source>
+        <translation>das Wurzelelement ist &lt;%1&gt;, kein Set</translation>
+    </message>
+</context>
+</TS>
