@@ -60,7 +60,7 @@ QString EventLogDock::lineFor(const KivDravoGui::KivDravoGui_Event& event)
     if (const auto* mark = dynamic_cast<const MarkChangeEvent*>(&event))
         return QStringLiteral("%1 / %2: %3 \u2192 %4")
             .arg(attribute(mark->set(), KivDravoXML::ATTR_ID), QLatin1String(KivDravoXML::ATTR_IS_VISIBLE),
-                 mark->oldMark(), mark->newMark());
+                 mark->oldValue(), mark->newValue());
     Tessel::TesselElement* variable = event.getVariable();
     Tessel::TesselElement* set = variable ? variable->getParent() : nullptr;
     const auto* change = dynamic_cast<const ValueChangeEvent*>(&event);

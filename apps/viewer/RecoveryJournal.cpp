@@ -220,7 +220,15 @@ void RecoveryJournal::handleEvent(KivDravoGui::KivDravoGui_Event* event)
     if (!m_model || !event)
         return;
     Record record;
-    if (const auto* change = dynamic_cast<const ValueChangeEvent*>(event)) {
+    // A mark's event is a value's event too: it is told apart first.
+    if (const auto* mark = dynamic_cast<const MarkChangeEvent*>(event)) {
+        record.kind = Record::Mark;
+        record.row = rowNumbers(*m_model, mark->set());
+        if (record.row.isEmpty())
+            return;
+        record.oldValue = mark->oldValue();
+        record.newValue = valueOf(mark->set(), KivDravoXML::ATTR_IS_VISIBLE);
+    } else if (const auto* change = dynamic_cast<const ValueChangeEvent*>(event)) {
         Tessel::TesselElement* variable = change->getVariable();
         if (!variable)
             return;
@@ -241,13 +249,6 @@ void RecoveryJournal::handleEvent(KivDravoGui::KivDravoGui_Event* event)
         record.oldValue = change->oldValue();
         // The attribute as it is now: an undo may have taken it away.
         record.newValue = valueOf(variable, KivDravoXML::ATTR_VALUE);
-    } else if (const auto* mark = dynamic_cast<const MarkChangeEvent*>(event)) {
-        record.kind = Record::Mark;
-        record.row = rowNumbers(*m_model, mark->set());
-        if (record.row.isEmpty())
-            return;
-        record.oldValue = mark->oldMark();
-        record.newValue = valueOf(mark->set(), KivDravoXML::ATTR_IS_VISIBLE);
     } else {
         return;
     }

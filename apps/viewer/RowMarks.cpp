@@ -78,9 +78,7 @@ private:
 } // namespace
 
 MarkChangeEvent::MarkChangeEvent(Tessel::TesselElement* set, const QString& oldMark, const QString& newMark)
-    : KivDravoGui_Event(MarkChangedEvent, nullptr, nullptr, set,
-                        Sova::StringBase<char>(newMark.toUtf8().toStdString()), 0)
-    , m_oldMark(oldMark)
+    : ValueChangeEvent(MarkChangedEvent, set, oldMark, newMark)
 {
 }
 
@@ -90,11 +88,6 @@ MarkChangeEvent* MarkChangeEvent::clone() const
     return new MarkChangeEvent(*this);
 }
 #endif
-
-QString MarkChangeEvent::newMark() const
-{
-    return QString::fromUtf8(getChangedValue().c_str());
-}
 
 QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, std::function<void()> apply)
 {

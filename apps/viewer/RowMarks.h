@@ -1,6 +1,6 @@
 #pragma once
 
-#include <KivDravoGui_Event.h>
+#include "ViewerModel.h"
 
 #include <QByteArray>
 #include <QModelIndexList>
@@ -16,10 +16,8 @@ class TesselElement;
 
 namespace KivDravoViewer {
 
-class ViewerModel;
-
 /// A set's invisible mark (ATTR_IS_VISIBLE) was written, removed or put back.
-class MarkChangeEvent : public KivDravoGui::KivDravoGui_Event
+class MarkChangeEvent : public ValueChangeEvent
 {
 public:
     /// \a oldMark and \a newMark are null where the set has no mark.
@@ -29,11 +27,6 @@ public:
 #endif
     /// The set whose mark changed.
     Tessel::TesselElement* set() const { return getVariable(); }
-    const QString& oldMark() const { return m_oldMark; }
-    QString newMark() const;
-
-private:
-    QString m_oldMark;
 };
 
 /// One undo step that marks the sets of \a rows invisible; \a apply runs

@@ -54,8 +54,13 @@ private:
 
 ValueChangeEvent::ValueChangeEvent(Tessel::TesselElement* variable, const QString& oldValue,
                                    const QString& newValue)
-    : KivDravoGui_Event(ValueChangedEvent, nullptr, nullptr, variable,
-                        Sova::StringBase<char>(newValue.toUtf8().toStdString()), 0)
+    : ValueChangeEvent(ValueChangedEvent, variable, oldValue, newValue)
+{
+}
+
+ValueChangeEvent::ValueChangeEvent(EventKind kind, Tessel::TesselElement* element, const QString& oldValue,
+                                   const QString& newValue)
+    : KivDravoGui_Event(kind, nullptr, nullptr, element, Sova::StringBase<char>(newValue.toUtf8().toStdString()), 0)
     , m_oldValue(oldValue)
 {
 }

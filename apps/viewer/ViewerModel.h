@@ -27,6 +27,12 @@ public:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     ValueChangeEvent* clone() const override;
 #endif
+
+protected:
+    /// A change of another attribute of \a element, an event of the kind \a kind.
+    ValueChangeEvent(EventKind kind, Tessel::TesselElement* element, const QString& oldValue, const QString& newValue);
+
+public:
     /// The value before the change.
     const QString& oldValue() const { return m_oldValue; }
     /// The value after the change.
