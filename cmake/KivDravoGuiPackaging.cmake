@@ -1,6 +1,7 @@
 # Debian packages of the Qt 6 build, made by CPack (./kivdravo package):
 # libkivdravogui0 (the libraries and pictures), libkivdravogui-dev (headers,
-# CMake package, pkg-config file) and kivdravo-viewer. The files only the
+# CMake package, pkg-config file), kivdravo-viewer and, where the Designer
+# plugin is built, kivdravogui-designer-plugin. The files only the
 # packages carry (copyright, changelog, manual page, lintian overrides) are
 # left out of a plain install.
 set(CPACK_GENERATOR DEB)
@@ -10,7 +11,11 @@ set(CPACK_PACKAGE_CONTACT "KivDravoGui developers <developers@kivdravogui.exampl
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime dev viewer)
+set(KIVDRAVO_PACKAGE_COMPONENTS runtime dev viewer)
+if(TARGET KivDravoGuiDesigner)
+    list(APPEND KIVDRAVO_PACKAGE_COMPONENTS designer)
+endif()
+set(CPACK_COMPONENTS_ALL ${KIVDRAVO_PACKAGE_COMPONENTS})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
@@ -55,6 +60,16 @@ saves edits back into it and keeps the arrangement of the view beside
 the document. A sample document comes with it.")
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 
+set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME kivdravogui-designer-plugin)
+set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION devel)
+set(CPACK_COMPONENT_DESIGNER_DEPENDS runtime)
+set(CPACK_DEBIAN_DESIGNER_PACKAGE_ENHANCES designer-qt6)
+set(CPACK_COMPONENT_DESIGNER_DESCRIPTION
+   "Qt Designer plugin for KivDravoGui's widgets
+Offers KivDravoGui's panel and tree view in Qt Designer's widget box,
+in the group KivDravoGui, for forms whose code uic generates. Building
+such a form needs libkivdravogui-dev.")
+
 # The packages' own files, one set per package.
 set(debian ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(staged ${PROJECT_BINARY_DIR}/packaging)
@@ -67,7 +82,7 @@ foreach(file changelog kivdravo-viewer.1)
         message(FATAL_ERROR "gzip failed on ${staged}/${file}")
     endif()
 endforeach()
-foreach(component runtime dev viewer)
+foreach(component ${KIVDRAVO_PACKAGE_COMPONENTS})
     string(TOUPPER ${component} COMPONENT)
     set(package ${CPACK_DEBIAN_${COMPONENT}_PACKAGE_NAME})
     install(FILES ${debian}/copyright ${staged}/changelog.gz

@@ -55,6 +55,11 @@ KivDravoGui_DisplayPanel::KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* paren
     currentPanel = this;
 }
 
+KivDravoGui_DisplayPanel::KivDravoGui_DisplayPanel(QWidget* parent)
+    : KivDravoGui_DisplayPanel(Sova::XUID(), parent)
+{
+}
+
 KivDravoGui_DisplayPanel::~KivDravoGui_DisplayPanel()
 {
     currentPanel = nullptr;
