@@ -64,6 +64,7 @@ public:
     KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* parent = nullptr, const char* name = nullptr);
     /// A panel with the all-zero identifier Sova::XUID() on \a parent, made
     /// as by the constructor above; code generated from a form calls this one.
+    /// \param parent the Qt parent; null for a top-level panel
     explicit KivDravoGui_DisplayPanel(QWidget* parent = nullptr);
     /// Clears the current-panel pointer, whichever panel it points to.
     ~KivDravoGui_DisplayPanel() override;
