@@ -136,8 +136,9 @@ void MainWindow::connectActions()
             [this](const QPersistentModelIndex& index) { hideRow(index); });
     connect(m_findBar, &FindBar::findRequested, this, [this](bool forward) { findNext(forward); });
     connect(m_findBar, &FindBar::typingPaused, this, [this]() { findNext(true, true); });
-    // The keyboard goes back to the rows when the bar closes.
-    connect(m_findBar, &FindBar::closed, m_view, [this]() { m_view->setFocus(Qt::OtherFocusReason); });
+    // The keyboard goes back to the rows when the bar closes; the bar also
+    // closes while this window is being destroyed, so only the view is used.
+    connect(m_findBar, &FindBar::closed, m_view, [view = m_view]() { view->setFocus(Qt::OtherFocusReason); });
     connect(m_findBar, &FindBar::filterChanged, this, [this]() {
         const QString column = m_findBar->column();
         m_filter->setFilter(m_findBar->filtering() ? m_findBar->text() : QString(),
