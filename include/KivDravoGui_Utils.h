@@ -21,6 +21,9 @@ namespace Tessel {
 class TesselElement;
 }
 
+/// The library: a contents document shown and edited as a tree table (the
+/// display panel, tree view, tree model, rows and item delegate), its events
+/// and its helpers.
 namespace KivDravoGui {
 
 class KivDravoGui_IWidget;

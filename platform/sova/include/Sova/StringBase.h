@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+/// The base layer: byte strings, widget identifiers, file names and file tests.
 namespace Sova {
 
 /// Byte string of the host interface. Only StringBase<char> is provided.

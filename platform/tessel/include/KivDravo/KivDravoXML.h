@@ -1,5 +1,6 @@
 #pragma once
 
+/// Names of the contents format.
 namespace KivDravo {
 
 /// Tag, attribute and value names of the contents format.

@@ -1,5 +1,6 @@
 #pragma once
 
+/// Names of the module format.
 namespace KivOrlin {
 
 /// Names of the module format.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+/// The XML layer: documents of elements, read from and written to files and texts.
 namespace Tessel {
 
 class TesselElement;

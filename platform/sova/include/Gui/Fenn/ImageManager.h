@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 
+/// Image helpers of the base layer (SovaGui).
 namespace Gui {
 namespace Fenn {
 
