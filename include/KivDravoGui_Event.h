@@ -36,7 +36,7 @@ public:
     /// \param target the widget the event is meant for
     /// \param variable the variable element that changed
     /// \param changedValue the new value
-    /// \param flags the event's first flag bits
+    /// \param flags the event's flag bits
     KivDravoGui_Event(unsigned int type, KivDravoGui_IWidget* source, KivDravoGui_IWidget* target,
                       Tessel::TesselElement* variable, const Sova::StringBase<char>& changedValue,
                       unsigned int flags);

@@ -104,7 +104,7 @@ public Q_SLOTS:
 protected:
     /// Notices a drop-down editor when it is shown; otherwise the base
     /// delegate's key and focus handling.
-    /// \param object the editor the event is for
+    /// \param object the object the event is for, usually an editor
     /// \param event the event
     bool eventFilter(QObject* object, QEvent* event) override;
     /// Draws a cell text; a hexadecimal text in the upright Monospace font.
