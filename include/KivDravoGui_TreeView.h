@@ -202,6 +202,19 @@ public:
     /// \param on true to follow the proxy
     void setMarksFollowProxy(bool on);
 
+    // accessibility
+    /// Makes screen readers hear every tree view as it is drawn: installs,
+    /// once, an accessibility factory whose cells read their variables. A
+    /// check box says its label and "checked" or "not checked" (checkable,
+    /// and checked when it is), a drop-down its value and how many choices
+    /// it holds (without asking the choice supplier for more), a button its
+    /// caption and "button", a text box its value and "editable", a separator
+    /// row its title; cells of a disabled row are not enabled, and only rows
+    /// with sub-rows are expandable. A view without an accessible name of its
+    /// own gets one. Call it before the first view is shown (a host calls it
+    /// once, at start); the model's data stays as it is.
+    static void installAccessibility();
+
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its
     /// checked state; the last visible column is never hidden.

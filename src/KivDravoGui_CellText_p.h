@@ -9,6 +9,7 @@
 #include <Sova/StringBase.h>
 #include <Tessel/TesselElement.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
@@ -51,6 +52,19 @@ inline bool isHexadecimal(const QString& text)
     bool ok = false;
     text.toLongLong(&ok, 16);
     return ok;
+}
+
+/// Whether \a set (may be null) is of class "SEPARATOR"; its row is drawn as a separator titled
+/// \a title, the set's ATTR_ID or "Potential Connection Modules" when it has none.
+inline bool separatorTitle(Tessel::TesselElement* set, QString& title)
+{
+    const char* setClass = set ? set->getAttribute(KivDravo::KivDravoXML::ATTR_CLASS) : nullptr;
+    if (!setClass || Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) != 0)
+        return false;
+    title = Attributes::has(set, KivDravo::KivDravoXML::ATTR_ID)
+        ? Attributes::text(set, KivDravo::KivDravoXML::ATTR_ID)
+        : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
+    return true;
 }
 
 /// The values "I" and "IO" are set in the Monospace font, ignoring case.

@@ -64,12 +64,8 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         return;
     }
 
-    Tessel::TesselElement* set = item->getSetElement();
-    const char* setClass = set ? set->getAttribute(KivDravoXML::ATTR_CLASS) : nullptr;
-    if (setClass && Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) == 0) {
-        const QString title = Attributes::has(set, KivDravoXML::ATTR_ID)
-            ? Attributes::text(set, KivDravoXML::ATTR_ID)
-            : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
+    QString title;
+    if (separatorTitle(item->getSetElement(), title)) {
         _drawSeparator(painter, option, title);
         return;
     }

@@ -1,5 +1,6 @@
 #include "KivDravoGui_TreeView.h"
 
+#include "KivDravoGui_Accessibility_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_ColumnHiding_p.h"
 #include "KivDravoGui_ExpandedSets_p.h"
@@ -1179,6 +1180,11 @@ void KivDravoGui_TreeView::setMarksFollowProxy(bool on)
         return;
     follower = new MarksFollower(this);
     follower->follow(QTreeView::model());
+}
+
+void KivDravoGui_TreeView::installAccessibility()
+{
+    Accessibility::install();
 }
 
 } // namespace KivDravoGui

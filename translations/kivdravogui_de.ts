@@ -32,6 +32,36 @@
     </message>
 </context>
 <context>
+    <name>KivDravoGui_TreeView</name>
+    <message>
+        <source>button</source>
+        <translation>Schaltfläche</translation>
+    </message>
+    <message numerus="yes">
+        <source>drop-down, %n choices</source>
+        <translation>
+            <numerusform>Auswahlliste, %n Eintrag</numerusform>
+            <numerusform>Auswahlliste, %n Einträge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>editable</source>
+        <translation>bearbeitbar</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>aktiviert</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>nicht aktiviert</translation>
+    </message>
+    <message>
+        <source>Contents tree</source>
+        <translation>Inhaltsbaum</translation>
+    </message>
+</context>
+<context>
     <name>KivDravoGui_Utils</name>
     <message>
         <source>no file name given</source>

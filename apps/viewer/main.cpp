@@ -7,6 +7,7 @@
 #include "ViewerOptions.h"
 
 #include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_TreeView.h>
 
 #include <Tessel/TesselInterface.h>
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     const bool styleGiven = argumentsNameStyle(argc, argv);
 
     QApplication app(argc, argv);
+    KivDravoGui::KivDravoGui_TreeView::installAccessibility();
     QApplication::setApplicationName(QStringLiteral("kivdravo-viewer"));
     QApplication::setOrganizationName(QStringLiteral("KivDravoGui"));
 

@@ -1,0 +1,497 @@
+#include "KivDravoGui_Accessibility_p.h"
+
+#include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellText_p.h"
+#include "KivDravoGui_Proxy_p.h"
+#include "KivDravoGui_TreeItem.h"
+#include "KivDravoGui_TreeView.h"
+
+#include <KivDravo/KivDravoXML.h>
+#include <Sova/StringBase.h>
+#include <Tessel/TesselElement.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTreeView>
+#include <QWidget>
+#include <QWindow>
+
+using KivDravo::KivDravoXML;
+
+namespace KivDravoGui {
+namespace Accessibility {
+
+namespace {
+
+// The choice elements a drop-down holds now; the host's choice supplier is not asked for more.
+int choiceCount(Tessel::TesselElement* variable)
+{
+    const Tessel::ElementList choices = variable->selectElements(
+        Sova::StringBase<char>::doFormat("%s/%s", KivDravoXML::TAG_CHOICES, KivDravoXML::TAG_CHOICE));
+    return choices ? static_cast<int>(choices->size()) : 0;
+}
+
+} // namespace
+
+CellSpeech speechOf(const QModelIndex& index)
+{
+    CellSpeech speech;
+    speech.name = index.data(Qt::DisplayRole).toString();
+    Proxy::Cell cell;
+    if (!Proxy::resolveCell(index, cell))
+        return speech;
+    Tessel::TesselElement* variable = cell.variable;
+    if (Proxy::rowOf(cell.source) && CellText::separatorTitle(Proxy::setElementOf(cell.source), speech.name))
+        return speech;
+
+    using CellText::containsWord;
+    const CellText::Words& words = CellText::words();
+    const QString viewType = Attributes::text(variable, KivDravoXML::ATTR_VIEWTYPE);
+    const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+    if (containsWord(viewType, words.dropdown)) {
+        if (CellText::isInterruptRange(variable)) {
+            speech.name = QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value);
+            speech.description = QCoreApplication::translate("KivDravoGui_TreeView", "button");
+        } else {
+            speech.name = value;
+            speech.description = QCoreApplication::translate("KivDravoGui_TreeView", "drop-down, %n choices",
+                                                             nullptr, choiceCount(variable));
+        }
+    } else if (containsWord(viewType, words.button)) {
+        speech.name = value;
+        speech.description = QCoreApplication::translate("KivDravoGui_TreeView", "button");
+    } else if (containsWord(viewType, words.textbox)) {
+        speech.name = value;
+        speech.description = QCoreApplication::translate("KivDravoGui_TreeView", "editable");
+        speech.editable = true;
+    } else if (containsWord(viewType, words.checkbox)) {
+        speech.checkable = true;
+        speech.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        speech.description = speech.checked ? QCoreApplication::translate("KivDravoGui_TreeView", "checked")
+                                            : QCoreApplication::translate("KivDravoGui_TreeView", "not checked");
+        if (speech.name.isEmpty())
+            speech.name = speech.description; // an unlabelled box says its state
+    }
+    return speech;
+}
+
+namespace {
+
+// Rows are numbered as the view shows them: expanded, not hidden, from the top.
+
+QModelIndex firstShownRow(const QTreeView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0, rows = model->rowCount(root); row < rows; ++row) {
+        if (!view->isRowHidden(row, root))
+            return model->index(row, 0, root);
+    }
+    return QModelIndex();
+}
+
+int shownRowCount(const QTreeView* view)
+{
+    int count = 0;
+    for (QModelIndex row = firstShownRow(view); row.isValid(); row = view->indexBelow(row))
+        ++count;
+    return count;
+}
+
+QModelIndex shownRow(const QTreeView* view, int number)
+{
+    if (number < 0)
+        return QModelIndex();
+    QModelIndex row = firstShownRow(view);
+    while (row.isValid() && number-- > 0)
+        row = view->indexBelow(row);
+    return row;
+}
+
+int shownRowNumber(const QTreeView* view, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return -1;
+    int number = 0;
+    for (QModelIndex row = view->indexAbove(index.sibling(index.row(), 0)); row.isValid();
+         row = view->indexAbove(row))
+        ++number;
+    return number;
+}
+
+int columnsOf(const QTreeView* view)
+{
+    return view->model() ? view->model()->columnCount(view->rootIndex()) : 0;
+}
+
+QRect globalRect(const QWidget* widget, const QRect& rect)
+{
+    return rect.isValid() ? QRect(widget->mapToGlobal(rect.topLeft()), rect.size()) : QRect();
+}
+
+// A column header cell.
+class HeaderCell : public QAccessibleInterface
+{
+public:
+    HeaderCell(QTreeView* view, int column)
+        : m_view(view)
+        , m_column(column)
+    {
+    }
+
+    bool isValid() const override { return m_view && m_view->model() && m_column < columnsOf(m_view); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        return m_view->model()->headerData(m_column, Qt::Horizontal).toString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QHeaderView* header = m_view->header();
+        const QRect section(header->sectionViewportPosition(m_column), 0, header->sectionSize(m_column),
+                            header->height());
+        return globalRect(header->viewport(), section);
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid() || m_view->header()->isHidden() || m_view->isColumnHidden(m_column))
+            state.invisible = true;
+        return state;
+    }
+
+private:
+    QPointer<QTreeView> m_view;
+    int m_column;
+};
+
+// A cell of a row.
+class RowCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    RowCell(QTreeView* view, const QModelIndex& index)
+        : m_view(view)
+        , m_index(index)
+    {
+    }
+
+    bool isValid() const override
+    {
+        return m_view && m_index.isValid() && m_index.model() == m_view->model();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return QString();
+        switch (t) {
+        case QAccessible::Name:
+            return speechOf(m_index).name;
+        case QAccessible::Description:
+            return speechOf(m_index).description;
+        default:
+            return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        return globalRect(m_view->viewport(), m_view->visualRect(m_index));
+    }
+    QAccessible::Role role() const override
+    {
+        return m_index.column() == 0 ? QAccessible::TreeItem : QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const CellSpeech speech = speechOf(m_index);
+        state.checkable = speech.checkable;
+        state.checked = speech.checked;
+        state.editable = speech.editable;
+        state.disabled = !(m_index.flags() & Qt::ItemIsEnabled);
+        state.focusable = true;
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == m_index;
+        state.selectable = (m_index.flags() & Qt::ItemIsSelectable) != 0;
+        state.selected = isSelected();
+        const QRect shown = m_view->visualRect(m_index);
+        state.offscreen = !shown.isValid() || !m_view->viewport()->rect().intersects(shown);
+        // Only rows with sub-rows open and close: Qt remembers leaves as expanded after expanding all.
+        if (m_index.column() == 0 && m_index.model()->hasChildren(m_index)) {
+            state.expandable = true;
+            state.expanded = m_view->isExpanded(m_index);
+        }
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                       : nullptr;
+    }
+
+    bool isSelected() const override
+    {
+        return isValid() && m_view->selectionModel() && m_view->selectionModel()->isSelected(m_index);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        if (QAccessibleInterface* tree = parent()) {
+            if (QAccessibleInterface* header = tree->child(m_index.column()))
+                cells << header;
+        }
+        return cells;
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_index.column(); }
+    int rowIndex() const override { return isValid() ? shownRowNumber(m_view, m_index) : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    QModelIndex index() const { return m_index; }
+
+private:
+    QPointer<QTreeView> m_view;
+    QPersistentModelIndex m_index;
+};
+
+// The tree view: children are numbered as QTreeView numbers them in its focus events, the header row
+// first, then the shown rows, columns within each: (shown row + 1) × columns + column.
+class TreeTable : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit TreeTable(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Tree)
+    {
+    }
+    ~TreeTable() override { forgetCells(true); }
+
+    QTreeView* view() const { return static_cast<QTreeView*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QCoreApplication::translate("KivDravoGui_TreeView", "Contents tree");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override
+    {
+        return view()->model() ? (shownRowCount(view()) + 1) * columnsOf(view()) : 0;
+    }
+    QAccessibleInterface* child(int number) const override
+    {
+        const int columns = columnsOf(view());
+        if (number < 0 || columns == 0)
+            return nullptr;
+        const int row = number / columns;
+        const int column = number % columns;
+        if (row == 0)
+            return headerCell(column);
+        const QModelIndex first = shownRow(view(), row - 1);
+        return first.isValid() ? rowCell(first.sibling(first.row(), column)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int columns = columnsOf(view());
+        for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key() < columns ? it.key() : -1;
+        }
+        if (const RowCell* cell = dynamic_cast<const RowCell*>(child)) {
+            if (cell->isValid() && cell->parent() == this) {
+                const int row = shownRowNumber(view(), cell->index());
+                return row < 0 ? -1 : (row + 1) * columns + cell->index().column();
+            }
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint global(x, y);
+        const QHeaderView* header = view()->header();
+        const QPoint inHeader = header->viewport()->mapFromGlobal(global);
+        if (header->isVisible() && header->viewport()->rect().contains(inHeader))
+            return headerCell(header->logicalIndexAt(inHeader));
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(global));
+        return index.isValid() ? rowCell(index) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        if (view()->hasFocus() && current.isValid())
+            return rowCell(current);
+        return QAccessibleWidget::focusChild();
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // table
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        if (column < 0 || column >= columnsOf(view()))
+            return nullptr;
+        const QModelIndex first = shownRow(view(), row);
+        return first.isValid() ? rowCell(first.sibling(first.row(), column)) : nullptr;
+    }
+    int selectedCellCount() const override { return selectedIndexes().size(); }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        for (const QModelIndex& index : selectedIndexes())
+            cells << rowCell(index);
+        return cells;
+    }
+    QString columnDescription(int column) const override
+    {
+        return view()->model() ? view()->model()->headerData(column, Qt::Horizontal).toString() : QString();
+    }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return selectedRows().size(); }
+    int columnCount() const override { return columnsOf(view()); }
+    int rowCount() const override { return view()->model() ? shownRowCount(view()) : 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        if (!view()->selectionModel())
+            return rows;
+        for (const QModelIndex& index : view()->selectionModel()->selectedRows())
+            rows << shownRowNumber(view(), index);
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override
+    {
+        const QModelIndex first = shownRow(view(), row);
+        return first.isValid() && view()->selectionModel()
+            && view()->selectionModel()->isRowSelected(first.row(), first.parent());
+    }
+    bool selectRow(int row) override { return selectShownRow(row, QItemSelectionModel::Select); }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int row) override { return selectShownRow(row, QItemSelectionModel::Deselect); }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        forgetCells(event->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset);
+    }
+
+private:
+    QModelIndexList selectedIndexes() const
+    {
+        return view()->selectionModel() ? view()->selectionModel()->selectedIndexes() : QModelIndexList();
+    }
+
+    bool selectShownRow(int row, QItemSelectionModel::SelectionFlags how)
+    {
+        const QModelIndex first = shownRow(view(), row);
+        if (!first.isValid() || !view()->selectionModel())
+            return false;
+        view()->selectionModel()->select(first, how | QItemSelectionModel::Rows);
+        return true;
+    }
+
+    QAccessibleInterface* headerCell(int column) const
+    {
+        if (column < 0 || column >= columnsOf(view()))
+            return nullptr;
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(m_headers.value(column)))
+            return known;
+        QAccessibleInterface* cell = new HeaderCell(view(), column);
+        m_headers.insert(column, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+
+    QAccessibleInterface* rowCell(const QModelIndex& index) const
+    {
+        if (!index.isValid() || index.model() != view()->model())
+            return nullptr;
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(m_cells.value(index)))
+            return known;
+        QAccessibleInterface* cell = new RowCell(view(), index);
+        m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+
+    // Drops the cells whose index is gone (all of them, with \a all) and, with them, the headers.
+    void forgetCells(bool all)
+    {
+        for (auto it = m_cells.begin(); it != m_cells.end();) {
+            if (all || !it.key().isValid()) {
+                QAccessible::deleteAccessibleInterface(it.value());
+                it = m_cells.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!all)
+            return;
+        for (QAccessible::Id id : qAsConst(m_headers))
+            QAccessible::deleteAccessibleInterface(id);
+        m_headers.clear();
+    }
+
+    mutable QHash<QPersistentModelIndex, QAccessible::Id> m_cells;
+    mutable QHash<int, QAccessible::Id> m_headers;
+};
+
+} // namespace
+
+QAccessibleInterface* treeViewFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType()
+        || className != QLatin1String(KivDravoGui_TreeView::staticMetaObject.className()))
+        return nullptr;
+    return new TreeTable(static_cast<QWidget*>(object));
+}
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&treeViewFactory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+} // namespace Accessibility
+} // namespace KivDravoGui

@@ -1,0 +1,314 @@
+#include "support/TestSupport.h"
+
+#include <KivDravoGui_IVariableChoices.h>
+#include <KivDravoGui_ItemDelegate.h>
+#include <KivDravoGui_TreeModel.h>
+#include <KivDravoGui_TreeView.h>
+
+#include <QAccessible>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QtTest>
+
+using KivDravoGui::KivDravoGui_TreeModel;
+using KivDravoGui::KivDravoGui_TreeView;
+using KivDravoTest::document;
+using KivDravoTest::Handle;
+using KivDravoTest::viewCell;
+
+namespace {
+
+// Columns: Name (0), Value (1). A module with a cell of every kind, a separator, a disabled set with a
+// sub-set and a leaf.
+const char* const kSpokenCells = R"(
+<SET CLASS="DESIGN" ID="root">
+  <SET CLASS="MODULE" ID="m">
+    <VARIABLE VIEWDISP="Name" VALUE="module"/>
+    <SET ID="on">
+      <VARIABLE VIEWDISP="Name" VALUE="enable"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="CHECKBOX" VALUE="TRUE" IS_LABELED="TRUE" NAME="power"/>
+    </SET>
+    <SET ID="off">
+      <VARIABLE VIEWDISP="Name" VALUE="mute"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="CHECKBOX" VALUE="FALSE"/>
+    </SET>
+    <SET ID="mode">
+      <VARIABLE VIEWDISP="Name" VALUE="mode"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="DROPDOWN" VALUE="fast">
+        <CHOICES><CHOICE NAME="slow"/><CHOICE NAME="fast"/><CHOICE NAME="off"/></CHOICES>
+      </VARIABLE>
+    </SET>
+    <SET ID="bare">
+      <VARIABLE VIEWDISP="Name" VALUE="bare"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="DROPDOWN" VALUE="x"/>
+    </SET>
+    <SET ID="range">
+      <VARIABLE VIEWDISP="Name" VALUE="irq"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="DROPDOWN" VALUE="3" IS_INTERRUPT="TRUE" IS_RANGE="TRUE"/>
+    </SET>
+    <SET ID="go">
+      <VARIABLE VIEWDISP="Name" VALUE="reset"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="BUTTON" VALUE="Go"/>
+    </SET>
+    <SET ID="baud">
+      <VARIABLE VIEWDISP="Name" VALUE="baud"/>
+      <VARIABLE VIEWDISP="Value" VIEWTYPE="TEXTBOX" VALUE="9600"/>
+    </SET>
+    <SET ID="plain">
+      <VARIABLE VIEWDISP="Name" VALUE="plain"/>
+      <VARIABLE VIEWDISP="Value" VALUE="none"/>
+    </SET>
+  </SET>
+  <SET CLASS="SEPARATOR" ID="More modules">
+    <VARIABLE VIEWDISP="Name" VALUE="ignored"/>
+  </SET>
+  <SET CLASS="MODULE" ID="locked" IS_ENABLE="FALSE">
+    <VARIABLE VIEWDISP="Name" VALUE="locked"/>
+    <SET ID="locked.leaf">
+      <VARIABLE VIEWDISP="Name" VALUE="inner"/>
+    </SET>
+  </SET>
+</SET>
+)";
+
+// Counts how often the delegate asks for choices.
+struct CountingChoices : KivDravoGui::KivDravoGui_IVariableChoices
+{
+    int calls = 0;
+    void fillChoices(Tessel::TesselElement*) override { ++calls; }
+};
+
+// A shown view over kSpokenCells, everything expanded, directly or through a proxy sorted in
+// descending order so that view rows and model rows differ. The delegate has a choice supplier that
+// counts its calls.
+struct Scene
+{
+    explicit Scene(bool proxied)
+        : contents(document(kSpokenCells))
+    {
+        model.setDravoContents(contents);
+        view.setItemDelegate(new KivDravoGui::KivDravoGui_ItemDelegate(&view, &choices));
+        if (proxied) {
+            proxy.setSourceModel(&model);
+            proxy.sort(0, Qt::DescendingOrder);
+            view.setModel(&proxy);
+        } else {
+            view.setModel(&model);
+        }
+        view.resize(500, 600);
+        view.show();
+        view.expandAll();
+    }
+
+    QModelIndex cell(const char* id, int column) { return viewCell(view, model, id, column); }
+    QAccessibleInterface* tree() { return QAccessible::queryAccessibleInterface(&view); }
+    // The interface of the focused cell once \a index is current (disabled rows too, as the keyboard
+    // reaches them).
+    QAccessibleInterface* focusedCell(const QModelIndex& index)
+    {
+        view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        return tree()->focusChild();
+    }
+
+    Handle contents;
+    KivDravoGui_TreeModel model;
+    QSortFilterProxyModel proxy;
+    CountingChoices choices;
+    KivDravoGui_TreeView view;
+};
+
+} // namespace
+
+class tst_KivDravoGui_Accessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        KivDravoGui_TreeView::installAccessibility();
+        KivDravoGui_TreeView::installAccessibility(); // a second call changes nothing
+    }
+
+    void focusedCellSpeaks_data();
+    void focusedCellSpeaks();
+    void rowStates_data();
+    void rowStates();
+    void childNumbersFollowShownRows();
+    void viewHasAName();
+    void cellsOfOtherModelsSayTheirText();
+};
+
+void tst_KivDravoGui_Accessibility::focusedCellSpeaks_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("editable");
+
+    for (bool proxied : {false, true}) {
+        const char* via = proxied ? "proxy: " : "";
+        auto row = [&](const char* tag, const char* id, int column, const char* name, const char* description,
+                       bool checkable, bool checked, bool editable) {
+            QTest::newRow(qPrintable(QString::fromLatin1(via) + QLatin1String(tag)))
+                << proxied << QByteArray(id) << column << QString::fromUtf8(name) << QString::fromUtf8(description)
+                << checkable << checked << editable;
+        };
+        row("checked box says its label", "on", 1, "power", "checked", true, true, false);
+        row("unlabelled box says its state", "off", 1, "not checked", "not checked", true, false, false);
+        row("drop-down counts its choices", "mode", 1, "fast", "drop-down, 3 choices", false, false, false);
+        row("drop-down without choices", "bare", 1, "x", "drop-down, 0 choices", false, false, false);
+        row("interrupt range is a button", "range", 1, "L to H: 3", "button", false, false, false);
+        row("button", "go", 1, "Go", "button", false, false, false);
+        row("text box", "baud", 1, "9600", "editable", false, false, true);
+        row("plain cell", "plain", 1, "none", "", false, false, false);
+        row("first column", "plain", 0, "plain", "", false, false, false);
+        row("separator says its title", "More modules", 0, "More modules", "", false, false, false);
+    }
+}
+
+void tst_KivDravoGui_Accessibility::focusedCellSpeaks()
+{
+    QFETCH(bool, proxied);
+    QFETCH(QByteArray, id);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(bool, checkable);
+    QFETCH(bool, checked);
+    QFETCH(bool, editable);
+
+    Scene scene(proxied);
+    scene.view.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+    QVERIFY(scene.view.hasFocus());
+    const QModelIndex index = scene.cell(id.constData(), column);
+    QVERIFY(index.isValid());
+    const QVariant displayBefore = index.data(Qt::DisplayRole);
+
+    QAccessibleInterface* cell = scene.focusedCell(index);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QCOMPARE(cell->text(QAccessible::Description), description);
+    const QAccessible::State state = cell->state();
+    QVERIFY(state.focused);
+    QCOMPARE(bool(state.checkable), checkable);
+    QCOMPARE(bool(state.checked), checked);
+    QCOMPARE(bool(state.editable), editable);
+    QCOMPARE(scene.tree()->focusChild(), cell);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.first()->text(QAccessible::Name), column == 0 ? QStringLiteral("Name") : QStringLiteral("Value"));
+
+    QCOMPARE(scene.choices.calls, 0); // the host's supplier is never asked
+    QCOMPARE(index.data(Qt::DisplayRole), displayBefore);
+}
+
+void tst_KivDravoGui_Accessibility::rowStates_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("expandable");
+
+    QTest::newRow("module with sets") << QByteArray("m") << 0 << true << true;
+    QTest::newRow("leaf after expanding all") << QByteArray("plain") << 0 << true << false;
+    QTest::newRow("disabled row") << QByteArray("locked") << 0 << false << true;
+    QTest::newRow("disabled row, other column") << QByteArray("locked") << 1 << false << false;
+    QTest::newRow("below a disabled row") << QByteArray("locked.leaf") << 0 << false << false;
+}
+
+void tst_KivDravoGui_Accessibility::rowStates()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(int, column);
+    QFETCH(bool, enabled);
+    QFETCH(bool, expandable);
+
+    Scene scene(false);
+    const QModelIndex index = scene.cell(id.constData(), column);
+    QVERIFY(index.isValid());
+    QVERIFY(scene.view.isExpanded(index.sibling(index.row(), 0))); // Qt marks leaves expanded too
+    QAccessibleTableInterface* table = scene.tree()->tableInterface();
+    QVERIFY(table);
+    int shownRow = 0;
+    for (QModelIndex above = scene.view.indexAbove(index); above.isValid(); above = scene.view.indexAbove(above))
+        ++shownRow;
+    QAccessibleInterface* cell = table->cellAt(shownRow, column);
+    QVERIFY(cell);
+    const QAccessible::State state = cell->state();
+    QCOMPARE(bool(state.disabled), !enabled);
+    QCOMPARE(bool(state.expandable), expandable);
+    QCOMPARE(bool(state.expanded), expandable);
+    if (expandable) {
+        scene.view.collapse(index);
+        QVERIFY(!cell->state().expanded);
+        QVERIFY(cell->state().expandable);
+    }
+}
+
+void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
+{
+    Scene scene(true);
+    scene.view.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+    QAccessibleInterface* tree = scene.tree();
+    const int columns = scene.model.columnCount();
+    QCOMPARE(tree->tableInterface()->columnCount(), columns);
+    QCOMPARE(tree->child(0)->role(), QAccessible::ColumnHeader);
+
+    // Children are numbered as QTreeView numbers them in its focus events: (shown row + header row)
+    // × columns + column. Collapsing the module leaves, sorted descending by name: module, locked,
+    // its leaf, the separator (named "ignored").
+    scene.view.collapse(scene.cell("m", 0));
+    QCOMPARE(tree->tableInterface()->rowCount(), 4);
+    QCOMPARE(tree->childCount(), 5 * columns);
+    const struct
+    {
+        const char* id;
+        int shownRow;
+    } rows[] = {{"m", 0}, {"locked", 1}, {"locked.leaf", 2}, {"More modules", 3}};
+    for (const auto& row : rows) {
+        for (int column = 0; column < columns; ++column) {
+            const int number = (row.shownRow + 1) * columns + column;
+            QAccessibleInterface* cell = tree->child(number);
+            QVERIFY2(cell, row.id);
+            QCOMPARE(scene.focusedCell(scene.cell(row.id, column)), cell);
+            QCOMPARE(tree->indexOfChild(cell), number);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row.shownRow);
+            QCOMPARE(tree->tableInterface()->cellAt(row.shownRow, column), cell);
+            QCOMPARE(cell->parent(), tree);
+        }
+    }
+    QVERIFY(!tree->child(5 * columns));
+}
+
+void tst_KivDravoGui_Accessibility::viewHasAName()
+{
+    Scene scene(false);
+    QAccessibleInterface* tree = scene.tree();
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QVERIFY(scene.view.accessibleName().isEmpty()); // the widget's own name stays unset
+    QVERIFY(!tree->text(QAccessible::Name).isEmpty());
+    scene.view.setAccessibleName(QStringLiteral("Registers"));
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Registers"));
+}
+
+void tst_KivDravoGui_Accessibility::cellsOfOtherModelsSayTheirText()
+{
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("alpha")));
+    KivDravoGui_TreeView view;
+    view.setModel(&other);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(&view)->tableInterface()->cellAt(0, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("alpha"));
+    QVERIFY(cell->text(QAccessible::Description).isEmpty());
+}
+
+QTEST_MAIN(tst_KivDravoGui_Accessibility)
+#include "tst_KivDravoGui_Accessibility.moc"
