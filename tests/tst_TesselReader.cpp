@@ -225,6 +225,9 @@ void tst_TesselReader::bothReadersAgree_data()
         << QByteArray("<?xml xencoding=\"latin1\"?><SET>\xe9</SET>") << false;
     QTest::newRow("encoding found inside another attribute's value")
         << QByteArray("<?xml v=\"encoding='latin1'\" encoding=\"UTF-8\"?><SET>\xe9</SET>") << false;
+    // The declaration ends at the first "?>", even inside a quoted value.
+    QTest::newRow("declaration whose value holds ?> and a reference")
+        << QByteArray("<?xml version=\"&#10;?>\r\n<!-- c -->\r\n<S V=x\"/>\r\n<SET/>") << false;
     QTest::newRow("zero byte inside the text") << QByteArray("<SET>a\0b</SET>", 15) << false;
     QTest::newRow("zero byte after the root") << QByteArray("<SET/>\0<X>", 10) << false;
 

@@ -321,6 +321,18 @@ bool otherEncodingGuessed(const char* s)
     return false;
 }
 
+// Whether \a at lies inside a quoted value of the attributes that begin at
+// \a s: such a "?>" would be decoded with the value, and pugixml reads it.
+static bool insideValue(const char* s, const char* at)
+{
+    char quote = 0;
+    for (; s != at; ++s) {
+        if (quote ? *s == quote : (*s == '"' || *s == '\''))
+            quote = quote ? 0 : *s;
+    }
+    return quote != 0;
+}
+
 bool Reader::declaration()
 {
     if (std::strncmp(m_s, "<?xml", 5) != 0 || !is(m_s[5], kSpace) || otherEncodingGuessed(m_s))
@@ -333,7 +345,7 @@ bool Reader::declaration()
     // As pugixml does: the declaration ends at the first "?>", and its
     // attributes are read as an element's up to a "/>" put in its place.
     char* close = std::strstr(m_s, "?>");
-    if (!close)
+    if (!close || insideValue(m_s, close))
         return false;
     *close = '/';
     bool empty = false;
