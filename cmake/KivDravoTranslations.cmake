@@ -19,8 +19,12 @@ function(kivdravo_add_translations target name)
     file(GLOB ts_files ${PROJECT_SOURCE_DIR}/translations/${name}_*.ts)
     string(REPLACE "-" "_" resource ${name}_translations)
     set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${resource}.sources)
-    string(REPLACE ";" "\n" sources "${ARGN}")
-    file(WRITE ${list_file}.new "${sources}\n")
+    set(sources "")
+    foreach(source ${ARGN})
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        string(APPEND sources "${source}\n")
+    endforeach()
+    file(WRITE ${list_file}.new "${sources}")
     configure_file(${list_file}.new ${list_file} COPYONLY)
 
     set(entries "")
@@ -38,9 +42,10 @@ function(kivdravo_add_translations target name)
             COMMAND ${CMAKE_COMMAND} -DMODE=check -DLUPDATE=${KIVDRAVO_LUPDATE} -DLRELEASE=${KIVDRAVO_LRELEASE}
                     -DTS=${ts} -DSOURCES=${list_file} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/translations/check
                     -P ${KIVDRAVO_TRANSLATE_SCRIPT})
-        add_custom_command(TARGET kivdravo-lupdate POST_BUILD
+        add_custom_target(${base}-lupdate
             COMMAND ${KIVDRAVO_LUPDATE} -silent -no-obsolete -locations none @${list_file} -ts ${ts}
             VERBATIM)
+        add_dependencies(kivdravo-lupdate ${base}-lupdate)
     endforeach()
     set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${resource}.qrc)
     file(WRITE ${qrc}.new "<RCC>\n    <qresource prefix=\"/${name}/translations\">\n${entries}    </qresource>\n</RCC>\n")

@@ -5,6 +5,7 @@
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QXmlStreamReader>
 
@@ -53,15 +54,15 @@ void addVariable(QTreeWidgetItem* parent, Tessel::TesselElement* variable)
             const QString text =
                 reader.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
             --depth; // readElementText consumed the end tag
-            addLine(parent, QStringLiteral("Tool tip"), text);
+            addLine(parent, QCoreApplication::translate("KivDravoViewer::DetailsPane", "Tool tip"), text);
         } else if (depth == 2 && tag == QLatin1String(KivDravoXML::TAG_CHOICES)) {
-            choices = addLine(parent, QStringLiteral("Choices"), QString());
+            choices = addLine(parent, QCoreApplication::translate("KivDravoViewer::DetailsPane", "Choices"), QString());
         } else if (depth == 3 && choices && tag == QLatin1String(KivDravoXML::TAG_CHOICE)) {
             addLine(choices, QString(), reader.attributes().value(QLatin1String(KivDravoXML::ATTR_NAME)).toString());
         }
     }
     if (choices) {
-        choices->setText(1, QStringLiteral("%1").arg(choices->childCount()));
+        choices->setText(1, QString::number(choices->childCount()));
         choices->setExpanded(true);
     }
 }

@@ -1,5 +1,6 @@
 #include "DocumentText.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QHeaderView>
@@ -204,16 +205,16 @@ QString describeNotRegularFile(const QString& path)
     // stat() follows a link to what it names and opens nothing.
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
         return QString();
-    QString kind = QStringLiteral("a special file");
+    QString kind = QCoreApplication::translate("KivDravoViewer::DocumentText", "a special file");
     if (S_ISDIR(status.st_mode))
-        kind = QStringLiteral("a folder");
+        kind = QCoreApplication::translate("KivDravoViewer::DocumentText", "a folder");
     else if (S_ISFIFO(status.st_mode))
-        kind = QStringLiteral("a FIFO");
+        kind = QCoreApplication::translate("KivDravoViewer::DocumentText", "a FIFO");
     else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        kind = QStringLiteral("a device");
+        kind = QCoreApplication::translate("KivDravoViewer::DocumentText", "a device");
     else if (S_ISSOCK(status.st_mode))
-        kind = QStringLiteral("a socket");
-    return QStringLiteral("%1: not a regular file (%2)").arg(path, kind);
+        kind = QCoreApplication::translate("KivDravoViewer::DocumentText", "a socket");
+    return QCoreApplication::translate("KivDravoViewer::DocumentText", "%1: not a regular file (%2)").arg(path, kind);
 }
 
 } // namespace KivDravoViewer

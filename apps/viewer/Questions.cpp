@@ -11,10 +11,11 @@ namespace KivDravoViewer {
 
 namespace {
 
-QString tr(const char* text)
+// The context of the questions' texts.
+struct Texts
 {
-    return QCoreApplication::translate("KivDravoViewer::Questions", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(KivDravoViewer::Questions)
+};
 
 struct Choice
 {
@@ -30,60 +31,60 @@ Answer askQuestion(QWidget* parent, Question question, const QString& fileName)
     QString title;
     QString text;
     std::vector<Choice> choices;
-    const Choice save{Answer::Save, tr("&Save"), QMessageBox::AcceptRole};
-    const Choice discard{Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole};
-    const Choice reload{Answer::Reload, tr("&Reload"), QMessageBox::AcceptRole};
-    const Choice reloadLosing{Answer::Reload, tr("&Reload and Lose My Edits"), QMessageBox::DestructiveRole};
-    const Choice overwrite{Answer::Overwrite, tr("&Overwrite"), QMessageBox::DestructiveRole};
-    const Choice saveAs{Answer::SaveAs, tr("Save &As..."), QMessageBox::AcceptRole};
-    const Choice keep{Answer::Cancel, tr("&Keep My Version"), QMessageBox::RejectRole};
-    const Choice cancel{Answer::Cancel, tr("&Cancel"), QMessageBox::RejectRole};
+    const Choice save{Answer::Save, Texts::tr("&Save"), QMessageBox::AcceptRole};
+    const Choice discard{Answer::Discard, Texts::tr("&Discard"), QMessageBox::DestructiveRole};
+    const Choice reload{Answer::Reload, Texts::tr("&Reload"), QMessageBox::AcceptRole};
+    const Choice reloadLosing{Answer::Reload, Texts::tr("&Reload and Lose My Edits"), QMessageBox::DestructiveRole};
+    const Choice overwrite{Answer::Overwrite, Texts::tr("&Overwrite"), QMessageBox::DestructiveRole};
+    const Choice saveAs{Answer::SaveAs, Texts::tr("Save &As..."), QMessageBox::AcceptRole};
+    const Choice keep{Answer::Cancel, Texts::tr("&Keep My Version"), QMessageBox::RejectRole};
+    const Choice cancel{Answer::Cancel, Texts::tr("&Cancel"), QMessageBox::RejectRole};
     switch (question) {
     case Question::SaveChanges:
-        title = tr("Unsaved changes");
-        text = tr("%1 has changes that are not saved.\nSave them?").arg(fileName);
+        title = Texts::tr("Unsaved changes");
+        text = Texts::tr("%1 has changes that are not saved.\nSave them?").arg(fileName);
         choices = {save, discard, cancel};
         break;
     case Question::ChangedOnDisk:
-        title = tr("File changed on disk");
-        text = tr("%1 was changed by another program.\nReload it?").arg(fileName);
+        title = Texts::tr("File changed on disk");
+        text = Texts::tr("%1 was changed by another program.\nReload it?").arg(fileName);
         choices = {reload, keep};
         break;
     case Question::ChangedOnDiskWithEdits:
-        title = tr("File changed on disk");
-        text = tr("%1 was changed by another program, and you have unsaved edits.").arg(fileName);
+        title = Texts::tr("File changed on disk");
+        text = Texts::tr("%1 was changed by another program, and you have unsaved edits.").arg(fileName);
         choices = {reloadLosing, overwrite, saveAs, keep};
         break;
     case Question::SaveOverChange:
-        title = tr("File changed on disk");
-        text = tr("%1 was changed by another program since it was opened.\n"
+        title = Texts::tr("File changed on disk");
+        text = Texts::tr("%1 was changed by another program since it was opened.\n"
                   "Saving now replaces those changes.").arg(fileName);
         choices = {reloadLosing, overwrite, saveAs, cancel};
         break;
     case Question::SaveReadOnly:
-        title = tr("Read-only file");
-        text = tr("%1 is read-only.\nOverwrite it anyway, or save to another file?").arg(fileName);
+        title = Texts::tr("Read-only file");
+        text = Texts::tr("%1 is read-only.\nOverwrite it anyway, or save to another file?").arg(fileName);
         choices = {overwrite, saveAs, cancel};
         break;
     case Question::ReloadWithEdits:
-        title = tr("Unsaved changes");
-        text = tr("%1 has changes that are not saved.\nReload it from the disk and lose them?").arg(fileName);
+        title = Texts::tr("Unsaved changes");
+        text = Texts::tr("%1 has changes that are not saved.\nReload it from the disk and lose them?").arg(fileName);
         choices = {reloadLosing, cancel};
         break;
     case Question::Recover:
-        title = tr("Recover unsaved edits");
-        text = tr("%1 has unsaved edits kept from a session that ended without saving them.").arg(fileName);
-        choices = {{Answer::Restore, tr("&Restore"), QMessageBox::AcceptRole},
-                   {Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole},
-                   {Answer::OpenCopy, tr("Open as a &Copy"), QMessageBox::ActionRole}};
+        title = Texts::tr("Recover unsaved edits");
+        text = Texts::tr("%1 has unsaved edits kept from a session that ended without saving them.").arg(fileName);
+        choices = {{Answer::Restore, Texts::tr("&Restore"), QMessageBox::AcceptRole},
+                   {Answer::Discard, Texts::tr("&Discard"), QMessageBox::DestructiveRole},
+                   {Answer::OpenCopy, Texts::tr("Open as a &Copy"), QMessageBox::ActionRole}};
         break;
     case Question::RecoverAsCopy:
-        title = tr("Recover unsaved edits");
-        text = tr("%1 has unsaved edits kept from a session that ended without saving them, "
+        title = Texts::tr("Recover unsaved edits");
+        text = Texts::tr("%1 has unsaved edits kept from a session that ended without saving them, "
                   "but the file has changed since. They can be opened as a copy.").arg(fileName);
-        choices = {{Answer::OpenCopy, tr("Open as a &Copy"), QMessageBox::AcceptRole},
-                   {Answer::Discard, tr("&Discard"), QMessageBox::DestructiveRole},
-                   {Answer::Cancel, tr("&Later"), QMessageBox::RejectRole}};
+        choices = {{Answer::OpenCopy, Texts::tr("Open as a &Copy"), QMessageBox::AcceptRole},
+                   {Answer::Discard, Texts::tr("&Discard"), QMessageBox::DestructiveRole},
+                   {Answer::Cancel, Texts::tr("&Later"), QMessageBox::RejectRole}};
         break;
     }
 

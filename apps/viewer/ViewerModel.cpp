@@ -6,6 +6,7 @@
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -32,7 +33,7 @@ public:
         , m_oldValue(oldValue)
         , m_newValue(newValue)
     {
-        setText(QStringLiteral("Edit %1").arg(model->cellName(index)));
+        setText(QCoreApplication::translate("KivDravoViewer::ViewerModel", "Edit %1").arg(model->cellName(index)));
     }
 
     void redo() override { m_written = m_model->writeValue(m_index, m_newValue); }

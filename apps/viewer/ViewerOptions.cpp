@@ -1,7 +1,9 @@
 #include "ViewerOptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace KivDravoViewer {
 
@@ -42,39 +44,53 @@ bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, 
             options.help = true;
         } else if (argument == QLatin1String("--screenshot")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                return fail(QStringLiteral("--screenshot needs a file name"));
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--screenshot needs a file name"));
             options.screenshot = arguments[++i];
         } else if (argument == QLatin1String("--size")) {
             if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("--size needs WIDTHxHEIGHT"));
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size needs WIDTHxHEIGHT"));
             if (!parseSize(arguments[++i], options.size))
-                return fail(QStringLiteral("--size needs WIDTHxHEIGHT, not %1").arg(arguments[i]));
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size needs WIDTHxHEIGHT, not %1").arg(arguments[i]));
+        } else if (argument == QLatin1String("--lang")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--lang needs a language code"));
+            options.language = arguments[++i];
+            if (!isLanguageCode(options.language))
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--lang: unknown language %1")
+                                .arg(options.language));
         } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-            return fail(QStringLiteral("unknown option %1").arg(argument));
+            return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "unknown option %1").arg(argument));
         } else if (options.file.isEmpty()) {
             options.file = argument;
         } else {
-            return fail(QStringLiteral("more than one file given"));
+            return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "more than one file given"));
         }
     }
     if (options.size.isValid() && options.screenshot.isEmpty())
-        return fail(QStringLiteral("--size goes with --screenshot"));
+        return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size goes with --screenshot"));
     if (options.dump && !options.screenshot.isEmpty())
-        return fail(QStringLiteral("--dump and --screenshot cannot be combined"));
+        return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--dump and --screenshot cannot be combined"));
     return true;
+}
+
+bool isLanguageCode(const QString& code)
+{
+    return code == QLatin1String("C") || QLocale(code).language() != QLocale::C;
 }
 
 QString viewerUsage()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "KivDravoViewer::ViewerOptions",
         "usage: kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]\n"
-        "                       [Qt options]\n"
+        "                       [--lang CODE] [Qt options]\n"
         "\n"
         "Shows the contents document FILE (default: the sample document) for editing.\n"
         "  --screenshot PNG    render the window into PNG and exit\n"
         "  --size WxH          window size of the screenshot\n"
         "  --dump              print the rows as a text table and exit\n"
         "  --no-view-settings  neither restore nor keep the arrangement in FILE.view.xml\n"
+        "  --lang CODE         show the texts in the language CODE (de, en, ...) instead of the system's\n"
         "Qt's own options are taken too: -style NAME (wins over View > Theme for the run),\n"
         "-stylesheet FILE, -platform NAME, -reverse and the others Qt documents.\n");
 }

@@ -21,6 +21,8 @@ struct ViewerOptions
     bool noViewSettings = false;
     /// Print the usage and exit.
     bool help = false;
+    /// The language of the texts, a code such as "de"; empty for the system's.
+    QString language;
 
     /// True when the viewer shows no window a user works with.
     bool headless() const { return dump || !screenshot.isEmpty(); }
@@ -29,6 +31,9 @@ struct ViewerOptions
 /// Reads \a arguments (without the program name) into \a options; false with
 /// \a error set when they are not understood.
 bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, QString* error);
+
+/// True when \a code names a language QLocale knows, such as "de", "de_AT" or "C".
+bool isLanguageCode(const QString& code);
 
 /// The usage text.
 QString viewerUsage();

@@ -1,10 +1,11 @@
 // kivdravo-viewer: shows a contents document for editing.
 //
-//   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump] [Qt options]
+//   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump] [--lang CODE] [Qt options]
 #include "Appearance.h"
 #include "DocumentText.h"
 #include "MainWindow.h"
 #include "ViewerOptions.h"
+#include "ViewerTranslations.h"
 
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
@@ -94,7 +95,7 @@ int screenshot(MainWindow& window, const QString& file, const QString& picture, 
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!image.save(picture, "PNG")) {
-        printError(QStringLiteral("cannot write %1").arg(picture));
+        printError(QCoreApplication::translate("KivDravoViewer::main", "cannot write %1").arg(picture));
         return 1;
     }
     return 0;
@@ -126,6 +127,15 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The texts in the language the command line names, else the system's,
+    // chosen before the arguments are read so that their errors are in it too.
+    const int lang = arguments.indexOf(QStringLiteral("--lang"));
+    if (lang >= 0 && lang + 1 < arguments.size() && isLanguageCode(arguments[lang + 1])) {
+        QLocale::setDefault(QLocale(arguments[lang + 1]));
+        installTranslations(QLocale());
+    } else {
+        installTranslations(QLocale::system());
+    }
     ViewerOptions options;
     QString error;
     if (!parseViewerArguments(arguments, options, &error)) {
@@ -147,7 +157,7 @@ int main(int argc, char** argv)
     if (file.isEmpty()) {
         file = defaultDocument(programDir);
         if (file.isEmpty() && options.headless()) {
-            printError(QStringLiteral("no FILE given, and the sample document is not installed"));
+            printError(QCoreApplication::translate("KivDravoViewer::main", "no FILE given, and the sample document is not installed"));
             return 2;
         }
     }

@@ -1,0 +1,65 @@
+#include "ViewerTranslations.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QList>
+#include <QPointer>
+#include <QTranslator>
+
+// The viewer's catalogues are in a static library: its resources are
+// registered by hand, outside any namespace.
+static void registerViewerTranslations()
+{
+    Q_INIT_RESOURCE(kivdravo_viewer_translations);
+}
+
+namespace KivDravoViewer {
+
+namespace {
+
+QString qtTranslationsFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+} // namespace
+
+QStringList installTranslations(const QLocale& locale)
+{
+    // Owned by the application, so that none outlives it.
+    static QList<QPointer<QTranslator>> installed;
+    registerViewerTranslations();
+    for (const QPointer<QTranslator>& translator : installed)
+        delete translator.data(); // which removes it from the application
+    installed.clear();
+
+    struct Catalogue
+    {
+        QString name;
+        QString folder;
+    };
+    const Catalogue catalogues[] = {
+        {QStringLiteral("kivdravo-viewer"), QStringLiteral(":/kivdravo-viewer/translations")},
+        {QStringLiteral("kivdravogui"), QStringLiteral(":/kivdravogui/translations")},
+        {QStringLiteral("qtbase"), qtTranslationsFolder()},
+    };
+    QStringList found;
+    for (const Catalogue& catalogue : catalogues) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(locale, catalogue.name, QStringLiteral("_"), catalogue.folder)) {
+            delete translator;
+            continue;
+        }
+        QCoreApplication::installTranslator(translator);
+        found << QFileInfo(translator->filePath()).completeBaseName();
+        installed << translator;
+    }
+    return found;
+}
+
+} // namespace KivDravoViewer

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLocale>
+#include <QStringList>
+
+namespace KivDravoViewer {
+
+/// Installs the translations for \a locale in the application: the viewer's
+/// and the library's (compiled into them) and Qt's own (from Qt's
+/// translations folder), replacing those an earlier call installed. Gives the
+/// names of the catalogues it found, such as "kivdravo-viewer_de"; for an
+/// English locale it finds none and the texts stay the source texts.
+QStringList installTranslations(const QLocale& locale);
+
+} // namespace KivDravoViewer
