@@ -127,6 +127,18 @@ void paintViewport(QTreeView& view, QPixmap& picture)
     view.viewport()->render(&picture);
 }
 
+// \a view over \a model built from \a contents, with QStyledItemDelegate and
+// uniform row heights as the library's view has them, so that only the
+// delegates differ.
+void showStyled(QTreeView& view, QStandardItemModel& model, Tessel::TesselElement* contents)
+{
+    KivDravoBench::buildStandardModel(model, contents);
+    view.setItemDelegate(new QStyledItemDelegate(&view));
+    view.setUniformRowHeights(true);
+    view.resize(kWidth, kHeight);
+    view.setModel(&model);
+}
+
 // 6. One full viewport, painted again: the library's delegate ...
 void viewportPaintItemDelegate(benchmark::State& state, int modules)
 {
@@ -150,13 +162,8 @@ void viewportPaintStyledItemDelegate(benchmark::State& state, int modules)
     const std::string text = sampleFirst(modules);
     boost::shared_ptr<Tessel::TesselElement> contents = read(text);
     QStandardItemModel model;
-    KivDravoBench::buildStandardModel(model, contents.get());
     QTreeView view;
-    view.setItemDelegate(new QStyledItemDelegate(&view));
-    // As the library's view has them, so that only the delegates differ.
-    view.setUniformRowHeights(true);
-    view.resize(kWidth, kHeight);
-    view.setModel(&model);
+    showStyled(view, model, contents.get());
     expandSample(view, model.rowCount() - modules);
     QPixmap picture(view.viewport()->size());
     paintViewport(view, picture);
@@ -197,12 +204,8 @@ void viewportScrollStyledItemDelegate(benchmark::State& state, int modules)
 {
     boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
     QStandardItemModel model;
-    KivDravoBench::buildStandardModel(model, contents.get());
     QTreeView view;
-    view.setItemDelegate(new QStyledItemDelegate(&view));
-    view.setUniformRowHeights(true);
-    view.resize(kWidth, kHeight);
-    view.setModel(&model);
+    showStyled(view, model, contents.get());
     view.expandAll();
     scrollAndPaint(state, view);
 }
