@@ -79,6 +79,20 @@ QByteArray document(const Style& s, const QByteArray& value, const QByteArray& m
     return text;
 }
 
+// \a root in a model and a tree view on the screen, as a host shows it.
+struct Shown
+{
+    explicit Shown(const Handle& root) : view(nullptr, &model)
+    {
+        view.setModel(&model);
+        model.setDravoContents(root);
+        view.resize(640, 480);
+        view.show();
+    }
+    KivDravoGui_TreeModel model;
+    KivDravoGui_TreeView view;
+};
+
 QByteArray saved(const Handle& root)
 {
     QTemporaryDir dir;
@@ -111,13 +125,9 @@ void tst_FaithfulSave::editsOnly()
     const QByteArray input = document(style, "7", "");
     const Handle root = Tessel::TesselInterface::readFromBuffer(input.constData());
     QVERIFY(root);
-
-    KivDravoGui_TreeModel model;
-    KivDravoGui_TreeView view(nullptr, &model);
-    view.setModel(&model);
-    model.setDravoContents(root);
-    view.resize(640, 480);
-    view.show();
+    Shown shown(root);
+    KivDravoGui_TreeModel& model = shown.model;
+    KivDravoGui_TreeView& view = shown.view;
     const int value = model.getColumnIndex("Value");
     QVERIFY(value >= 0);
     const QModelIndex first = model.index(0, 0);
@@ -151,12 +161,8 @@ void tst_FaithfulSave::sampleWithThreeEditsDiffersInThreeLines()
     const QByteArray input = file.readAll();
     const Handle root = Tessel::TesselInterface::readFromBuffer(input.constData());
     QVERIFY(root);
-
-    KivDravoGui_TreeModel model;
-    KivDravoGui_TreeView view(nullptr, &model);
-    view.setModel(&model);
-    model.setDravoContents(root);
-    view.show();
+    Shown shown(root);
+    KivDravoGui_TreeModel& model = shown.model;
     const int value = model.getColumnIndex("Value");
     QVERIFY(value >= 0);
     // Three cells with values of their own, in rows far apart.

@@ -9,6 +9,7 @@
 
 #include "TesselHooks.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,11 +47,8 @@ const char kDocument[] = "<SET ID=\"piped\"><VARIABLE VALUE=\"1\"/></SET>\n";
 
 bool writeFile(const std::string& path, const std::string& content)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    return ::close(fd) == 0 && written;
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) && file.write(content.data(), qint64(content.size())) == qint64(content.size());
 }
 
 // A child that writes \a text into \a fd slowly, in two parts, then ends.

@@ -98,9 +98,10 @@ private:
     };
 
     // Copies the text up to \a to, with the bytes under the zeros as read.
-    void copyTo(std::size_t to);
+    void copyTo(std::size_t to) { advance(to, true); }
     // Leaves out the text up to \a to.
-    void skipTo(std::size_t to);
+    void skipTo(std::size_t to) { advance(to, false); }
+    void advance(std::size_t to, bool copy);
     // Where a copy from the current place towards \a to must stop next: at
     // the start or the end of the next decoded span (\a inDecoded when the
     // current place is inside one), or at \a to.
@@ -149,7 +150,7 @@ std::size_t Writer::nextStop(std::size_t to, bool& inDecoded)
     return std::min(to, decoded.zero + 1);
 }
 
-void Writer::copyTo(std::size_t to)
+void Writer::advance(std::size_t to, bool copy)
 {
     while (m_pos < to) {
         bool inDecoded = false;
@@ -158,7 +159,8 @@ void Writer::copyTo(std::size_t to)
             // Decoded in place: the original bytes, position for position.
             const XmlTree::Source::Decoded& decoded = m_source.decoded[m_decoded];
             const std::size_t start = decoded.zero + 1 - decoded.length;
-            m_out.append(m_source.decodedBytes, decoded.bytes + (m_pos - start), stop - m_pos);
+            if (copy)
+                m_out.append(m_source.decodedBytes, decoded.bytes + (m_pos - start), stop - m_pos);
             if (stop == decoded.zero + 1) {
                 ++m_decoded;
                 ++m_zero;
@@ -170,34 +172,13 @@ void Writer::copyTo(std::size_t to)
         const char* const end = m_text + stop;
         while (p < end) {
             const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
-            if (!zero) {
-                m_out.append(p, static_cast<std::size_t>(end - p));
+            const char* const until = zero ? zero : end;
+            if (copy)
+                m_out.append(p, static_cast<std::size_t>(until - p));
+            if (!zero)
                 break;
-            }
-            m_out.append(p, static_cast<std::size_t>(zero - p));
-            m_out += m_source.zeros[m_zero++];
-            p = zero + 1;
-        }
-        m_pos = stop;
-    }
-}
-
-void Writer::skipTo(std::size_t to)
-{
-    while (m_pos < to) {
-        bool inDecoded = false;
-        const std::size_t stop = nextStop(to, inDecoded);
-        if (inDecoded) {
-            if (stop == m_source.decoded[m_decoded].zero + 1) {
-                ++m_decoded;
-                ++m_zero;
-            }
-            m_pos = stop;
-            continue;
-        }
-        const char* p = m_text + m_pos;
-        const char* const end = m_text + stop;
-        while (const char* zero = static_cast<const char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)))) {
+            if (copy)
+                m_out += m_source.zeros[m_zero];
             ++m_zero;
             p = zero + 1;
         }
