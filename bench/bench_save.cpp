@@ -92,7 +92,7 @@ void memorySaveRecords(benchmark::State& state, int modules)
                 node = node->parent;
             node = node ? node->nextSibling : nullptr;
         }
-        const std::size_t bytes = source.zeros.capacity() + source.decodedBytes.capacity()
+        const std::size_t bytes = source.zeroRoom + source.decodedBytes.capacity()
             + source.decoded.capacity() * sizeof(Tessel::XmlTree::Source::Decoded)
             + nodes * 2 * sizeof(std::uint32_t);
         perRow = static_cast<double>(bytes) / static_cast<double>(KivDravoBench::documentRows(modules));

@@ -178,7 +178,7 @@ void Writer::advance(std::size_t to, bool copy)
             if (!zero)
                 break;
             if (copy)
-                m_out += m_source.zeros[m_zero];
+                m_out += m_source.zeros.get()[m_zero];
             ++m_zero;
             p = zero + 1;
         }
@@ -192,13 +192,13 @@ bool Writer::readStartTag(std::size_t begin, StartTag& tag) const
     std::size_t decodedIndex = m_decoded;
     // The byte that the zero at \a at overwrote.
     auto original = [&](std::size_t at, char& byte) {
-        if (zeroIndex >= m_source.zeros.size())
+        if (zeroIndex >= m_source.zeroCount)
             return false;
         if (decodedIndex < m_source.decoded.size() && m_source.decoded[decodedIndex].zero == at) {
             const XmlTree::Source::Decoded& decoded = m_source.decoded[decodedIndex++];
             byte = m_source.decodedBytes[decoded.bytes + decoded.length - 1];
         } else {
-            byte = m_source.zeros[zeroIndex];
+            byte = m_source.zeros.get()[zeroIndex];
         }
         ++zeroIndex;
         return true;
@@ -528,7 +528,7 @@ bool Writer::writeElement(XmlNode* top)
 
 bool Writer::run()
 {
-    if (!m_text || m_source.zeros.size() < m_source.decoded.size())
+    if (!m_text || m_source.zeroCount < m_source.decoded.size())
         return false;
     if (const char* lineFeed = static_cast<const char*>(std::memchr(m_text, '\n', m_size)))
         if (lineFeed > m_text && lineFeed[-1] == '\r')

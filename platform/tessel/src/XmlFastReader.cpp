@@ -1,6 +1,10 @@
 #include "XmlFastReader.h"
 
+#include "TesselHooks.h"
 #include "XmlTree.h"
+
+#include <cstdlib>
+#include <new>
 
 #include <cstdint>
 #include <cstring>
@@ -146,12 +150,10 @@ class Reader
 {
 public:
     Reader(XmlTree& tree, char* text, char* end)
-        : m_tree(tree), m_zeros(tree.source.zeros), m_base(text), m_s(text), m_end(end)
+        : m_tree(tree), m_base(text), m_s(text), m_end(end)
     {
-        // Room for a zero every six bytes, about what documents hold.
-        m_zeros.resize(static_cast<std::size_t>(end - text) / 6 + 64);
-        m_zeroOut = &m_zeros[0];
-        m_zeroEnd = m_zeroOut + m_zeros.size();
+        // Room for a zero every four bytes, more than documents hold.
+        resizeZeros(static_cast<std::size_t>(end - text) / 4 + 64);
     }
 
     bool run();
@@ -178,12 +180,22 @@ private:
         *m_zeroOut++ = *at;
         *at = '\0';
     }
-    void moreZeros()
+    void moreZeros() { resizeZeros(m_tree.source.zeroRoom * 2); }
+    // Gives the bytes under the zeros room for \a room, keeping those stored.
+    void resizeZeros(std::size_t room)
     {
-        const std::size_t used = static_cast<std::size_t>(m_zeroOut - &m_zeros[0]);
-        m_zeros.resize(m_zeros.size() * 2);
-        m_zeroOut = &m_zeros[0] + used;
-        m_zeroEnd = &m_zeros[0] + m_zeros.size();
+        XmlTree::Source& source = m_tree.source;
+        const std::size_t used = source.zeros ? static_cast<std::size_t>(m_zeroOut - source.zeros.get()) : 0;
+        checkAllocation(room);
+        char* moved = static_cast<char*>(std::realloc(source.zeros.get(), room ? room : 1));
+        if (!moved)
+            throw std::bad_alloc();
+        source.zeros.release();
+        source.zeros.reset(moved);
+        source.zeroRoom = room;
+        source.zeroCount = used;
+        m_zeroOut = moved + used;
+        m_zeroEnd = moved + room;
     }
     // Before decoding in place from \a from up to \a last (the byte that
     // ends the value or text): keeps the original bytes.
@@ -230,9 +242,8 @@ private:
     }
 
     XmlTree& m_tree;
-    std::string& m_zeros;
-    char* m_zeroOut;
-    char* m_zeroEnd;
+    char* m_zeroOut = nullptr;
+    char* m_zeroEnd = nullptr;
     const char* const m_base;
     const char* m_recent[2] = {nullptr, nullptr};
     std::size_t m_recentLength[2] = {0, 0};
@@ -244,10 +255,8 @@ private:
 bool Reader::run()
 {
     const bool read = document();
-    const std::size_t used = static_cast<std::size_t>(m_zeroOut - &m_zeros[0]);
-    m_zeros.resize(used);
-    if (m_zeros.capacity() > used + used / 4 + 4096)
-        m_zeros.shrink_to_fit();
+    // Cut to what was stored.
+    resizeZeros(static_cast<std::size_t>(m_zeroOut - m_tree.source.zeros.get()));
     return read;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,7 +188,11 @@ public:
         };
         const char* text = nullptr; // null when the nodes were not read by the fast reader
         std::size_t size = 0;
-        std::string zeros; // the original byte under each zero, in the text's order
+        // The original byte under each zero, in the text's order, in a block of
+        // the C heap: realloc grows and cuts a large one without copying it.
+        std::unique_ptr<char, void (*)(void*)> zeros{nullptr, std::free};
+        std::size_t zeroCount = 0;
+        std::size_t zeroRoom = 0;
         std::vector<Decoded> decoded; // in the text's order
         std::string decodedBytes;
     };
