@@ -182,6 +182,7 @@ void tst_TesselFaithfulWrite::generalWriterForOtherDocuments_data()
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<R><S A='1'/></R>");
     QTest::newRow("CDATA") << QByteArray("<R><S A='1'/><![CDATA[x]]></R>");
+    QTest::newRow("declaration ending in />") << QByteArray("<?xml version='1.0'/><R><S A='1'/>?></R>");
 }
 
 void tst_TesselFaithfulWrite::generalWriterForOtherDocuments()

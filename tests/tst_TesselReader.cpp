@@ -178,6 +178,8 @@ void tst_TesselReader::bothReadersAgree_data()
     QTest::newRow("declaration with UTF-8")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes' ?>\r\n<SET/>") << true;
     QTest::newRow("declaration with utf-8") << QByteArray("<?xml encoding='utf-8'?><SET/>") << true;
+    // pugixml ends the declaration at its own "/>" and leaves a '/' at the first "?>".
+    QTest::newRow("declaration ending in />") << QByteArray("<?xml version=\"1.0\"/>\n<SET><T>a?>b</T></SET>") << true;
     QTest::newRow("several top-level elements") << QByteArray("<A/>\n<B>x</B><!--c--><C a='1'/>") << true;
     QTest::newRow("empty elements") << QByteArray("<SET><A/><B /><C\n/><D></D><E a='1'/></SET>") << true;
     QTest::newRow("deep nesting") << nested(3000) << true;

@@ -250,6 +250,9 @@ private:
     char* m_s;
     char* const m_end;
     XmlNode* m_cursor = nullptr; // the open element; null at document level
+
+public:
+    bool m_keepsText = true; // the records give back the whole text read
 };
 
 bool Reader::run()
@@ -360,7 +363,13 @@ bool Reader::declaration()
     bool empty = false;
     if (!attributes(node, empty) || !empty)
         return false;
-    *close = '?'; // the text stays as it was read but for the zeros
+    // The text stays as it was read but for the zeros. A declaration that
+    // ended at a "/>" of its own before that "?>" leaves the '/' there, as
+    // pugixml does; such a text is not written back as it was read.
+    if (m_s == close + 2)
+        *close = '?';
+    else
+        m_keepsText = false;
     node->sourceEnd = offset(m_s);
     const XmlAttribute* encoding = node->findAttribute("encoding");
     if (encoding && strcasecmp(encoding->value, "UTF-8") != 0)
@@ -622,7 +631,7 @@ bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree)
     if (!reader.run())
         return false;
     // Offsets into the text are held in 32 bits.
-    if (size < 0xFFFFFFFFu) {
+    if (size < 0xFFFFFFFFu && reader.m_keepsText) {
         tree.source.text = buffer;
         tree.source.size = size;
     }
