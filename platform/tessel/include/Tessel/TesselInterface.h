@@ -15,7 +15,9 @@ class TesselInterface
 public:
     /// Reads the file at \a path. Returns the root element, or a null handle
     /// with \a error set to "LINE:COLUMN: description" (LINE and COLUMN from 1;
-    /// 0:0 when the file cannot be read at all).
+    /// 0:0 when the file cannot be read at all). A pipe or FIFO is read without
+    /// waiting for a writer that is not there; at most 4 GiB are read; a zero
+    /// byte in the document is refused.
     /// \param path the file's path in the file system's encoding
     /// \param error receives the description of a failure; may be null
     static boost::shared_ptr<TesselElement> readFromFile(const char* path, std::string* error = nullptr);
@@ -36,8 +38,10 @@ public:
     /// from a file or a text as it was read, with only its changes written anew,
     /// any other element indented. The file is written to a temporary file in
     /// the same folder and renamed over \a path, so a failed
-    /// write leaves an existing file as it was. Returns false with \a error set
-    /// on failure.
+    /// write leaves an existing file as it was; the folder is flushed after
+    /// the rename, and the file keeps its owner, group and mode where the
+    /// process may set them. A file with more than one name (hard links) is
+    /// refused. Returns false with \a error set on failure.
     /// \param element the element to write
     /// \param path the file's path in the file system's encoding
     /// \param error receives the description of a failure; may be null
