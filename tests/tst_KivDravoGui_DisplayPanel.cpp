@@ -1,3 +1,4 @@
+#include "support/DisplayPanelAccess.h"
 #include "support/TestSupport.h"
 
 #include <KivDravoGui_DisplayPanel.h>
@@ -29,29 +30,6 @@ using KivDravoGui::KivDravoGui_Utils;
 using KivDravoTest::document;
 using KivDravoTest::kOtherColumn;
 using KivDravoTest::kTwoModules;
-
-namespace KivDravoGui {
-
-// The panel's friend: reaches the private button insertion and the fields.
-struct KivDravoGui_DisplayPanelAccess
-{
-    static void insertButtons(KivDravoGui_DisplayPanel& panel) { panel._insertTreeButtons(); }
-    static void insertButtons(KivDravoGui_DisplayPanel& panel, bool flat, bool collapsed)
-    {
-        panel._insertTreeButtons(flat, collapsed);
-    }
-    static QPushButton* viewButton(KivDravoGui_DisplayPanel& panel) { return panel.viewButton; }
-    static QPushButton* expandButton(KivDravoGui_DisplayPanel& panel) { return panel.expandButton; }
-    static QHBoxLayout* buttonRow(KivDravoGui_DisplayPanel& panel) { return panel.buttonRow; }
-    static QHBoxLayout* viewButtonBox(KivDravoGui_DisplayPanel& panel) { return panel.viewButtonBox; }
-    static QHBoxLayout* expandButtonBox(KivDravoGui_DisplayPanel& panel) { return panel.expandButtonBox; }
-    static void toggleView(KivDravoGui_DisplayPanel& panel) { panel.toggleView(); }
-    static void toggleTreeNodes(KivDravoGui_DisplayPanel& panel, bool checked) { panel.toggleTreeNodes(checked); }
-};
-
-} // namespace KivDravoGui
-
-using Access = KivDravoGui::KivDravoGui_DisplayPanelAccess;
 
 class tst_KivDravoGui_DisplayPanel : public QObject
 {

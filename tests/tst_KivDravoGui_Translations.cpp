@@ -1,3 +1,5 @@
+#include "support/DisplayPanelAccess.h"
+
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_Utils.h>
 
@@ -7,21 +9,6 @@
 
 using KivDravoGui::KivDravoGui_DisplayPanel;
 using KivDravoGui::KivDravoGui_Utils;
-
-namespace KivDravoGui {
-
-// The panel's friend: reaches the private button insertion and the buttons.
-struct KivDravoGui_DisplayPanelAccess
-{
-    static void insertButtons(KivDravoGui_DisplayPanel& panel) { panel._insertTreeButtons(); }
-    static QPushButton* viewButton(KivDravoGui_DisplayPanel& panel) { return panel.viewButton; }
-    static QPushButton* expandButton(KivDravoGui_DisplayPanel& panel) { return panel.expandButton; }
-    static void toggleTreeNodes(KivDravoGui_DisplayPanel& panel, bool checked) { panel.toggleTreeNodes(checked); }
-};
-
-} // namespace KivDravoGui
-
-using Access = KivDravoGui::KivDravoGui_DisplayPanelAccess;
 
 // The library's German translation, embedded in the library, and its English
 // source texts when no translation is installed.

@@ -16,8 +16,6 @@ static void registerViewerTranslations()
 
 namespace KivDravoViewer {
 
-namespace {
-
 QString qtTranslationsFolder()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -26,8 +24,6 @@ QString qtTranslationsFolder()
     return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
 }
-
-} // namespace
 
 QStringList installTranslations(const QLocale& locale)
 {

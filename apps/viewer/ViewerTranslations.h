@@ -12,4 +12,7 @@ namespace KivDravoViewer {
 /// English locale it finds none and the texts stay the source texts.
 QStringList installTranslations(const QLocale& locale);
 
+/// The folder of Qt's own translations.
+QString qtTranslationsFolder();
+
 } // namespace KivDravoViewer
