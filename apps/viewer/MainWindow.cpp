@@ -595,7 +595,9 @@ void MainWindow::updateCounts()
         m_actions->setCounts(QString(), QString());
         return;
     }
-    const int all = static_cast<int>(rows->getAllTreeItemsMap().size());
+    // One walk over the rows, without building the item map.
+    int all = 0;
+    forEachRowInDisplayOrder(*rows, [&all](const QModelIndex&, int) { ++all; });
     const QString shown = m_filter->isOn() ? tr("%1 of %2 rows shown").arg(m_filter->shownRows()).arg(all)
                                            : tr("%1 rows").arg(all);
     m_actions->setCounts(tr("%1, %2 columns").arg(shown).arg(rows->columnCount()),
@@ -653,9 +655,20 @@ void MainWindow::hideRow(const QModelIndex& index)
     QItemSelectionModel* selection = m_view->selectionModel();
     if (selection && selection->isRowSelected(index.row(), index.parent()))
         rows = selection->selectedRows(0);
-    for (QModelIndex& row : rows)
+    QVector<QPersistentModelIndex> changed;
+    for (QModelIndex& row : rows) {
         row = m_filter->toSource(row);
-    if (QUndoCommand* command = hideRowsCommand(*model(), rows, [this]() { slotMarksChanged(); }))
+        changed.append(row);
+    }
+    // Only these rows' marks change: show them without walking every row.
+    auto apply = [this, changed]() {
+        if (!model())
+            return;
+        showMarksOf(*m_view, *model(), changed);
+        if (m_details->shownSet())
+            m_details->showSet(m_details->shownSet());
+    };
+    if (QUndoCommand* command = hideRowsCommand(*model(), rows, apply))
         m_undoStack->push(command);
 }
 

@@ -1,11 +1,13 @@
 #include "RowFinder.h"
 
-#include "DocumentText.h"
-
+#include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
 
+#include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselElement.h>
+
 #include <QHeaderView>
-#include <QPair>
+#include <QSortFilterProxyModel>
 #include <QVector>
 
 namespace KivDravoViewer {
@@ -22,15 +24,61 @@ bool isShown(const KivDravoGui::KivDravoGui_TreeView& view, QModelIndex index)
     return true;
 }
 
-// The cell of \a row that holds \a text in one of \a columns (header texts, in order); invalid when none does.
-QModelIndex matchingCell(KivDravoGui::KivDravoGui_TreeView& view, const QVector<QPair<int, QString>>& columns,
-                         const QString& text, const QModelIndex& row)
+// A column the search reads: its number in the view's model and in the tree model (-1: none there).
+struct SearchedColumn
 {
-    for (const auto& column : columns) {
-        if (view.findValue(column.second, row).contains(text, Qt::CaseInsensitive))
-            return row.siblingAtColumn(column.first);
+    int logical;
+    int tree;
+};
+
+// The cell of \a row that holds \a text in one of \a columns, in order; invalid when none does.
+// \a proxy is the filter between the view's model and \a tree, or null when the view shows the tree.
+QModelIndex matchingCell(const KivDravoGui::KivDravoGui_TreeModel& tree, const QSortFilterProxyModel* proxy,
+                         const QVector<SearchedColumn>& columns, const QString& text, const QModelIndex& row)
+{
+    const QModelIndex source = proxy ? proxy->mapToSource(row) : row;
+    for (const SearchedColumn& column : columns) {
+        if (column.tree < 0)
+            continue;
+        Tessel::TesselElement* variable =
+            tree.getVariableAtIndex(source.siblingAtColumn(column.tree), Qt::DisplayRole);
+        const char* value = variable ? variable->getAttribute(KivDravo::KivDravoXML::ATTR_VALUE) : nullptr;
+        if (value && QString::fromUtf8(value).contains(text, Qt::CaseInsensitive))
+            return row.siblingAtColumn(column.logical);
     }
     return QModelIndex();
+}
+
+// The first row under \a parent from row number \a from on, going by \a step (+1 or -1), that is no gap slot.
+QModelIndex rowFrom(const QAbstractItemModel& model, const QModelIndex& parent, int from, int step)
+{
+    const int count = model.rowCount(parent);
+    for (int row = from; row >= 0 && row < count; row += step) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (index.flags() != Qt::NoItemFlags)
+            return index;
+    }
+    return QModelIndex();
+}
+
+// The row after (\a forward) or before \a row in display order, as rowsInDisplayOrder() lists them; from an
+// invalid \a row the first (or last) row. Invalid past the end.
+QModelIndex neighbourRow(const QAbstractItemModel& model, const QModelIndex& row, bool forward)
+{
+    if (forward) {
+        QModelIndex next = rowFrom(model, row, 0, 1);
+        for (QModelIndex up = row; !next.isValid() && up.isValid(); up = up.parent())
+            next = rowFrom(model, up.parent(), up.row() + 1, 1);
+        return next;
+    }
+    QModelIndex previous = row.isValid() ? rowFrom(model, row.parent(), row.row() - 1, -1)
+                                         : rowFrom(model, QModelIndex(), model.rowCount() - 1, -1);
+    if (!previous.isValid())
+        return row.parent();
+    // The last row below the one before.
+    for (QModelIndex child; (child = rowFrom(model, previous, model.rowCount(previous) - 1, -1)).isValid();)
+        previous = child;
+    return previous;
 }
 
 } // namespace
@@ -42,34 +90,60 @@ FindResult findRow(KivDravoGui::KivDravoGui_TreeView& view, const QString& colum
     if (!view.model())
         return result;
     const QAbstractItemModel& model = *view.model();
-    QVector<QPair<int, QString>> columns;
+    // The view shows its tree model, or the row filter over it.
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(&model);
+    auto* tree = qobject_cast<KivDravoGui::KivDravoGui_TreeModel*>(proxy ? proxy->sourceModel() : view.model());
+    if (!tree)
+        return result;
+    // Each column is looked up by its header text once, not once per row.
+    QVector<SearchedColumn> columns;
     const QHeaderView* header = view.header();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         const QString name = model.headerData(logical, Qt::Horizontal).toString();
         if (column.isEmpty() ? !header->isSectionHidden(logical) : name.compare(column, Qt::CaseInsensitive) == 0)
-            columns.append(qMakePair(logical, column.isEmpty() ? name : column));
+            columns.append(SearchedColumn{logical, tree->getColumnIndex(column.isEmpty() ? name : column)});
     }
-    const QVector<QModelIndex> rows = rowsInDisplayOrder(model);
-    const int count = static_cast<int>(rows.size());
-    int start = current.isValid() ? static_cast<int>(rows.indexOf(current.siblingAtColumn(0))) : -1;
-    if (start < 0)
-        start = forward ? -1 : count;
-    else if (fromCurrent)
-        start += forward ? -1 : 1;
-    for (int step = 1; step <= count; ++step) {
-        int position = forward ? start + step : start - step;
-        position = ((position % count) + count) % count;
-        const QModelIndex row = rows[position];
-        if (!isShown(view, row))
-            continue;
-        const QModelIndex cell = matchingCell(view, columns, text, row);
-        if (!cell.isValid())
-            continue;
-        result.row = row;
-        result.cell = cell;
-        result.wrapped = forward ? position <= start : position >= start;
-        return result;
+    // Step from row to row round the ends rather than listing every row first.
+    QModelIndex begin = current.isValid() && current.model() == &model ? current.siblingAtColumn(0) : QModelIndex();
+    if (begin.isValid() && begin.flags() == Qt::NoItemFlags)
+        begin = QModelIndex();
+    bool wrapped = false;
+    auto step = [&](const QModelIndex& from, bool ahead) {
+        QModelIndex next = neighbourRow(model, from, ahead);
+        if (!next.isValid() && from.isValid()) {
+            wrapped = true;
+            next = neighbourRow(model, QModelIndex(), ahead);
+        }
+        return next;
+    };
+    // The first and the last row to look at.
+    QModelIndex row;
+    QModelIndex last;
+    if (!begin.isValid()) {
+        row = neighbourRow(model, QModelIndex(), forward);
+        last = neighbourRow(model, QModelIndex(), !forward);
+    } else if (fromCurrent) {
+        row = begin;
+        last = step(begin, !forward);
+        wrapped = false;
+    } else {
+        row = step(begin, forward);
+        last = begin;
+    }
+    while (row.isValid()) {
+        if (isShown(view, row)) {
+            const QModelIndex cell = matchingCell(*tree, proxy, columns, text, row);
+            if (cell.isValid()) {
+                result.row = row;
+                result.cell = cell;
+                result.wrapped = wrapped;
+                return result;
+            }
+        }
+        if (row == last)
+            break;
+        row = step(row, forward);
     }
     return result;
 }

@@ -4,12 +4,14 @@
 
 #include <KivDravoGui_EventManager.h>
 #include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_TreeView.h>
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/StringBase.h>
 #include <Tessel/TesselElement.h>
 
 #include <QCoreApplication>
+#include <QSortFilterProxyModel>
 #include <QUndoCommand>
 
 #include <utility>
@@ -118,6 +120,22 @@ QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const Q
     std::vector<MarkChange> changes{{set, markOf(set), mark}};
     return new MarksCommand(QCoreApplication::translate("KivDravoViewer::RowMarks", "Mark a row"), std::move(changes),
                             std::move(apply));
+}
+
+void showMarksOf(KivDravoGui::KivDravoGui_TreeView& view, const ViewerModel& model,
+                 const QVector<QPersistentModelIndex>& rows)
+{
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(view.model());
+    if (proxy ? proxy->sourceModel() != &model : view.model() != &model) {
+        view.applyFilterSettings();
+        return;
+    }
+    for (const QPersistentModelIndex& row : rows) {
+        Tessel::TesselElement* set = row.isValid() ? model.setElementAt(row) : nullptr;
+        const QModelIndex shown = proxy ? proxy->mapFromSource(row) : QModelIndex(row);
+        if (set && shown.isValid())
+            view.setRowHidden(shown.row(), shown.parent(), isHiddenMark(markOf(set)));
+    }
 }
 
 QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> apply)

@@ -4,11 +4,17 @@
 
 #include <QByteArray>
 #include <QModelIndexList>
+#include <QPersistentModelIndex>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
 class QUndoCommand;
+
+namespace KivDravoGui {
+class KivDravoGui_TreeView;
+}
 
 namespace Tessel {
 class TesselElement;
@@ -38,6 +44,12 @@ QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, s
 /// \a row (a null \a mark removes it); null when it is that already.
 QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const QString& mark,
                              std::function<void()> apply);
+
+/// Hides or shows just \a rows (indexes of \a model) in \a view as the invisible marks of their sets say,
+/// leaving every other row as it is; rows that have gone since are skipped. Marks the whole view again
+/// when it shows some other model.
+void showMarksOf(KivDravoGui::KivDravoGui_TreeView& view, const ViewerModel& model,
+                 const QVector<QPersistentModelIndex>& rows);
 
 /// One undo step that removes every invisible mark (whatever its case);
 /// null when there is none.

@@ -20,6 +20,8 @@ private slots:
     void allColumnsAreSearchedByDefault();
     void searchesOnceTypingPauses();
     void chosenColumnIsTheOnlyOneSearched();
+    void searchGoesBothWaysRoundTheEnds_data();
+    void searchGoesBothWaysRoundTheEnds();
     void filterShowsMatchesAndTheirAncestors();
     void filterOffBringsBackTheArrangement();
     void savingRecordsTheArrangementWithoutFilter();
@@ -122,6 +124,36 @@ void tst_ViewerFind::chosenColumnIsTheOnlyOneSearched()
     // The choice outlives a new document that has the column.
     QVERIFY(window.openFile(folder.write(QStringLiteral("again.xml"), kFindDocument)));
     QCOMPARE(window.findBar()->column(), QStringLiteral("Note"));
+}
+
+void tst_ViewerFind::searchGoesBothWaysRoundTheEnds_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("wrapped");
+    // Backwards a row comes after the last row below its previous sibling, and after its parent.
+    QTest::newRow("back into the previous sibling's child") << "c" << false << "b.1/Name" << false;
+    QTest::newRow("back past the hidden row") << "e" << false << "b.1/Name" << false;
+    QTest::newRow("back from a child to the top") << "b.1" << false << "a/Name" << false;
+    QTest::newRow("back round the start") << "a" << false << "e/Note" << true;
+    QTest::newRow("on into a child") << "b" << true << "b.1/Name" << false;
+    QTest::newRow("on from a child past its parent's siblings") << "c.1" << true << "e/Note" << false;
+    QTest::newRow("on round the end") << "e" << true << "a/Name" << true;
+}
+
+void tst_ViewerFind::searchGoesBothWaysRoundTheEnds()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, forward);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("find.xml"), kFindDocument)));
+    select(window, from.toLatin1().constData());
+    window.findBar()->setText(QStringLiteral("alpha"));
+    QVERIFY(forward ? window.findNext() : window.findPrevious());
+    QTEST(currentCell(window), "found");
+    QTEST(window.findBar()->message() == QStringLiteral("Search wrapped"), "wrapped");
 }
 
 void tst_ViewerFind::filterShowsMatchesAndTheirAncestors()
