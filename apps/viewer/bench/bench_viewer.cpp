@@ -206,6 +206,19 @@ void editUndoRedo(benchmark::State& state)
 }
 BENCHMARK(editUndoRedo)->Unit(benchmark::kMicrosecond);
 
+// Hide Row on one row, then its undo: one row's mark changes each way.
+void hideRowUndo(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QModelIndex row = window->model()->index(5000, 0);
+    for (auto _ : state) {
+        window->hideRow(row);
+        window->undoStack()->undo();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(hideRowUndo)->Unit(benchmark::kMicrosecond);
+
 // View ▸ Expand All, then Collapse All.
 void expandAndCollapseAll(benchmark::State& state)
 {
