@@ -88,6 +88,8 @@ namespace {
 QModelIndex firstShownRow(const QTreeView* view)
 {
     const QAbstractItemModel* model = view->model();
+    if (!model)
+        return QModelIndex();
     const QModelIndex root = view->rootIndex();
     for (int row = 0, rows = model->rowCount(root); row < rows; ++row) {
         if (!view->isRowHidden(row, root))
@@ -135,17 +137,15 @@ QRect globalRect(const QWidget* widget, const QRect& rect)
     return rect.isValid() ? QRect(widget->mapToGlobal(rect.topLeft()), rect.size()) : QRect();
 }
 
-// A column header cell.
-class HeaderCell : public QAccessibleInterface
+// What the tree's children share: they have no children of their own and no object; their view may go.
+class ViewChild : public QAccessibleInterface
 {
 public:
-    HeaderCell(QTreeView* view, int column)
+    explicit ViewChild(QTreeView* view)
         : m_view(view)
-        , m_column(column)
     {
     }
 
-    bool isValid() const override { return m_view && m_view->model() && m_column < columnsOf(m_view); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
@@ -154,13 +154,29 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<QTreeView> m_view;
+};
+
+// A column header cell.
+class HeaderCell : public ViewChild
+{
+public:
+    HeaderCell(QTreeView* view, int column)
+        : ViewChild(view)
+        , m_column(column)
+    {
+    }
+
+    bool isValid() const override { return m_view && m_view->model() && m_column < columnsOf(m_view); }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
         return m_view->model()->headerData(m_column, Qt::Horizontal).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -180,16 +196,15 @@ public:
     }
 
 private:
-    QPointer<QTreeView> m_view;
     int m_column;
 };
 
 // A cell of a row.
-class RowCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+class RowCell : public ViewChild, public QAccessibleTableCellInterface
 {
 public:
     RowCell(QTreeView* view, const QModelIndex& index)
-        : m_view(view)
+        : ViewChild(view)
         , m_index(index)
     {
     }
@@ -198,14 +213,6 @@ public:
     {
         return m_view && m_index.isValid() && m_index.model() == m_view->model();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -219,7 +226,6 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -284,7 +290,6 @@ public:
     QModelIndex index() const { return m_index; }
 
 private:
-    QPointer<QTreeView> m_view;
     QPersistentModelIndex m_index;
 };
 

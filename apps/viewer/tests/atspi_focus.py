@@ -27,6 +27,10 @@ def skip(reason):
 
 
 def outer(viewer, document):
+    viewer, document = os.path.abspath(viewer), os.path.abspath(document)
+    if not os.access(viewer, os.X_OK) or not os.path.isfile(document):
+        print("atspi_focus: no viewer at %s or no document at %s" % (viewer, document), file=sys.stderr)
+        return 2
     for tool in ("dbus-run-session", "xvfb-run", "xdotool"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
@@ -92,7 +96,10 @@ def inner(viewer, document):
                 break
             pump(0.1)
         if app is None:
-            print("atspi_focus: the viewer never showed up on the accessibility bus", file=sys.stderr)
+            desktop = Atspi.get_desktop(0)
+            names = [desktop.get_child_at_index(i).get_name() for i in range(desktop.get_child_count())]
+            print("atspi_focus: the viewer never showed up on the accessibility bus (there: %s)" % names,
+                  file=sys.stderr)
             return 1
         name = os.path.basename(document)
         window = ""
