@@ -22,6 +22,9 @@ focus() {
 }
 records() { [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^[VM]	')" -ge "$1" ]; }
 
+pid=
+# The X server may still be starting on a busy machine.
+wait_for 10 xdotool getmouselocation || fail "no X server"
 "$viewer" "$document" & pid=$!
 focus "$name" || fail "no window"
 sleep 0.5
