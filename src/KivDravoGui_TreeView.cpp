@@ -6,6 +6,7 @@
 #include "KivDravoGui_ExpandedSets_p.h"
 #include "KivDravoGui_HeaderTexts_p.h"
 #include "KivDravoGui_ItemDelegate.h"
+#include "KivDravoGui_MarksFollow_p.h"
 #include "KivDravoGui_OwnDelegate_p.h"
 #include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
@@ -105,11 +106,6 @@ KivDravoGui_TreeView::~KivDravoGui_TreeView()
 
 // models
 
-namespace {
-// Points setMarksFollowProxy()'s follower, if the view has one, at the model it now shows.
-void followShownModel(KivDravoGui_TreeView* view, QAbstractItemModel* model);
-} // namespace
-
 void KivDravoGui_TreeView::setModel(QAbstractItemModel* model)
 {
     enteredIndex = QModelIndex();
@@ -118,7 +114,7 @@ void KivDravoGui_TreeView::setModel(QAbstractItemModel* model)
     QTreeView::setModel(model);
     if (model)
         connect(model, &QAbstractItemModel::layoutChanged, this, &KivDravoGui_TreeView::slotScrollToIndex);
-    followShownModel(this, model);
+    MarksFollow::followShownModel(this, model);
     if (KivDravoGui_TreeModel* tree = _viewTreeModel())
         _buildHeaderMenu(tree->getHeaderMap());
 }
@@ -708,28 +704,6 @@ void KivDravoGui_TreeView::recordViewStatus(Tessel::TesselElement* settings)
 
 // applying view settings
 
-namespace {
-
-// Opens or closes the view's row \a index and hides or shows it as its set's
-// marks say. Only a row with a sub-set left to show, and no deeper than
-// expandDepthLimit, is opened.
-void showAsMarked(QTreeView* view, const QModelIndex& index, bool expanded, bool hidden,
-                  const Tessel::ElementList& subSets, int level)
-{
-    if (expanded && level <= KivDravoGui_TreeView::expandDepthLimit) {
-        for (Tessel::TesselElement* subSet : *subSets) {
-            if (subSet && !isHiddenSet(subSet)) {
-                view->expand(index);
-                break;
-            }
-        }
-    } else if (view->isExpanded(index)) {
-        view->collapse(index);
-    }
-    view->setRowHidden(index.row(), index.parent(), hidden);
-}
-
-} // namespace
 
 void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
 {
@@ -784,7 +758,7 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
                 continue;
         }
 
-        showAsMarked(this, index, expanded, hidden, subSets, level);
+        MarksFollow::showAsMarked(this, index, expanded, hidden, subSets, level);
 
         if (!entries.empty()) {
             bool consumed = false;
@@ -1093,93 +1067,10 @@ bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
 
 // marks that follow a proxy
 
-namespace {
-
-const char* const followerName = "KivDravoGui_MarksFollower";
-
-// Puts the marks back on the rows that a shown sort/filter proxy inserts again
-// or moves: Qt's view forgets whether such rows were expanded or hidden.
-class MarksFollower : public QObject
-{
-public:
-    explicit MarksFollower(KivDravoGui_TreeView* view)
-        : QObject(view)
-        , m_view(view)
-    {
-        setObjectName(QString::fromLatin1(followerName));
-    }
-
-    void follow(QAbstractItemModel* shown)
-    {
-        for (const QMetaObject::Connection& connection : m_connections)
-            disconnect(connection);
-        m_connections.clear();
-        QSortFilterProxyModel* proxy = sortFilterProxyOf(shown);
-        if (!proxy)
-            return;
-        // Never on a reset: a load resets the model, and applyViewSettings() is the host's call then.
-        m_connections.push_back(connect(proxy, &QAbstractItemModel::rowsInserted, this,
-                                        [this, proxy](const QModelIndex& parent, int first, int last) {
-                                            for (int row = first; row <= last; ++row) {
-                                                const QModelIndex index = proxy->index(row, 0, parent);
-                                                apply(proxy, index, levelOf(index));
-                                            }
-                                        }));
-        m_connections.push_back(connect(proxy, &QAbstractItemModel::layoutChanged, this,
-                                        [this, proxy] { apply(proxy, QModelIndex(), -1); }));
-    }
-
-private:
-    // The rows from \a from down, as applyViewSettings() shows them, with the
-    // view's row slots disconnected: nothing is written and nothing logged.
-    void apply(QSortFilterProxyModel* proxy, const QModelIndex& from, int fromLevel)
-    {
-        if (!treeModelBehind(proxy))
-            return;
-        const bool expanding = disconnect(m_view, &QTreeView::expanded, m_view, &KivDravoGui_TreeView::slotRowExpanded);
-        const bool collapsing =
-            disconnect(m_view, &QTreeView::collapsed, m_view, &KivDravoGui_TreeView::slotRowCollapsed);
-        walkShownRows(proxy, from, fromLevel, [&](const QModelIndex& index, int level, int) {
-            if (Tessel::TesselElement* set = index.isValid() ? setElementOf(proxy->mapToSource(index)) : nullptr)
-                showAsMarked(m_view, index, isExpandedSet(set), isHiddenSet(set), set->getChildren(KivDravoXML::TAG_SET),
-                             level);
-            return RowWalkStep::Below;
-        });
-        if (expanding)
-            connect(m_view, &QTreeView::expanded, m_view, &KivDravoGui_TreeView::slotRowExpanded);
-        if (collapsing)
-            connect(m_view, &QTreeView::collapsed, m_view, &KivDravoGui_TreeView::slotRowCollapsed);
-    }
-
-    KivDravoGui_TreeView* m_view;
-    std::vector<QMetaObject::Connection> m_connections;
-};
-
-MarksFollower* followerOf(KivDravoGui_TreeView* view)
-{
-    return dynamic_cast<MarksFollower*>(
-        view->findChild<QObject*>(QString::fromLatin1(followerName), Qt::FindDirectChildrenOnly));
-}
-
-void followShownModel(KivDravoGui_TreeView* view, QAbstractItemModel* model)
-{
-    if (MarksFollower* follower = followerOf(view))
-        follower->follow(model);
-}
-
-} // namespace
 
 void KivDravoGui_TreeView::setMarksFollowProxy(bool on)
 {
-    MarksFollower* follower = followerOf(this);
-    if (!on) {
-        delete follower;
-        return;
-    }
-    if (follower)
-        return;
-    follower = new MarksFollower(this);
-    follower->follow(QTreeView::model());
+    MarksFollow::setOn(this, on);
 }
 
 void KivDravoGui_TreeView::installAccessibility()
