@@ -1,8 +1,8 @@
 // Reading what is not a plain file: a FIFO no one writes to fails at once,
 // pipes with a writer and /dev/stdin read as before, a device of endless
 // zeros and a zero byte in a file are refused with where it stands, a file
-// past the bound is refused before reading, and a failed allocation is an
-// error text.
+// past the bound is refused before reading, a failed allocation is an
+// error text, and a read tells its progress and stops when told to.
 
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
@@ -13,12 +13,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using Tessel::TesselElement;
 using Tessel::TesselInterface;
@@ -39,6 +43,10 @@ private slots:
     void folderIsRefused();
     void failedAllocationIsErrorText_data();
     void failedAllocationIsErrorText();
+    void progressRisesToTheEnd_data();
+    void progressRisesToTheEnd();
+    void stoppedReadKeepsNothing_data();
+    void stoppedReadKeepsNothing();
 };
 
 namespace {
@@ -65,6 +73,55 @@ pid_t slowWriter(int fd, const std::string& text)
     }
     return child;
 }
+
+// A document of about 20 MiB, several pieces of a read; with a CDATA
+// section only the general reader reads it.
+std::string largeDocument(bool general, int* children)
+{
+    std::string text = general ? "<SET><![CDATA[x]]>" : "<SET>";
+    *children = 2 * 1000 * 1000;
+    text.reserve(std::size_t(*children) * 10 + 32);
+    for (int i = 0; i < *children; ++i)
+        text += "<V A=\"1\"/>";
+    text += "</SET>";
+    return text;
+}
+
+// A large document at a path of the kind \a how names ("file", "general",
+// "pipe"); a pipe's writer is a child to wait for, its end to close.
+struct LargeInput
+{
+    explicit LargeInput(const QString& how)
+    {
+        text = largeDocument(how == "general", &children);
+        if (how == "pipe") {
+            if (::pipe(ends) != 0)
+                return;
+            writer = slowWriter(ends[1], text);
+            ::close(ends[1]);
+            path = "/proc/self/fd/" + std::to_string(ends[0]);
+        } else {
+            path = dir.filePath("large.xml").toStdString();
+            if (!writeFile(path, text))
+                path.clear();
+        }
+    }
+    ~LargeInput()
+    {
+        if (ends[0] >= 0)
+            ::close(ends[0]);
+        if (writer > 0) {
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        }
+    }
+    QTemporaryDir dir;
+    std::string text;
+    std::string path;
+    int children = 0;
+    int ends[2] = {-1, -1};
+    pid_t writer = -1;
+};
 
 int g_allocations = 0;
 int g_failAt = 0;
@@ -259,6 +316,75 @@ void tst_TesselReadFile::failedAllocationIsErrorText()
         ++failures;
     }
     QVERIFY(failures >= 3);
+}
+
+void tst_TesselReadFile::progressRisesToTheEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("sizeKnown");
+    QTest::newRow("file") << "file" << true;
+    QTest::newRow("file through the general reader") << "general" << true;
+    QTest::newRow("pipe") << "pipe" << false;
+}
+
+void tst_TesselReadFile::progressRisesToTheEnd()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, sizeKnown);
+    LargeInput input(how);
+    QVERIFY(!input.path.empty());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    std::string error;
+    const Handle root = TesselInterface::readFromFileWithProgress(
+        input.path.c_str(),
+        [&reports](std::uint64_t bytesRead, std::uint64_t size) {
+            reports.emplace_back(bytesRead, size);
+            return true;
+        },
+        &error);
+    QVERIFY2(root, error.c_str());
+    QCOMPARE(root->getChildCount(), input.children);
+
+    const std::uint64_t size = input.text.size();
+    QVERIFY(reports.size() >= 4); // the start, pieces, the end
+    QCOMPARE(reports.front().first, std::uint64_t(0));
+    QCOMPARE(reports.back().first, size);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        QCOMPARE(reports[i].second, sizeKnown ? size : std::uint64_t(0));
+        QVERIFY(reports[i].first <= size);
+        if (i > 0)
+            QVERIFY2(reports[i].first >= reports[i - 1].first, qPrintable(QString::number(i)));
+    }
+    // Pieces, not the whole in one report.
+    QVERIFY(reports[1].first > 0 && reports[1].first < size);
+}
+
+void tst_TesselReadFile::stoppedReadKeepsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("file, before the first byte") << "file" << 1;
+    QTest::newRow("file, after a piece") << "file" << 2;
+    QTest::newRow("pipe, after a piece") << "pipe" << 3;
+    // The fast reader gives up on it after its whole first read of 20 MiB
+    // (four reports): the fifth is the general reader's.
+    QTest::newRow("file, in the general reader's read") << "general" << 5;
+}
+
+void tst_TesselReadFile::stoppedReadKeepsNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, stopAt);
+    LargeInput input(how);
+    QVERIFY(!input.path.empty());
+    int calls = 0;
+    std::string error;
+    const Handle root = TesselInterface::readFromFileWithProgress(
+        input.path.c_str(), [&calls, stopAt](std::uint64_t, std::uint64_t) { return ++calls < stopAt; }, &error);
+    // What was read is freed: the sanitizer build finds any of it left.
+    QVERIFY(!root);
+    QCOMPARE(error, std::string("0:0: reading stopped"));
+    QCOMPARE(calls, stopAt);
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReadFile)

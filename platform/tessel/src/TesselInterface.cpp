@@ -225,13 +225,14 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
     return adoptRead(std::move(tree));
 }
 
-boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error)
+boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error,
+                                          const ReadProgress* progress = nullptr)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
     bool inBuffer = false;
     std::size_t size = 0;
     std::string text;
-    if (!readInput(path, *tree, inBuffer, size, text, error))
+    if (!readInput(path, *tree, inBuffer, size, text, error, progress))
         return boost::shared_ptr<TesselElement>();
     if (inBuffer) {
         // A regular file, read straight into the tree's buffer: the fast reader
@@ -242,7 +243,11 @@ boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error)
             return adoptRead(std::move(tree));
         }
         tree.reset(new XmlTree);
-        if (!readInput(path, *tree, inBuffer, size, text, error))
+        // Read once already: the bytes count as all read, and a stop still stops.
+        ReadProgress again;
+        if (progress)
+            again = [progress](std::uint64_t, std::uint64_t total) { return (*progress)(total, total); };
+        if (!readInput(path, *tree, inBuffer, size, text, error, progress ? &again : nullptr))
             return boost::shared_ptr<TesselElement>();
         if (inBuffer)
             text.assign(tree->buffer(), size);
@@ -289,13 +294,20 @@ XmlNode* asNode(TesselElement* element)
 
 boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path, std::string* error)
 {
+    return readFromFileWithProgress(path, nullptr, error);
+}
+
+boost::shared_ptr<TesselElement> TesselInterface::readFromFileWithProgress(
+    const char* path, const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
+    std::string* error)
+{
     if (!path || !*path) {
         if (error)
             *error = "0:0: no file name given";
         return boost::shared_ptr<TesselElement>();
     }
     try {
-        return readFile(path, error);
+        return readFile(path, error, progress ? &progress : nullptr);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = kNoMemory;

@@ -3,6 +3,7 @@
 #include "TesselHooks.h"
 #include "XmlTree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,18 @@ std::string cannotRead(int code)
 
 const char* const kTooLarge = "0:0: cannot read file: larger than 4 GiB";
 
+// The most bytes read between two reports of the progress.
+const std::size_t kProgressPiece = std::size_t(8) << 20;
+
+bool goOn(const ReadProgress* progress, std::uint64_t bytesRead, std::uint64_t size)
+{
+    return !progress || (*progress)(bytesRead, size);
+}
+
 // Reads \a fd to its end into \a text, waiting while a writer is there but
-// has nothing yet, stopping after a zero byte (the caller refuses it).
-bool readStream(int fd, bool pipe, std::string& text, std::string* error)
+// has nothing yet, stopping after a zero byte (the caller refuses it) or
+// when \a progress says so.
+bool readStream(int fd, bool pipe, std::string& text, std::string* error, const ReadProgress* progress)
 {
     std::size_t chunk = 64 * 1024;
     for (;;) {
@@ -49,6 +59,10 @@ bool readStream(int fd, bool pipe, std::string& text, std::string* error)
         const ssize_t got = ::read(fd, &text[old], chunk);
         text.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
         if (got > 0) {
+            if (!goOn(progress, text.size(), 0)) {
+                setError(error, kReadStopped);
+                return false;
+            }
             if (std::memchr(text.data() + old, 0, static_cast<std::size_t>(got)) && text.size() >= 4
                 && !wideEncoding(text.data(), text.size()))
                 return true;
@@ -80,17 +94,21 @@ bool readStream(int fd, bool pipe, std::string& text, std::string* error)
 }
 
 // Reads exactly \a size bytes of \a fd into \a buffer; false when the file
-// holds more or fewer now.
-bool readExactly(int fd, char* buffer, std::size_t size)
+// holds more or fewer now, or with \a stopped set when \a progress says so.
+bool readExactly(int fd, char* buffer, std::size_t size, const ReadProgress* progress, bool& stopped)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
+        const ssize_t got = ::read(fd, buffer + done, std::min(size - done, kProgressPiece));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
         done += static_cast<std::size_t>(got);
+        if (!goOn(progress, done, size)) {
+            stopped = true;
+            return false;
+        }
     }
     char extra;
     return ::read(fd, &extra, 1) == 0;
@@ -199,6 +217,8 @@ bool writeAll(int fd, const std::string& text)
 
 } // namespace
 
+const char* const kReadStopped = "0:0: reading stopped";
+
 bool wideEncoding(const char* data, std::size_t size)
 {
     // As pugixml tells them: by a byte order mark, or by the zeros around "<" or "<?".
@@ -211,7 +231,7 @@ bool wideEncoding(const char* data, std::size_t size)
 }
 
 bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& size, std::string& text,
-               std::string* error)
+               std::string* error, const ReadProgress* progress)
 {
     inBuffer = false;
     size = 0;
@@ -224,8 +244,12 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
     struct stat info;
     bool done = false;
     bool read = false;
+    bool stopped = false;
     if (::fstat(fd, &info) != 0) {
         setError(error, cannotRead(errno));
+        done = true;
+    } else if (!goOn(progress, 0, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0)) {
+        setError(error, kReadStopped);
         done = true;
     } else if (S_ISDIR(info.st_mode)) {
         setError(error, cannotRead(EISDIR));
@@ -236,9 +260,12 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
     } else if (S_ISREG(info.st_mode) && info.st_size > 0) {
         size = static_cast<std::size_t>(info.st_size);
         char* buffer = tree.newBuffer(size);
-        if (readExactly(fd, buffer, size)) {
+        if (readExactly(fd, buffer, size, progress, stopped)) {
             inBuffer = true;
             read = done = true;
+        } else if (stopped) {
+            setError(error, kReadStopped);
+            done = true;
         } else if (::lseek(fd, 0, SEEK_SET) != 0) {
             // It changed while being read: read it again as a stream.
             setError(error, cannotRead(errno));
@@ -246,7 +273,7 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
         }
     }
     if (!done) {
-        read = readStream(fd, S_ISFIFO(info.st_mode), text, error);
+        read = readStream(fd, S_ISFIFO(info.st_mode), text, error, progress);
         size = text.size();
     }
     ::close(fd);

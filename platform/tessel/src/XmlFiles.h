@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Tessel {
@@ -19,13 +20,21 @@ const std::uint64_t kMaxInputBytes = std::uint64_t(4) << 30;
 /// byte is refused.
 bool wideEncoding(const char* data, std::size_t size);
 
+/// Told the bytes read so far and the input's size (0 when not known);
+/// false stops the read.
+typedef std::function<bool(std::uint64_t bytesRead, std::uint64_t size)> ReadProgress;
+
+/// What readInput() says when its progress stopped it.
+extern const char* const kReadStopped;
+
 /// Reads the whole input at \a path: a regular file straight into \a tree's
 /// buffer (XmlTree::newBuffer; \a inBuffer true), anything else (a pipe, a
 /// FIFO, a device) into \a text, without blocking on a FIFO that no one
 /// writes to, and stopping after a zero byte outside a wide encoding. False with \a error set to
-/// "0:0: ..." when the input cannot be read.
+/// "0:0: ..." when the input cannot be read, or to kReadStopped when
+/// \a progress (which may be null) stopped it.
 bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& size, std::string& text,
-               std::string* error);
+               std::string* error, const ReadProgress* progress = nullptr);
 
 /// Writes \a text to the file at \a path as one step: through a temporary
 /// file beside it that is flushed to the disk and renamed over it, after

@@ -2,6 +2,8 @@
 
 #include <Tessel/TesselElement.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Tessel {
@@ -21,6 +23,23 @@ public:
     /// \param path the file's path in the file system's encoding
     /// \param error receives the description of a failure; may be null
     static boost::shared_ptr<TesselElement> readFromFile(const char* path, std::string* error = nullptr);
+    /// Reads the file at \a path as readFromFile does, telling \a progress how
+    /// far the reading of its bytes has come, on the reading thread: once
+    /// before the first byte, after each piece of at most 8 MiB and when all
+    /// are read. When \a progress returns false the read stops there and
+    /// returns a null handle with \a error set to "0:0: reading stopped",
+    /// keeping nothing of what it read. A document that only the general
+    /// reader reads is read from the file a second time, with the bytes
+    /// reported as all read.
+    /// \param path the file's path in the file system's encoding
+    /// \param progress called with the bytes read so far and the file's size
+    /// (0 for a pipe or device, whose size is not known before its end);
+    /// returns true to go on
+    /// \param error receives the description of a failure; may be null
+    static boost::shared_ptr<TesselElement>
+    readFromFileWithProgress(const char* path,
+                             const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
+                             std::string* error = nullptr);
     /// Reads a zero-terminated XML text, as readFromFile.
     /// \param text the XML text, UTF-8
     /// \param error receives the description of a failure; may be null
