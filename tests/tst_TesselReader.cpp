@@ -189,6 +189,19 @@ void tst_TesselReader::bothReadersAgree_data()
         << QByteArray("<Gr\xc3\xb6\xc3\x9f" "e \xc3\xa9=\"\xe2\x86\x92\">\xf0\x9f\x98\x80 \xc2\xb5s</Gr\xc3\xb6\xc3\x9f"
                       "e>")
         << true;
+    // The reader expects each element to spell the names of the one before
+    // with its tag; these do not.
+    QTest::newRow("attribute names that begin alike")
+        << QByteArray("<SET><V ID='1' IDX='2'/><V IDX='3' ID='4'/><V I='5' IDX='6'/><V ID='7' IDX='8' IDY='9'/>"
+                      "<V IDX='a'/><V ID='b' I='c'/><V I='d' ID='e'/></SET>")
+        << true;
+    QTest::newRow("attributes left out, added and reordered")
+        << QByteArray("<S><V a='1' b='2' c='3'/><V a='4' c='5'/><V b='6'/><V c='7' b='8' a='9'/><V a='1' b='2' c='3'"
+                      " d='4'/><V d='5' a='6'/></S>")
+        << true;
+    QTest::newRow("tags taking turns") << QByteArray("<R><A x='1' y='2'/><B y='3' x='4'/><C x='5'/><A y='6'/>"
+                                                     "<B x='7' y='8'/><C/><A x='9' y='0'/></R>")
+                                       << true;
     QTest::newRow("names with digits, dots, dashes and colons")
         << QByteArray("<a:b-c.d_1 x.y-z:w=\"1\"></a:b-c.d_1>") << true;
 
@@ -264,6 +277,10 @@ void tst_TesselReader::bothReadersAgree()
         QVERIFY2(differs.empty(), differs.c_str());
         const std::string broken = XmlTreeDiff::linkFault(fastTree);
         QVERIFY2(broken.empty(), broken.c_str());
+    }
+    for (const XmlTree* tree : {fastRead ? &fastTree : nullptr, pugiRead ? &pugiTree : nullptr}) {
+        const std::string unshared = tree ? XmlTreeDiff::nameFault(*tree) : std::string();
+        QVERIFY2(unshared.empty(), unshared.c_str());
     }
 
     // What the layer hands out, from a text and from a file, is pugixml's

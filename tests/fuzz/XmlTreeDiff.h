@@ -4,6 +4,7 @@
 // values and attributes in order. Used by the fuzz targets and the reader
 // test; iterative, as documents may nest deeply.
 
+#include "XmlNameTable.h"
 #include "XmlTree.h"
 
 #include <cstring>
@@ -222,6 +223,32 @@ inline std::string linkFault(const Tessel::XmlTree& tree)
         }
         if (previous != node->lastChild)
             return pathOf(node) + ": last child";
+    }
+    return std::string();
+}
+
+/// "" when every attribute of \a tree whose name the process's name table
+/// holds holds the table's copy of it, so that a lookup by address finds it,
+/// and a lookup by that name (TesselElement::getNamedAttribute) gives what
+/// the lookup by text gives; else the first attribute that breaks this.
+inline std::string nameFault(const Tessel::XmlTree& tree)
+{
+    std::vector<Tessel::XmlNode*> stack;
+    for (Tessel::XmlNode* top = tree.firstTop; top; top = top->nextSibling)
+        stack.push_back(top);
+    while (!stack.empty()) {
+        Tessel::XmlNode* node = stack.back();
+        stack.pop_back();
+        for (std::uint32_t i = 0; i < node->attributeCount; ++i) {
+            const char* name = node->attributes[i].name;
+            const char* copy = Tessel::NameTable::find(name);
+            if (copy && copy != name)
+                return pathOf(node) + ": attribute " + shown(name) + " is not the name table's copy";
+            if (node->getNamedAttribute(Tessel::TesselName(name)) != node->getAttribute(name))
+                return pathOf(node) + ": attribute " + shown(name) + " is found otherwise by its resolved name";
+        }
+        for (Tessel::XmlNode* child = node->firstChild; child; child = child->nextSibling)
+            stack.push_back(child);
     }
     return std::string();
 }

@@ -39,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tessel::copyFromPugi(document, slow);
     const std::string differs = XmlTreeDiff::difference(fast, slow);
     FUZZ_CHECK(differs.empty(), "fast and pugixml trees differ: %s", differs.c_str());
+    for (const XmlTree* tree : {&fast, &slow}) {
+        const std::string unshared = XmlTreeDiff::nameFault(*tree);
+        FUZZ_CHECK(unshared.empty(), "%s tree's names: %s", tree == &fast ? "the fast" : "pugixml's", unshared.c_str());
+    }
     return 0;
 }

@@ -1,14 +1,17 @@
 #include "XmlFastReader.h"
 
 #include "TesselHooks.h"
+#include "XmlNameTable.h"
 #include "XmlTree.h"
 
 #include <cstdlib>
 #include <new>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace Tessel {
 
@@ -166,8 +169,10 @@ private:
     bool closeTag();
     bool comment();
     bool text(char* start);
-    // Reads attributes up to "/>" (true in \a empty) or ">"; false to give up.
-    bool attributes(XmlNode* node, bool& empty);
+    struct Guesses;
+    // Reads attributes up to "/>" (true in \a empty) or ">", with the names
+    // \a guesses for the element's tag; false to give up.
+    bool attributes(XmlNode* node, bool& empty, Guesses& guesses);
     // Decodes the attribute value at \a s up to \a quote and ends it in
     // place; the position after the quote, or null to give up.
     char* attributeValue(char* s, char quote);
@@ -230,6 +235,7 @@ private:
                     m_recentLength[1] = m_recentLength[0];
                     m_recent[0] = shared;
                     m_recentLength[0] = length;
+                    std::swap(m_recentGuesses[0], m_recentGuesses[1]);
                 }
                 return shared;
             }
@@ -238,10 +244,67 @@ private:
         m_recentLength[1] = m_recentLength[0];
         m_recent[0] = name;
         m_recentLength[0] = length;
+        std::swap(m_recentGuesses[0], m_recentGuesses[1]);
         return name;
     }
 
+    // The attribute names met last, by position, in elements of one tag:
+    // elements of a tag mostly spell the same names in the same order, so a
+    // name is mostly the guess, or the guess after it when an attribute is
+    // left out; the name table is asked only for the others. A guess left
+    // from another tag is only a guess that fails.
+    struct Guess
+    {
+        const char* name = nullptr;
+        std::size_t length = 0;
+        // The name's first 16 bytes, and which of them are the name's.
+        std::uint64_t words[2] = {0, 0};
+        std::uint64_t masks[2] = {0, 0};
+
+        void set(const char* text, std::size_t size)
+        {
+            name = text;
+            length = size;
+            unsigned char bytes[16] = {};
+            unsigned char mask[16] = {};
+            for (std::size_t i = 0; i < 16 && i < size; ++i) {
+                bytes[i] = static_cast<unsigned char>(text[i]);
+                mask[i] = 0xFF;
+            }
+            std::memcpy(words, bytes, sizeof words);
+            std::memcpy(masks, mask, sizeof masks);
+        }
+        // The guessed name when the name at \a s is that one, with \a s moved
+        // past it; else null. \a end is the zero after the text.
+        const char* at(char*& s, const char* end) const
+        {
+            if (length < 16 && end - s >= 15) {
+                // One look at 16 bytes instead of a loop over the name.
+                std::uint64_t read[2];
+                std::memcpy(read, s, sizeof read);
+                if ((((read[0] ^ words[0]) & masks[0]) | ((read[1] ^ words[1]) & masks[1])) != 0)
+                    return nullptr;
+            } else if (end - s < static_cast<std::ptrdiff_t>(length) || std::memcmp(s, name, length) != 0) {
+                return nullptr;
+            }
+            // The name ends there (an empty guess never matches: a name starts at s).
+            if (is(s[length], kName))
+                return nullptr;
+            s += length;
+            return name;
+        }
+    };
+    static const std::size_t kGuessed = 8;
+    struct Guesses
+    {
+        Guess names[kGuessed + 1];
+    };
+
     XmlTree& m_tree;
+    Guesses m_guessStore[3];
+    // The guesses of the two recent tags (see sharedName()), and of the declaration.
+    Guesses* m_recentGuesses[2] = {&m_guessStore[0], &m_guessStore[1]};
+    Guesses& m_declarationGuesses = m_guessStore[2];
     char* m_zeroOut = nullptr;
     char* m_zeroEnd = nullptr;
     const char* const m_base;
@@ -361,7 +424,7 @@ bool Reader::declaration()
         return false;
     *close = '/';
     bool empty = false;
-    if (!attributes(node, empty) || !empty)
+    if (!attributes(node, empty, m_declarationGuesses) || !empty)
         return false;
     // The text stays as it was read but for the zeros. A declaration that
     // ended at a "/>" of its own before that "?>" leaves the '/' there, as
@@ -405,7 +468,7 @@ bool Reader::element()
     if (!is(after, kSpace))
         return false;
     bool empty = false;
-    if (!attributes(node, empty))
+    if (!attributes(node, empty, *m_recentGuesses[0]))
         return false;
     if (!empty)
         m_cursor = node;
@@ -414,7 +477,7 @@ bool Reader::element()
     return true;
 }
 
-bool Reader::attributes(XmlNode* node, bool& empty)
+bool Reader::attributes(XmlNode* node, bool& empty, Guesses& guesses)
 {
     // A local cursor: stores through char pointers could otherwise alias m_s.
     char* s = m_s;
@@ -425,8 +488,23 @@ bool Reader::attributes(XmlNode* node, bool& empty)
             ++s;
         if (is(*s, kStart)) {
             char* name = s;
-            while (is(*s, kName))
-                ++s;
+            // The table's copy of the name, or the name in place when the table has no room for it.
+            const char* known = nullptr;
+            if (count < kGuessed) {
+                known = guesses.names[count].at(s, m_end);
+                if (!known)
+                    known = guesses.names[count + 1].at(s, m_end);
+            }
+            if (!known) {
+                while (is(*s, kName))
+                    ++s;
+                const std::size_t length = static_cast<std::size_t>(s - name);
+                known = NameTable::intern(name, length);
+                if (!known)
+                    known = name;
+                if (count < kGuessed)
+                    guesses.names[count].set(known, length);
+            }
             char after = *s;
             terminate(s++);
             if (is(after, kSpace)) {
@@ -446,7 +524,7 @@ bool Reader::attributes(XmlNode* node, bool& empty)
             if (!s)
                 return false;
             list = m_tree.attributeRoom(list, count, 1);
-            list[count++] = XmlAttribute{name, value};
+            list[count++] = XmlAttribute{known, value};
             // Attributes stand apart: a name right after a value is an error.
             if (is(*s, kStart))
                 return false;

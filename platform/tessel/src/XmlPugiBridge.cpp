@@ -1,5 +1,6 @@
 #include "XmlPugiBridge.h"
 
+#include "XmlNameTable.h"
 #include "XmlTree.h"
 
 #include <cstring>
@@ -12,6 +13,14 @@ namespace {
 const char* kept(XmlTree& tree, const char* text)
 {
     return tree.keepString(text, std::strlen(text));
+}
+
+// The table's copy of an attribute's name, or one kept by the tree.
+const char* keptName(XmlTree& tree, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    const char* interned = NameTable::intern(name, length);
+    return interned ? interned : tree.keepString(name, length);
 }
 
 XmlNode* copyOf(const pugi::xml_node& source, XmlTree& tree)
@@ -39,7 +48,7 @@ XmlNode* copyOf(const pugi::xml_node& source, XmlTree& tree)
         std::size_t i = 0;
         for (pugi::xml_attribute attribute = source.first_attribute(); attribute;
              attribute = attribute.next_attribute())
-            list[i++] = XmlAttribute{kept(tree, attribute.name()), kept(tree, attribute.value())};
+            list[i++] = XmlAttribute{keptName(tree, attribute.name()), kept(tree, attribute.value())};
         node->attributes = list;
         node->attributeCount = static_cast<std::uint32_t>(count);
     }

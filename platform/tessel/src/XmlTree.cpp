@@ -1,6 +1,7 @@
 #include "XmlTree.h"
 
 #include "TesselHooks.h"
+#include "XmlNameTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -357,7 +358,7 @@ void XmlNode::release()
         tree->dropString(value);
     if (attributesOwned) {
         for (std::uint32_t i = 0; i < attributeCount; ++i) {
-            tree->dropString(attributes[i].name);
+            dropName(attributes[i].name);
             tree->dropString(attributes[i].value);
         }
         delete[] attributes;
@@ -372,6 +373,18 @@ void XmlNode::release()
     changed = false;
     sourceBegin = sourceEnd = 0;
     parent = firstChild = lastChild = previousSibling = nullptr;
+}
+
+const char* XmlNode::ownName(const char* text)
+{
+    const char* interned = NameTable::intern(text, std::strlen(text));
+    return interned ? interned : tree->ownString(text);
+}
+
+void XmlNode::dropName(const char* text)
+{
+    if (!NameTable::holds(text))
+        tree->dropString(text);
 }
 
 namespace {
@@ -396,8 +409,7 @@ void XmlNode::ownAttributes()
     XmlAttribute* own = new XmlAttribute[ownedRoom(std::size_t(attributeCount) + 1)];
     for (std::uint32_t i = 0; i < attributeCount; ++i)
         own[i] = attributesOwned ? attributes[i]
-                                 : XmlAttribute{tree->ownString(attributes[i].name),
-                                                tree->ownString(attributes[i].value)};
+                                 : XmlAttribute{ownName(attributes[i].name), tree->ownString(attributes[i].value)};
     if (attributesOwned)
         delete[] attributes;
     attributes = own;
@@ -413,7 +425,7 @@ void XmlNode::removeAttribute(const char* wanted)
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (!XmlNode::sameName(attributes[i].name, wanted))
             continue;
-        tree->dropString(attributes[i].name);
+        dropName(attributes[i].name);
         tree->dropString(attributes[i].value);
         std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
         --attributeCount;
@@ -440,7 +452,7 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
             return;
         }
     }
-    attributes[attributeCount++] = XmlAttribute{tree->ownString(wanted), copy};
+    attributes[attributeCount++] = XmlAttribute{ownName(wanted), copy};
 }
 
 TesselElement* XmlNode::addChild(const char* tag)
@@ -494,6 +506,15 @@ const char* XmlNode::getAttribute(const char* wanted)
     if (!wanted)
         return nullptr;
     const XmlAttribute* attribute = findAttribute(wanted);
+    return attribute ? attribute->value : nullptr;
+}
+
+const char* XmlNode::getNamedAttribute(const TesselName& wanted)
+{
+    // A name the table holds is held by every attribute of that name; one it
+    // has no room for is compared as text.
+    const XmlAttribute* attribute =
+        wanted.interned() ? findInterned(wanted.interned()) : findAttribute(wanted.text());
     return attribute ? attribute->value : nullptr;
 }
 

@@ -31,6 +31,8 @@ enum class XmlKind : unsigned char
     Free // a slot waiting for reuse
 };
 
+/// An attribute: its name is the name table's copy whenever the table holds
+/// that text (see XmlNameTable.h), so that a resolved name is found by address.
 struct XmlAttribute
 {
     const char* name;
@@ -64,12 +66,21 @@ public:
     TesselElement* getChild(int index) override;
     ElementList selectElements(const Sova::StringBase<char>& query) override;
     ElementList getChildren(const char* tag) override;
+    const char* getNamedAttribute(const TesselName& name) override;
 
     /// The attribute called \a name, or null.
     const XmlAttribute* findAttribute(const char* wanted) const
     {
         for (std::uint32_t i = 0; i < attributeCount; ++i)
             if (sameName(attributes[i].name, wanted))
+                return &attributes[i];
+        return nullptr;
+    }
+    /// The attribute whose name is the name table's copy \a interned, or null.
+    const XmlAttribute* findInterned(const char* interned) const
+    {
+        for (std::uint32_t i = 0; i < attributeCount; ++i)
+            if (attributes[i].name == interned)
                 return &attributes[i];
         return nullptr;
     }
@@ -122,6 +133,10 @@ public:
 private:
     // Gives the node an array of attributes of its own, with room for one more.
     void ownAttributes();
+    // An attribute name for an array of the node's own: the table's copy, or
+    // else one the node owns; and the same freed.
+    const char* ownName(const char* text);
+    void dropName(const char* text);
 };
 
 /// Owns every node of one document, the text they were read from and the

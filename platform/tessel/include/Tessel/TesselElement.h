@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Sova/StringBase.h>
+#include <Tessel/TesselName.h>
 
 #include <boost/shared_ptr.hpp>
 
@@ -70,6 +71,12 @@ public:
     /// The child elements with \a tag.
     /// \param tag the tag looked for
     virtual ElementList getChildren(const char* tag) = 0;
+    /// The text of the attribute \a name, or null when it is absent: the same
+    /// answer as getAttribute(name.text()), found without comparing texts.
+    /// The element's own implementation compares the table's copies of the
+    /// names; this one, for elements that have none, calls getAttribute().
+    /// \param name the attribute's name, resolved once
+    virtual const char* getNamedAttribute(const TesselName& name) { return getAttribute(name.text()); }
 
 protected:
     TesselElement() = default;

@@ -1,0 +1,16 @@
+#include <Tessel/TesselName.h>
+
+#include "XmlNameTable.h"
+
+#include <cstring>
+
+namespace Tessel {
+
+TesselName::TesselName(const char* text)
+    : m_interned(NameTable::intern(text ? text : "", text ? std::strlen(text) : 0))
+{
+    if (!m_interned)
+        m_copy = text;
+}
+
+} // namespace Tessel

@@ -1,0 +1,26 @@
+#pragma once
+
+// The process-wide table of attribute names. Every attribute name that an
+// XmlNode holds is the table's copy whenever the table holds that text, so
+// that a name resolved once (TesselName) is found by comparing addresses.
+// The table only grows; a name it cannot take once it never takes, so an
+// attribute whose name is not the table's copy never equals one that is.
+
+#include <cstddef>
+
+namespace Tessel {
+namespace NameTable {
+
+/// The longest name the table takes.
+const std::size_t kLongestName = 255;
+
+/// The table's copy of the \a length bytes at \a text, made on first use;
+/// null when the table has no room for it, now and ever after.
+const char* intern(const char* text, std::size_t length);
+/// The table's copy of the zero-terminated \a text when it holds one, else null; adds nothing.
+const char* find(const char* text);
+/// True when \a name is a copy held by the table (and so is never freed).
+bool holds(const char* name);
+
+} // namespace NameTable
+} // namespace Tessel
