@@ -2,6 +2,7 @@
 
 // What the delegate tests a cell's view type and value for, and the fonts and layout it paints a cell's text with.
 
+#include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_Proxy_p.h"
 
@@ -58,12 +59,12 @@ inline bool isHexadecimal(const QString& text)
 /// \a title, the set's ATTR_ID or "Potential Connection Modules" when it has none.
 inline bool separatorTitle(Tessel::TesselElement* set, QString& title)
 {
-    const char* setClass = set ? set->getAttribute(KivDravo::KivDravoXML::ATTR_CLASS) : nullptr;
+    const char* setClass = set ? set->getNamedAttribute(attributeNames().setClass) : nullptr;
     if (!setClass || Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) != 0)
         return false;
-    title = Attributes::has(set, KivDravo::KivDravoXML::ATTR_ID)
-        ? Attributes::text(set, KivDravo::KivDravoXML::ATTR_ID)
-        : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
+    const char* id = set->getNamedAttribute(attributeNames().id);
+    title = id ? QString::fromUtf8(id)
+               : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
     return true;
 }
 
@@ -77,8 +78,8 @@ inline bool isIoValue(const QString& text)
 /// A drop-down cell that stands for an interrupt range acts as a button.
 inline bool isInterruptRange(Tessel::TesselElement* variable)
 {
-    return Attributes::contains(variable, KivDravo::KivDravoXML::ATTR_IS_INTERRUPT, "TRUE")
-        && Attributes::contains(variable, KivDravo::KivDravoXML::ATTR_IS_RANGE, "TRUE");
+    return Attributes::contains(variable, attributeNames().isInterrupt, "TRUE")
+        && Attributes::contains(variable, attributeNames().isRange, "TRUE");
 }
 
 /// Puts \a font into \a option with metrics to match, so that elision and layout measure the text in
@@ -119,7 +120,7 @@ inline bool namesIcon(const QModelIndex& index)
 {
     const KivDravoGui_TreeItem* item = Proxy::rowOf(index);
     Tessel::TesselElement* variable = item ? item->getVariableInColumn(static_cast<unsigned>(index.column())) : nullptr;
-    const char* name = variable ? variable->getAttribute(KivDravo::KivDravoXML::ATTR_VIEWICON) : nullptr;
+    const char* name = variable ? variable->getNamedAttribute(attributeNames().viewIcon) : nullptr;
     return name && *name;
 }
 

@@ -1,5 +1,6 @@
 #include "KivDravoGui_ItemDelegate.h"
 
+#include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_CellDrawing_p.h"
 #include "KivDravoGui_CellText_p.h"
@@ -72,30 +73,31 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     // The view type and a plain value are tested as the document's bytes; a
     // value is converted only for a cell that draws it itself.
-    const char* viewType = variable->getAttribute(KivDravoXML::ATTR_VIEWTYPE);
+    const AttributeNames& names = attributeNames();
+    const char* viewType = variable->getNamedAttribute(names.viewType);
     QStyleOptionViewItem styled = KivDravoGui_Utils::getComponentStyleOption(source, option);
     if (!styled.palette.isCopyOf(option.palette))
         styled.palette = _sharedPalette(styled.palette);
 
     using CellDrawing::containsUpperWord;
     if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
-        const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+        const QString value = Attributes::text(variable, names.value);
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
             _drawPushButton(painter, option, QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value));
         else
             _drawComboBox(painter, styled, value);
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
-        _drawPushButton(painter, styled, Attributes::text(variable, KivDravoXML::ATTR_VALUE));
+        _drawPushButton(painter, styled, Attributes::text(variable, names.value));
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
-        const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+        const QString value = Attributes::text(variable, names.value);
         const KivDravoGui_TreeView* view = qobject_cast<const KivDravoGui_TreeView*>(parentView);
         if (view && view->getItemEnteredIdx() == index)
             _drawEditDisplayField(painter, styled, value);
         else
             _drawEditDisplayText(painter, styled, value, source);
     } else {
-        if (CellDrawing::isIoValue(variable->getAttribute(KivDravoXML::ATTR_VALUE))) {
+        if (CellDrawing::isIoValue(variable->getNamedAttribute(names.value))) {
             const CellDrawing::FontSet& fonts = CellDrawing::fontsOf(styled.font);
             CellDrawing::setFont(styled, fonts.monospace, fonts.monospaceMetrics);
         }

@@ -1,5 +1,6 @@
 #include "KivDravoGui_TreeItem.h"
 
+#include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_CellStore_p.h"
 #include "KivDravoGui_HeaderFold_p.h"
@@ -40,7 +41,7 @@ KivDravoGui_TreeItem::KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent,
 {
     // A new row has no rows below to hand its flag to.
     if (setElement)
-        m_disabled = Attributes::has(setElement, KivDravoXML::ATTR_IS_ENABLE)
+        m_disabled = Attributes::has(setElement, attributeNames().isEnable)
             || (parent && parent->m_disabled);
 }
 
@@ -170,7 +171,7 @@ void KivDravoGui_TreeItem::addSubRow(KivDravoGui_TreeItem* item)
     if (!item)
         return;
     const char* indexText = item->m_setElement
-        ? item->m_setElement->getAttribute(KivDravoXML::ATTR_ROW_INDEX)
+        ? item->m_setElement->getNamedAttribute(attributeNames().rowIndex)
         : nullptr;
     const int count = static_cast<int>(m_subRows.size());
     int slot = count;
@@ -296,12 +297,13 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         m_cells = context.takeCells(count);
         m_cellCapacity = static_cast<int>(count);
     }
+    const Tessel::TesselName& viewDisp = attributeNames().viewDisp;
     int guess = 0;
     for (std::size_t v = 0; v < count; ++v) {
         Tessel::TesselElement* variable = variables[v];
         if (!variable)
             continue;
-        const char* raw = variable->getAttribute(KivDravoXML::ATTR_VIEWDISP);
+        const char* raw = variable->getNamedAttribute(viewDisp);
         if (!raw)
             raw = "";
         // Mostly a header is spelt as where it was first met. The header texts
@@ -450,8 +452,7 @@ QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
 
 bool KivDravoGui_TreeItem::isCheckBox(Tessel::TesselElement* variable) const
 {
-    return Attributes::contains(variable, KivDravoXML::ATTR_VIEWTYPE,
-                                KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
+    return Attributes::contains(variable, attributeNames().viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
 }
 
 QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column) const
@@ -459,12 +460,13 @@ QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column) const
     Tessel::TesselElement* variable = getVariableInColumn(column);
     if (!variable)
         return QVariant(QStringLiteral(""));
+    const AttributeNames& names = attributeNames();
     if (isCheckBox(variable)) {
-        if (Attributes::contains(variable, KivDravoXML::ATTR_IS_LABELED, KivDravoXML::VALUE_TRUE))
-            return QVariant(Attributes::text(variable, KivDravoXML::ATTR_NAME));
+        if (Attributes::contains(variable, names.isLabeled, KivDravoXML::VALUE_TRUE))
+            return QVariant(Attributes::text(variable, names.name));
         return QVariant();
     }
-    return QVariant(Attributes::text(variable, KivDravoXML::ATTR_VALUE));
+    return QVariant(Attributes::text(variable, names.value));
 }
 
 QVariant KivDravoGui_TreeItem::checkStateInColumn(unsigned column) const
@@ -472,9 +474,10 @@ QVariant KivDravoGui_TreeItem::checkStateInColumn(unsigned column) const
     Tessel::TesselElement* variable = getVariableInColumn(column);
     if (!variable || !isCheckBox(variable))
         return QVariant();
-    if (Attributes::contains(variable, KivDravoXML::ATTR_VALUE, KivDravoXML::VALUE_TRUE))
+    const Tessel::TesselName& value = attributeNames().value;
+    if (Attributes::contains(variable, value, KivDravoXML::VALUE_TRUE))
         return QVariant(static_cast<int>(Qt::Checked));
-    if (Attributes::contains(variable, KivDravoXML::ATTR_VALUE, KivDravoXML::VALUE_FALSE))
+    if (Attributes::contains(variable, value, KivDravoXML::VALUE_FALSE))
         return QVariant(static_cast<int>(Qt::Unchecked));
     return QVariant();
 }

@@ -1,5 +1,6 @@
 #include "KivDravoGui_TreeModel.h"
 
+#include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_GapSlot_p.h"
 #include "KivDravoGui_RowStore_p.h"
@@ -252,12 +253,13 @@ QVariant KivDravoGui_TreeModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         // Colours belong to the row: every cell of it gets the same brush.
-        const char* attribute = role == Qt::BackgroundRole ? "RGB_BG" : "RGB_FG";
+        const Tessel::TesselName& attribute =
+            role == Qt::BackgroundRole ? attributeNames().background : attributeNames().foreground;
         Tessel::TesselElement* setElement = item->getSetElement();
-        if (!Attributes::has(setElement, attribute))
+        const char* colour = setElement ? setElement->getNamedAttribute(attribute) : nullptr;
+        if (!colour)
             return QVariant();
-        return QVariant(QBrush(KivDravoGui_Utils::getRGBColor(Attributes::text(setElement, attribute)),
-                               Qt::SolidPattern));
+        return QVariant(QBrush(KivDravoGui_Utils::getRGBColor(QString::fromUtf8(colour)), Qt::SolidPattern));
     }
     default:
         return QVariant();
@@ -308,7 +310,7 @@ QIcon KivDravoGui_TreeModel::getIconAtIndex(const QModelIndex& index) const
     Tessel::TesselElement* variable = getVariableAtIndex(index, Qt::DisplayRole);
     if (!variable)
         return QIcon();
-    const char* name = variable->getAttribute(KivDravoXML::ATTR_VIEWICON);
+    const char* name = variable->getNamedAttribute(attributeNames().viewIcon);
     if (!name || !*name)
         return QIcon();
     return KivDravoGui_Utils::loadIcon(name, 0);

@@ -1,5 +1,6 @@
 #include "KivDravoGui_Utils.h"
 
+#include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_ColourText_p.h"
 #include "KivDravoGui_DisplayPanel.h"
@@ -115,13 +116,14 @@ QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(QModelIndex& ind
     if (!setElement)
         return result;
 
-    if (Attributes::has(setElement, "RGB_FG")) {
-        const QBrush brush(getRGBColor(Attributes::text(setElement, "RGB_FG")), Qt::SolidPattern);
+    const AttributeNames& names = attributeNames();
+    if (const char* foreground = setElement->getNamedAttribute(names.foreground)) {
+        const QBrush brush(getRGBColor(QString::fromUtf8(foreground)), Qt::SolidPattern);
         result.palette.setBrush(QPalette::All, QPalette::WindowText, brush);
         result.palette.setBrush(QPalette::All, QPalette::Text, brush);
     }
-    if (Attributes::has(setElement, "RGB_BG")) {
-        const QBrush brush(getRGBColor(Attributes::text(setElement, "RGB_BG")), Qt::SolidPattern);
+    if (const char* background = setElement->getNamedAttribute(names.background)) {
+        const QBrush brush(getRGBColor(QString::fromUtf8(background)), Qt::SolidPattern);
         result.palette.setBrush(QPalette::All, QPalette::Window, brush);
         result.palette.setBrush(QPalette::All, QPalette::Base, brush);
     }

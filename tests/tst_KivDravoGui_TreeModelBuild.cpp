@@ -1,7 +1,8 @@
 // The model's fast build against the row-by-row rules: columns placed as
 // KivDravoGui_TreeItem::addColumnVariables() places them, the item map
 // filled on first use as the build would have filled it, and the cells of
-// built rows changed afterwards.
+// built rows changed afterwards; and the same rows from every kind of
+// document, through the changes a host makes later.
 #include "support/TestSupport.h"
 
 #include <KivDravoGui_TreeItem.h>
@@ -10,8 +11,11 @@
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
+#include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QtTest>
 
+#include <utility>
 #include <vector>
 
 using KivDravo::KivDravoXML;
@@ -32,6 +36,8 @@ private slots:
     void builtRowsTakeMoreCells();
     void columnMapHandedOutIsTheRowsCells();
     void copyOfABuiltRowHasCellsOfItsOwn();
+    void everyKindOfDocumentBuildsAlike_data();
+    void everyKindOfDocumentBuildsAlike();
 };
 
 namespace {
@@ -57,6 +63,89 @@ KivDravoGui_TreeItem* rowOf(KivDravoGui_TreeModel& model, Tessel::TesselElement*
 {
     const auto found = model.getAllTreeItemsMap().find(KivDravoGui_TreeModel::itemKey(set));
     return found == model.getAllTreeItemsMap().end() ? nullptr : found->second;
+}
+
+// An element to be written as text or made through the element interface.
+struct Element
+{
+    const char* tag;
+    std::vector<std::pair<const char*, const char*> > attributes;
+    std::vector<Element> children;
+};
+
+QByteArray textOf(const Element& element)
+{
+    QByteArray text = QByteArray("<") + element.tag;
+    for (const auto& attribute : element.attributes)
+        text += QByteArray(" ") + attribute.first + "=\"" + attribute.second + "\"";
+    text += ">";
+    for (const Element& child : element.children)
+        text += textOf(child);
+    return text + "</" + element.tag + ">";
+}
+
+void make(const Element& element, Tessel::TesselElement* made)
+{
+    for (const auto& attribute : element.attributes)
+        made->setAttribute(attribute.first, attribute.second);
+    for (const Element& child : element.children)
+        make(child, made->addChild(child.tag));
+}
+
+// Rows with what the build and data() read from the set elements and
+// variables: classes, row indexes out of order, a disabled set, colours,
+// check boxes, attributes in other orders, and a variable without a header.
+Element rowsFixture()
+{
+    const char* const V = "VARIABLE";
+    const char* const S = "SET";
+    return Element{S, {{"CLASS", "DESIGN"}}, {
+        Element{S, {{"ID", "m"}, {"CLASS", "MODULE"}, {"RGB_BG", "FF8000"}}, {
+            Element{V, {{"VIEWDISP", "Name"}, {"VIEWTYPE", "HEADER"}, {"VALUE", "module"}}, {}},
+            Element{V, {{"VALUE", "TRUE"}, {"VIEWTYPE", "CHECKBOX"}, {"VIEWDISP", "On"}}, {}},
+            Element{S, {{"ID", "second"}, {"ROW_INDEX", "1"}}, {
+                Element{V, {{"VIEWDISP", "name"}, {"VALUE", "two"}}, {}},
+                Element{V, {{"VIEWDISP", "Unit"}, {"VALUE", "bits"}}, {}}}},
+            Element{S, {{"ID", "first"}, {"ROW_INDEX", "0"}, {"IS_ENABLE", "FALSE"}}, {
+                Element{V, {{"VALUE", "one"}, {"VIEWDISP", "NAME"}}, {}},
+                Element{V, {{"VIEWTYPE", "CHECKBOX"}, {"VIEWDISP", "On"}, {"IS_LABELED", "TRUE"}, {"NAME", "lab"},
+                            {"VALUE", "FALSE"}}, {}},
+                Element{V, {{"VALUE", "no header"}}, {}}}}}},
+        Element{S, {{"ID", "plain"}, {"RGB_FG", "102030"}}, {
+            Element{V, {{"VIEWDISP", "Unit"}, {"VALUE", "s"}}, {}}}}}};
+}
+
+// Each row as "ID [disabled] (background/foreground): cell, cell, ...", a
+// cell being its text and check state, in the order of the view's rows.
+QStringList rowsOf(KivDravoGui_TreeModel& model)
+{
+    QStringList rows;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = model.rowCount(parent) - 1; row >= 0; --row)
+            pending.push_back(model.index(row, 0, parent));
+        if (!parent.isValid())
+            continue;
+        const KivDravoGui_TreeItem* item = static_cast<KivDravoGui_TreeItem*>(parent.internalPointer());
+        const QVariant background = model.data(parent, Qt::BackgroundRole);
+        const QVariant foreground = model.data(parent, Qt::ForegroundRole);
+        QString line = QString::fromUtf8(item->getSetElement()->getAttribute("ID"));
+        if (!(model.flags(parent) & Qt::ItemIsEnabled))
+            line += QStringLiteral(" disabled");
+        line += QStringLiteral(" (%1/%2):")
+                    .arg(background.isValid() ? background.value<QBrush>().color().name() : QStringLiteral("-"),
+                         foreground.isValid() ? foreground.value<QBrush>().color().name() : QStringLiteral("-"));
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex cell = parent.sibling(parent.row(), column);
+            const QVariant check = model.data(cell, Qt::CheckStateRole);
+            line += QStringLiteral(" %1%2").arg(model.data(cell).toString(),
+                                                check.isValid() ? QStringLiteral("[%1]").arg(check.toInt()) : QString());
+        }
+        rows << line;
+    }
+    return rows;
 }
 
 } // namespace
@@ -262,6 +351,57 @@ void tst_KivDravoGui_TreeModelBuild::copyOfABuiltRowHasCellsOfItsOwn()
     const KivDravoGui_TreeItem& same = assigned;
     assigned = same;
     QCOMPARE(assigned.getVariableInColumn(1), b);
+}
+
+void tst_KivDravoGui_TreeModelBuild::everyKindOfDocumentBuildsAlike_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::newRow("read by the one-pass reader") << 0;
+    QTest::newRow("read by pugixml") << 1;
+    QTest::newRow("made with createElement") << 2;
+}
+
+void tst_KivDravoGui_TreeModelBuild::everyKindOfDocumentBuildsAlike()
+{
+    QFETCH(int, origin);
+    const Element fixture = rowsFixture();
+    Handle root;
+    if (origin == 2) {
+        root = Tessel::TesselInterface::createElement(fixture.tag);
+        make(fixture, root.get());
+    } else {
+        QByteArray text = textOf(fixture);
+        if (origin == 1)
+            text.prepend("<!DOCTYPE SET>"); // left to pugixml
+        root = document(text);
+    }
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setDravoContents(root);
+
+    QCOMPARE(model.getHeaderMap().values(), (QList<QString>{"Name", "On", "Unit", ""}));
+    QCOMPARE(rowsOf(model), (QStringList{"m (#ff8000/-): module [2]  ",
+                                         "first disabled (-/-): one lab[0]  no header",
+                                         "second (-/-): two  bits ",
+                                         "plain (-/#102030):   s "}));
+
+    // What a host writes afterwards, names no element had when they were
+    // resolved among them, is read the same way.
+    Tessel::TesselElement* plain = root->getChild(1);
+    plain->setAttribute("RGB_BG", "000010");
+    plain->removeAttribute("RGB_FG");
+    Tessel::TesselElement* unit = plain->getChild(0);
+    unit->setAttribute("VIEWTYPE", "CHECKBOX");
+    unit->setAttribute("IS_LABELED", "TRUE");
+    unit->setAttribute("NAME", "seconds");
+    unit->setAttribute("VALUE", "TRUE");
+    Tessel::TesselElement* first = root->getChild(0)->getChild(3);
+    first->getChild(0)->removeAttribute("VALUE");
+    first->getChild(1)->setAttribute("IS_LABELED", "FALSE");
+    QCOMPARE(rowsOf(model).mid(1), (QStringList{"first disabled (-/-):  [0]  no header",
+                                                "second (-/-): two  bits ",
+                                                "plain (#000010/-):   seconds[2] "}));
 }
 
 QTEST_MAIN(tst_KivDravoGui_TreeModelBuild)

@@ -284,7 +284,7 @@ private:
                 std::memcpy(read, s, sizeof read);
                 if ((((read[0] ^ words[0]) & masks[0]) | ((read[1] ^ words[1]) & masks[1])) != 0)
                     return nullptr;
-            } else if (end - s < static_cast<std::ptrdiff_t>(length) || std::memcmp(s, name, length) != 0) {
+            } else if (!name || end - s < static_cast<std::ptrdiff_t>(length) || std::memcmp(s, name, length) != 0) {
                 return nullptr;
             }
             // The name ends there (an empty guess never matches: a name starts at s).
