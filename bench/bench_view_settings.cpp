@@ -1,6 +1,7 @@
 // Recording and applying view settings on the generated documents (ten rows
 // per module set): every module and group marked expanded, every tenth
-// parameter hidden, 1,000 selected rows spread over the document. Then the
+// parameter hidden, 1,000 selected rows spread over the document; and the
+// same document without marks, as a host first shows it. Then the
 // same on a document whose first half of rows the second half displaces, and
 // the header menu and header settings of documents with thousands of columns.
 #include "bench_support.h"
@@ -37,12 +38,13 @@ namespace {
 const int kSelections = 1000;
 
 // A shown view over the generated document of \a modules module sets,
-// directly or behind a sort/filter proxy. Behind a proxy the selections name
-// rows by instance, so every set then gets an instance variable.
+// directly or behind a sort/filter proxy, with its marks or without any.
+// Behind a proxy the selections name rows by instance, so every set then gets
+// an instance variable.
 class Scene
 {
 public:
-    Scene(int modules, bool proxied)
+    Scene(int modules, bool proxied, bool marked = true)
         : contents(KivDravoBench::readDocument(modules))
         , proxied(proxied)
     {
@@ -58,7 +60,7 @@ public:
             Tessel::ElementList children = set->getChildren(KivDravoXML::TAG_SET);
             if (depth > 0 && !children->empty())
                 expandable.push_back(set);
-            if (depth > 0 && children->empty() && ++parameters % 10 == 0)
+            if (marked && depth > 0 && children->empty() && ++parameters % 10 == 0)
                 set->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, KivDravoXML::VALUE_FALSE);
             if (proxied && depth > 0) {
                 Tessel::TesselElement* instance = set->addChild(KivDravoXML::TAG_VARIABLE);
@@ -74,7 +76,7 @@ public:
         for (std::size_t i = 0; i < all.size() && selected.size() < std::size_t(kSelections); i += step)
             selected.push_back(all[i]);
 
-        mark(true);
+        mark(marked);
         if (proxied) {
             proxy.setSourceModel(&model);
             view.setModel(&proxy);
@@ -86,6 +88,10 @@ public:
         view.resize(800, 600);
         view.show();
         QCoreApplication::processEvents();
+        // The item map is made when first asked for, which has a case of its
+        // own; here it would only weigh on the first timed run, and a run of
+        // one iteration (a million rows) would count it whole.
+        model.getAllTreeItemsMap();
     }
 
     void mark(bool expanded)
@@ -201,6 +207,24 @@ void applyFilterSettings(benchmark::State& state, int modules)
         scene.view.applyFilterSettings();
 }
 KIVDRAVO_BENCH_CASE("applyFilterSettings_TreeView", applyFilterSettings);
+
+// Showing rows as their marks say on a document that has none, on a view that
+// hides and expands nothing: what a host's first applyViewSettings() does.
+void applyViewSettingsUnmarked(benchmark::State& state, int modules)
+{
+    Scene scene(modules, false, false);
+    for (auto _ : state)
+        scene.view.applyViewSettings();
+}
+KIVDRAVO_BENCH_CASE("applyViewSettings_unmarked", applyViewSettingsUnmarked);
+
+void applyFilterSettingsUnmarked(benchmark::State& state, int modules)
+{
+    Scene scene(modules, false, false);
+    for (auto _ : state)
+        scene.view.applyFilterSettings();
+}
+KIVDRAVO_BENCH_CASE("applyFilterSettings_unmarked", applyFilterSettingsUnmarked);
 
 void setViewStates(benchmark::State& state, int modules)
 {

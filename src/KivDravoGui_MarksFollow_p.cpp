@@ -1,7 +1,7 @@
 #include "KivDravoGui_MarksFollow_p.h"
 
+#include "KivDravoGui_PersistentRows_p.h"
 #include "KivDravoGui_Proxy_p.h"
-#include "KivDravoGui_RowHiding_p.h"
 #include "KivDravoGui_RowWalk_p.h"
 #include "KivDravoGui_SetMarks_p.h"
 #include "KivDravoGui_TreeView.h"
@@ -65,10 +65,12 @@ private:
         const bool expanding = disconnect(m_view, &QTreeView::expanded, m_view, &KivDravoGui_TreeView::slotRowExpanded);
         const bool collapsing =
             disconnect(m_view, &QTreeView::collapsed, m_view, &KivDravoGui_TreeView::slotRowCollapsed);
+        PersistentRows held(proxy);
         walkShownRows(proxy, from, fromLevel, [&](const QModelIndex& index, int level, int) {
-            if (Tessel::TesselElement* set = index.isValid() ? setElementOf(proxy->mapToSource(index)) : nullptr)
-                MarksFollow::showAsMarked(m_view, index, isExpandedSet(set), isHiddenSet(set), set->getChildren(KivDravoXML::TAG_SET),
-                             level);
+            const KivDravoGui_TreeItem* item = index.isValid() ? rowOf(proxy->mapToSource(index)) : nullptr;
+            if (Tessel::TesselElement* set = item ? item->getSetElement() : nullptr)
+                MarksFollow::showAsMarked(m_view, index, isExpandedSet(set), isHiddenSet(set),
+                                          set->getChildren(KivDravoXML::TAG_SET), level, held.mayBeHeld(item));
             return RowWalkStep::Below;
         });
         if (expanding)
@@ -91,11 +93,8 @@ MarksFollower* followerOf(KivDravoGui_TreeView* view)
 
 namespace MarksFollow {
 
-// Opens or closes the view's row \a index and hides or shows it as its set's
-// marks say. Only a row with a sub-set left to show, and no deeper than
-// expandDepthLimit, is opened.
 void showAsMarked(QTreeView* view, const QModelIndex& index, bool expanded, bool hidden,
-                  const Tessel::ElementList& subSets, int level)
+                  const Tessel::ElementList& subSets, int level, bool held)
 {
     if (expanded && level <= KivDravoGui_TreeView::expandDepthLimit) {
         for (Tessel::TesselElement* subSet : *subSets) {
@@ -104,10 +103,11 @@ void showAsMarked(QTreeView* view, const QModelIndex& index, bool expanded, bool
                 break;
             }
         }
-    } else if (view->isExpanded(index)) {
+    } else if (held && view->isExpanded(index)) {
         view->collapse(index);
     }
-    view->setRowHidden(index.row(), index.parent(), hidden);
+    if (hidden || held)
+        view->setRowHidden(index.row(), index.parent(), hidden);
 }
 
 void followShownModel(KivDravoGui_TreeView* view, QAbstractItemModel* model)

@@ -15,9 +15,10 @@ namespace MarksFollow {
 
 // Opens or closes the view's row \a index and hides or shows it as its set's
 // marks say. Only a row with a sub-set left to show, and no deeper than
-// expandDepthLimit, is opened.
+// expandDepthLimit, is opened. \a held: the row may be hidden or expanded in
+// the view (PersistentRows); otherwise the view is not asked about it.
 void showAsMarked(QTreeView* view, const QModelIndex& index, bool expanded, bool hidden,
-                  const Tessel::ElementList& subSets, int level);
+                  const Tessel::ElementList& subSets, int level, bool held);
 
 // Gives \a view a follower that puts the marks back on rows its shown proxy inserts again or moves, or takes it away.
 void setOn(KivDravoGui_TreeView* view, bool on);

@@ -8,6 +8,7 @@
 #include "KivDravoGui_ItemDelegate.h"
 #include "KivDravoGui_MarksFollow_p.h"
 #include "KivDravoGui_OwnDelegate_p.h"
+#include "KivDravoGui_PersistentRows_p.h"
 #include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
 #include "KivDravoGui_RowHiding_p.h"
@@ -732,6 +733,7 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
     for (const auto& entry : tree->getAllTreeItemsMap())
         items.push_back(entry.second);
 
+    PersistentRows held(shown);
     QItemSelection matched;
     QModelIndexList matchedRows;
     std::vector<int> matchedLevels;
@@ -758,7 +760,7 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
                 continue;
         }
 
-        MarksFollow::showAsMarked(this, index, expanded, hidden, subSets, level);
+        MarksFollow::showAsMarked(this, index, expanded, hidden, subSets, level, held.mayBeHeld(item));
 
         if (!entries.empty()) {
             bool consumed = false;
@@ -991,12 +993,12 @@ void KivDravoGui_TreeView::applyFilterSettings()
         if (!set)
             return;
         if (!proxy) {
-            hiding.add(set, row, parent);
+            hiding.add(item, set, row, parent);
             return;
         }
         const QModelIndex index = proxy->mapFromSource(tree->index(row, 0, parent));
         if (index.isValid())
-            hiding.add(set, index.row(), index.parent());
+            hiding.add(item, set, index.row(), index.parent());
     });
     hiding.finish();
     Sova_MsgManData::debugStub("Applied Filter Settings\n");

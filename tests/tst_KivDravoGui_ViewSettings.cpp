@@ -83,6 +83,8 @@ private slots:
     void hiddenRowsFollowMarks();
     void hidingFollowsMarksOnEveryRow_data();
     void hidingFollowsMarksOnEveryRow();
+    void rowsHeldByOtherMeansFollowMarksInAnyOrder_data();
+    void rowsHeldByOtherMeansFollowMarksInAnyOrder();
     void displacedRowsHideNoOtherRow_data();
     void displacedRowsHideNoOtherRow();
     void logLines_data();
@@ -1570,6 +1572,60 @@ void tst_KivDravoGui_ViewSettings::hidingFollowsMarksOnEveryRow()
     marked = markEvery(5, 0);
     host.view->applyFilterSettings();
     QCOMPARE(host.hiddenPaths(), marked);
+}
+
+void tst_KivDravoGui_ViewSettings::rowsHeldByOtherMeansFollowMarksInAnyOrder_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<bool>("viewSettings"); // applyViewSettings() instead of applyFilterSettings()
+    for (bool proxied : {false, true}) {
+        const QByteArray tag(proxied ? ", behind proxy" : "");
+        QTest::newRow(("filter settings" + tag).constData()) << proxied << false;
+        QTest::newRow(("view settings" + tag).constData()) << proxied << true;
+    }
+}
+
+void tst_KivDravoGui_ViewSettings::rowsHeldByOtherMeansFollowMarksInAnyOrder()
+{
+    // Row indexes turn the document's order round, so rows are visited
+    // against the order in which they were made: each set listed first is
+    // asked about after its sibling.
+    QFETCH(bool, proxied);
+    QFETCH(bool, viewSettings);
+    Host host(R"(
+<SET ID="root">
+  <SET ID="a" ROW_INDEX="1"><VARIABLE VIEWDISP="Name" VALUE="a"/>
+    <SET ID="a0" ROW_INDEX="1"><VARIABLE VIEWDISP="Name" VALUE="a0"/>
+      <SET ID="x"><VARIABLE VIEWDISP="Name" VALUE="x"/></SET>
+    </SET>
+    <SET ID="a1" ROW_INDEX="0"><VARIABLE VIEWDISP="Name" VALUE="a1"/></SET>
+  </SET>
+  <SET ID="b" ROW_INDEX="0"><VARIABLE VIEWDISP="Name" VALUE="b"/>
+    <SET ID="b0" ROW_INDEX="1"><VARIABLE VIEWDISP="Name" VALUE="b0"/></SET>
+    <SET ID="b1" ROW_INDEX="0"><VARIABLE VIEWDISP="Name" VALUE="b1"/></SET>
+  </SET>
+</SET>)",
+              proxied);
+    host.view->expand(host.viewRow(QStringLiteral("a")));
+    host.view->expand(host.viewRow(QStringLiteral("a/a0")));
+    host.view->expand(host.viewRow(QStringLiteral("b")));
+    for (const QString& path : {QStringLiteral("a/a0"), QStringLiteral("b/b0"), QStringLiteral("a")}) {
+        const QModelIndex row = host.viewRow(path);
+        host.view->setRowHidden(row.row(), row.parent(), true);
+    }
+    // Only a and b stay marked expanded; nothing is marked hidden.
+    setAt(host.root(), QStringLiteral("a/a0"))->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+    QCOMPARE(host.hiddenPaths(), (QStringList{QStringLiteral("a"), QStringLiteral("a/a0"), QStringLiteral("b/b0")}));
+
+    if (viewSettings)
+        host.view->applyViewSettings();
+    else
+        host.view->applyFilterSettings();
+
+    QCOMPARE(host.hiddenPaths(), QStringList());
+    QCOMPARE(host.expandedPaths(), viewSettings ? (QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                                : (QStringList{QStringLiteral("a"), QStringLiteral("a/a0"),
+                                                               QStringLiteral("b")}));
 }
 
 void tst_KivDravoGui_ViewSettings::displacedRowsHideNoOtherRow_data()
