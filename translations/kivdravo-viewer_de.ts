@@ -644,6 +644,18 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
         <source>Loading...</source>
         <translation>Lädt...</translation>
     </message>
+    <message>
+        <source>Building the rows...</source>
+        <translation>Die Zeilen werden aufgebaut...</translation>
+    </message>
+    <message>
+        <source>Reading: %1 of %2</source>
+        <translation>Gelesen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Reading: %1</source>
+        <translation>Gelesen: %1</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::main</name>

@@ -1,6 +1,7 @@
 #include "DocumentLoader.h"
 
 #include "DocumentText.h"
+#include "ViewSettingsFile.h"
 #include "ViewerModel.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -14,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +29,8 @@ namespace {
 
 // Loading that takes longer than this shows the busy indicator.
 const int kBusyDelayMs = 500;
+// How often the progress is looked at while a load runs.
+const int kProgressIntervalMs = 100;
 
 } // namespace
 
@@ -41,32 +46,71 @@ struct DocumentLoader::Work
     QByteArray name;
     QString path;
     QUndoStack* undoStack = nullptr;
+    bool withViewSettings = false;
     QThread* callerThread = nullptr;
     std::string message;
     QString rootTag;
+    QString viewSettingsNotice;
     LoadedDocument result;
     std::mutex mutex;
     bool cancelled = false;
+    // Written by the reading thread, read by the caller's.
+    std::atomic<std::uint64_t> bytesRead{0};
+    std::atomic<std::uint64_t> size{0};
+    std::atomic<bool> building{false};
+    std::atomic<bool> stop{false};
 };
 
-LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
+LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, bool withViewSettings)
 {
     auto work = std::make_shared<Work>();
     work->name = QFile::encodeName(path);
     work->path = path;
     work->undoStack = undoStack;
+    work->withViewSettings = withViewSettings;
     work->callerThread = thread();
 
     // The model is shown to no view before it is handed over to this thread.
     QThread* worker = QThread::create([work]() {
-        boost::shared_ptr<Tessel::TesselElement> document =
-            Tessel::TesselInterface::readFromFile(work->name.constData(), &work->message);
+        boost::shared_ptr<Tessel::TesselElement> document = Tessel::TesselInterface::readFromFileWithProgress(
+            work->name.constData(),
+            [&work](std::uint64_t bytesRead, std::uint64_t size) {
+                work->bytesRead = bytesRead;
+                work->size = size;
+                return !work->stop;
+            },
+            &work->message);
         ViewerModel* model = nullptr;
-        if (document) {
+        int rows = 0;
+        bool marked = false;
+        boost::shared_ptr<Tessel::TesselElement> viewSettings;
+        if (document && !work->stop) {
+            work->building = true;
             const Sova::StringBase<char> tag(document->getTag());
             if (tag.Compare(KivDravoXML::TAG_SET, 1) == 0) {
                 model = new ViewerModel(work->undoStack);
                 model->setDravoContents(document);
+                // Counted here, where walking every row holds up no window.
+                forEachRowInDisplayOrder(*model, [&rows, &marked, model](const QModelIndex& row, int) {
+                    ++rows;
+                    if (!marked) {
+                        Tessel::TesselElement* set = model->setElementAt(row);
+                        marked = set
+                            && (set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED)
+                                || set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
+                    }
+                });
+                if (work->withViewSettings) {
+                    bool found = false;
+                    boost::shared_ptr<Tessel::TesselElement> settings =
+                        ViewSettingsFile::read(work->path, &found, &work->viewSettingsNotice);
+                    if (found)
+                        viewSettings = settings;
+                }
+                // The view shows rows as marked through the item map: built
+                // here rather than on the window's thread, and only when it is to be used.
+                if (marked || (viewSettings && ViewSettingsFile::marksRows(viewSettings.get())))
+                    model->getAllTreeItemsMap();
             } else {
                 work->rootTag = QString::fromUtf8(document->getTag());
             }
@@ -81,6 +125,10 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
             model->moveToThread(work->callerThread);
         work->result.document = document;
         work->result.model = model;
+        work->result.rows = rows;
+        work->result.marked = marked;
+        work->result.viewSettings = viewSettings;
+        work->result.viewSettingsNotice = work->viewSettingsNotice;
     });
     // The hash reads the file beside the reader, from the same cached pages.
     QThread* hasher = QThread::create([work]() {
@@ -101,8 +149,13 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
     slowTimer.setSingleShot(true);
     connect(&slowTimer, &QTimer::timeout, this, &DocumentLoader::slow);
     slowTimer.start(kBusyDelayMs);
+    QTimer progressTimer;
+    connect(&progressTimer, &QTimer::timeout, this, [this, &work]() { tellProgress(*work); });
+    progressTimer.start(kProgressIntervalMs);
     m_loading = true;
     m_cancelRequested = false;
+    m_toldRead = -1;
+    m_toldBuilding = false;
     m_loop = &loop;
     worker->start();
     hasher->start();
@@ -110,11 +163,14 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
     loop.exec();
     m_loop = nullptr;
     m_loading = false;
+    progressTimer.stop();
 
     LoadedDocument result;
     {
         const std::lock_guard<std::mutex> lock(work->mutex);
         if (m_cancelRequested) {
+            // The reading stops at its next piece; a build under way ends first.
+            work->stop = true;
             work->cancelled = true;
             // A model already handed over is this thread's to free.
             delete work->result.model;
@@ -124,6 +180,7 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack)
         }
         result = work->result;
     }
+    tellProgress(*work);
     if (!result.document)
         result.error = describeReadError(QDir::toNativeSeparators(path), work->message);
     else if (!result.model)
@@ -138,6 +195,32 @@ void DocumentLoader::cancel()
         return;
     m_cancelRequested = true;
     m_loop->quit();
+}
+
+void DocumentLoader::tellProgress(const Work& work)
+{
+    const qint64 bytesRead = static_cast<qint64>(work.bytesRead.load());
+    const bool building = work.building;
+    if (bytesRead == m_toldRead && building == m_toldBuilding)
+        return;
+    m_toldRead = bytesRead;
+    m_toldBuilding = building;
+    emit progress(bytesRead, static_cast<qint64>(work.size.load()), building);
+}
+
+void DocumentLoader::dispose(ViewerModel* model)
+{
+    if (!model)
+        return;
+    // Indexes kept on this thread (a closed dialog's, a filter's) must not be
+    // reached from the other one: the model lets them go here.
+    model->releaseIndexes();
+    model->disconnect();
+    model->setParent(nullptr);
+    QThread* thread = QThread::create([model]() { delete model; });
+    model->moveToThread(thread);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 } // namespace KivDravoViewer

@@ -30,6 +30,16 @@ struct LoadedDocument
     FileFingerprint fingerprint;
     /// The load was cancelled: nothing was read, and no error is to be told.
     bool cancelled = false;
+    /// The rows the model holds (gap slots not counted), counted where it was built.
+    int rows = 0;
+    /// Some row's set carries an expanded or a visibility mark, which the
+    /// view is to show.
+    bool marked = false;
+    /// The view settings read from the file's sidecar, when they were asked
+    /// for; null when there is none or it is damaged (then
+    /// viewSettingsNotice says so).
+    boost::shared_ptr<Tessel::TesselElement> viewSettings;
+    QString viewSettingsNotice;
 };
 
 /// Reads a contents document and builds its rows on a thread of their own,
@@ -41,26 +51,40 @@ class DocumentLoader : public QObject
 public:
     explicit DocumentLoader(QObject* parent = nullptr);
 
-    /// Reads \a path; the model records its edits on \a undoStack. Returns
-    /// when the rows are built (the model then belongs to the calling
-    /// thread), or at once when the load is cancelled.
-    LoadedDocument load(const QString& path, QUndoStack* undoStack);
+    /// Reads \a path, and its view settings when \a withViewSettings; the
+    /// model records its edits on \a undoStack. Returns when the rows are
+    /// built (the model then belongs to the calling thread), or at once when
+    /// the load is cancelled.
+    LoadedDocument load(const QString& path, QUndoStack* undoStack, bool withViewSettings = false);
     /// True while load() runs.
     bool isLoading() const { return m_loading; }
-    /// Makes a running load() return at once, cancelled; its threads free
-    /// what they read when they end.
+    /// Makes a running load() return at once, cancelled; its reading stops
+    /// at the next piece of the file, and its threads free what they made
+    /// when they end.
     void cancel();
+    /// Frees \a model, whose rows no view shows any more, and the document it
+    /// holds on a thread of their own, so that this thread goes on at once.
+    static void dispose(ViewerModel* model);
 
 signals:
     /// The load has taken long enough to show a busy indicator.
     void slow();
+    /// How far the load has come: \a bytesRead of the file's \a size bytes
+    /// (0 when it is not known) are read, and the rows are being built once
+    /// \a building. Sent while load() runs, about ten times a second, and once
+    /// more before it returns.
+    void progress(qint64 bytesRead, qint64 size, bool building);
 
 private:
     struct Work;
+    // Sends progress() when the load has come further since the last time.
+    void tellProgress(const Work& work);
 
     QEventLoop* m_loop = nullptr;
     bool m_loading = false;
     bool m_cancelRequested = false;
+    qint64 m_toldRead = -1;
+    bool m_toldBuilding = false;
 };
 
 } // namespace KivDravoViewer

@@ -38,9 +38,9 @@ bool DocumentSession::isModified() const
     return !m_undoStack->isClean();
 }
 
-LoadedDocument DocumentSession::load(const QString& path)
+LoadedDocument DocumentSession::load(const QString& path, bool withViewSettings)
 {
-    return m_loader->load(path, m_undoStack);
+    return m_loader->load(path, m_undoStack, withViewSettings);
 }
 
 ViewerModel* DocumentSession::install(const LoadedDocument& loaded, const QString& path)

@@ -58,11 +58,13 @@ public:
     void makeCopy();
 
     // reading and writing
-    /// Reads \a path into a new document without touching the open one.
-    LoadedDocument load(const QString& path);
+    /// Reads \a path (and its view settings when \a withViewSettings) into a
+    /// new document without touching the open one.
+    LoadedDocument load(const QString& path, bool withViewSettings);
     DocumentLoader* loader() const { return m_loader; }
     /// Makes \a loaded the open document, read from \a path; returns the
-    /// model it replaces, for the caller to delete once no view shows it.
+    /// model it replaces, for the caller to free (DocumentLoader::dispose())
+    /// once no view shows it.
     ViewerModel* install(const LoadedDocument& loaded, const QString& path);
     /// Forgets the edits of the open document (its undo steps).
     void discardChanges();

@@ -153,6 +153,8 @@ void MainWindow::connectActions()
     connect(m_actions->droppedTexts(), &DroppedTextsDock::payloadDropped, this, &MainWindow::slotPayloadDropped);
     connect(m_recentFiles, &RecentFiles::openRequested, this, &MainWindow::openFile);
     connect(m_session->loader(), &DocumentLoader::slow, this, [this]() { m_actions->setBusy(true); });
+    connect(m_session->loader(), &DocumentLoader::progress, this,
+            [this](qint64 bytesRead, qint64 size, bool building) { m_actions->setProgress(bytesRead, size, building); });
     connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
     connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
     if (m_session->journal())
@@ -254,7 +256,7 @@ bool MainWindow::loadFile(const QString& path)
     }
     centralWidget()->setEnabled(false);
     action(QStringLiteral("cancelLoadAction"))->setEnabled(true);
-    const LoadedDocument loaded = m_session->load(path);
+    const LoadedDocument loaded = m_session->load(path, m_settings.useViewSettings);
     action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
     centralWidget()->setEnabled(true);
     for (QAction* each : paused)
@@ -272,14 +274,18 @@ bool MainWindow::loadFile(const QString& path)
         reportError(tr("Cannot open the document"), loaded.error);
         return false;
     }
+    m_openSteps.clear();
+    m_stepClock.start();
     installDocument(loaded, QFileInfo(path).absoluteFilePath());
     m_actions->setBusy(false);
     m_loadMilliseconds = clock.elapsed();
     updateCounts();
+    noteStep("counts");
     m_recentFiles->add(filePath());
     if (!m_settings.headless)
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(filePath())), 4000);
     offerRecovery(loaded);
+    noteStep("recent files and recovery");
     return true;
 }
 
@@ -312,9 +318,17 @@ void MainWindow::offerRecovery(const LoadedDocument& loaded)
     statusBar()->showMessage(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
 }
 
+void MainWindow::noteStep(const char* name)
+{
+    m_openSteps.append(qMakePair(QString::fromLatin1(name), m_stepClock.nsecsElapsed() / 1000));
+    m_stepClock.restart();
+}
+
 void MainWindow::installDocument(const LoadedDocument& loaded, const QString& path)
 {
+    const bool shownAgain = document() && path == filePath();
     closeDocument();
+    noteStep("close previous");
 
     ViewerModel* model = loaded.model;
     connect(model, &ViewerModel::buttonRequested, this, &MainWindow::slotButtonRequested);
@@ -328,7 +342,10 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     QItemSelectionModel* oldSelection = m_view->selectionModel();
     m_view->setModel(model);
     delete oldSelection;
-    delete m_session->install(loaded, path);
+    noteStep("attach model");
+    ViewerModel* previous = m_session->install(loaded, path);
+    m_rowCount = loaded.rows;
+    noteStep("install");
     connectSelection();
 
     QStringList headers;
@@ -338,8 +355,9 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     m_findBar->setMessage(QString());
     if (model->columnCount() > 0)
         m_view->header()->resizeSection(0, 260);
+    noteStep("columns");
 
-    applyViewSettings();
+    applyViewSettings(loaded, shownAgain);
     // Something to show in the details pane when no selection was restored.
     if (!m_view->selectionModel()->hasSelection()) {
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -352,19 +370,31 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     }
     slotCurrentRowChanged();
     slotUpdateTitle();
+    noteStep("current row");
+    // Nothing shows the previous rows any more.
+    DocumentLoader::dispose(previous);
+    noteStep("free previous");
 }
 
-void MainWindow::applyViewSettings()
+void MainWindow::applyViewSettings(const LoadedDocument& loaded, bool shownAgain)
 {
     m_viewSettings.reset();
     bool restored = false;
     if (m_settings.useViewSettings) {
-        QString notice;
-        m_viewSettings = ViewSettingsFile::read(filePath(), &restored, &notice);
+        QString notice = loaded.viewSettingsNotice;
+        if (shownAgain) {
+            notice.clear();
+            m_viewSettings = ViewSettingsFile::read(filePath(), &restored, &notice);
+        } else {
+            restored = loaded.viewSettings != nullptr;
+            m_viewSettings = restored ? loaded.viewSettings : ViewSettingsFile::create();
+        }
         if (!notice.isEmpty())
             reportNotice(notice);
     }
-    ViewSettingsFile::apply(m_view, restored ? m_viewSettings.get() : nullptr);
+    noteStep("read view settings");
+    ViewSettingsFile::apply(m_view, restored ? m_viewSettings.get() : nullptr, loaded.marked);
+    noteStep("apply view settings");
 }
 
 void MainWindow::connectSelection()
@@ -595,9 +625,7 @@ void MainWindow::updateCounts()
         m_actions->setCounts(QString(), QString());
         return;
     }
-    // One walk over the rows, without building the item map.
-    int all = 0;
-    forEachRowInDisplayOrder(*rows, [&all](const QModelIndex&, int) { ++all; });
+    const int all = m_rowCount;
     const QString shown = m_filter->isOn() ? tr("%1 of %2 rows shown").arg(m_filter->shownRows()).arg(all)
                                            : tr("%1 rows").arg(all);
     m_actions->setCounts(tr("%1, %2 columns").arg(shown).arg(rows->columnCount()),

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "Questions.h"
 
@@ -88,6 +91,9 @@ public:
     Tessel::TesselElement* viewSettings() const { return m_viewSettings.get(); }
     /// Milliseconds the last successful open took.
     qint64 lastLoadMilliseconds() const { return m_loadMilliseconds; }
+    /// The steps this thread took to show the document last opened, once it
+    /// was read, in the order they ran, each with its microseconds.
+    const QVector<QPair<QString, qint64>>& lastOpenSteps() const { return m_openSteps; }
     /// The files opened lately, newest first.
     QStringList recentFiles() const;
 
@@ -160,7 +166,9 @@ private:
     void connectActions();
     // Shows the rows of \a loaded, read from \a path, in place of the open document.
     void installDocument(const LoadedDocument& loaded, const QString& path);
-    void applyViewSettings();
+    // Restores the view settings read with the document just shown; those of
+    // a file shown again are read anew, as its closing has just kept them.
+    void applyViewSettings(const LoadedDocument& loaded, bool shownAgain);
     void closeDocument();
     bool maybeSave();
     // Reads \a path and shows it in place of the open document.
@@ -172,6 +180,8 @@ private:
     void offerRecovery(const LoadedDocument& loaded);
     bool writeDocument(const QString& path);
     void updateCounts();
+    // Ends the step of an open that has run since the last one, as \a name.
+    void noteStep(const char* name);
     // Connects the view's selection model, whichever model it shows.
     void connectSelection();
     // Turns the find bar's filter off, bringing back the arrangement it covered.
@@ -192,6 +202,10 @@ private:
 
     boost::shared_ptr<Tessel::TesselElement> m_viewSettings;
     qint64 m_loadMilliseconds = 0;
+    // The open document's rows, which do not change while it is shown.
+    int m_rowCount = 0;
+    QVector<QPair<QString, qint64>> m_openSteps;
+    QElapsedTimer m_stepClock;
     // A question is open: changes on disk seen meanwhile wait for the next save.
     bool m_asking = false;
 };

@@ -54,13 +54,30 @@ boost::shared_ptr<Tessel::TesselElement> ViewSettingsFile::read(const QString& d
     return create();
 }
 
-void ViewSettingsFile::apply(KivDravoGui::KivDravoGui_TreeView* view, Tessel::TesselElement* settings)
+bool ViewSettingsFile::marksRows(Tessel::TesselElement* settings)
+{
+    if (!settings->getChildren(KivDravoXML::TAG_SET)->empty())
+        return true;
+    for (Tessel::TesselElement* status : *settings->getChildren(KivDravoXML::TAG_STATUS)) {
+        if (!status)
+            continue;
+        for (Tessel::TesselElement* selections : *status->getChildren(KivDravoXML::TAG_SELECTIONS))
+            if (selections && selections->getChildCount() > 0)
+                return true;
+    }
+    return false;
+}
+
+void ViewSettingsFile::apply(KivDravoGui::KivDravoGui_TreeView* view, Tessel::TesselElement* settings,
+                             bool documentMarked)
 {
     if (settings) {
         view->setViewHeaders(settings);
         view->setViewStates(settings);
     }
-    view->applyViewSettings(settings);
+    // Showing the rows as marked walks every row.
+    if (documentMarked || (settings && marksRows(settings)))
+        view->applyViewSettings(settings);
 }
 
 bool ViewSettingsFile::record(KivDravoGui::KivDravoGui_TreeView* view, int paneWidth,

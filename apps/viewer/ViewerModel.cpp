@@ -141,6 +141,14 @@ QString ViewerModel::cellName(const QModelIndex& index) const
         .arg(attribute(set, KivDravoXML::ATTR_ID), attribute(variable, KivDravoXML::ATTR_VIEWDISP));
 }
 
+void ViewerModel::releaseIndexes()
+{
+    if (persistentIndexList().isEmpty())
+        return;
+    beginResetModel();
+    endResetModel();
+}
+
 void ViewerModel::handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices,
                                     QString value) const
 {

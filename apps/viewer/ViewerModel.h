@@ -69,6 +69,9 @@ public:
     Tessel::TesselElement* setElementAt(const QModelIndex& index) const;
     /// "SET-ID / column" of the cell, for messages.
     QString cellName(const QModelIndex& index) const;
+    /// Makes every persistent index of the model invalid (in a reset that
+    /// changes no row), so that none is left to reach it.
+    void releaseIndexes();
 
 signals:
     /// A button cell (or an interrupt range) was clicked.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -199,13 +200,37 @@ void WindowActions::setBusy(bool busy)
     m_cancelButton->setVisible(busy);
     if (busy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        m_window->statusBar()->showMessage(tr("Loading..."));
+        m_window->statusBar()->showMessage(m_progressText.isEmpty() ? tr("Loading...") : m_progressText);
         // Paint the indicator now: the next steps keep this thread busy.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else {
         QApplication::restoreOverrideCursor();
         m_window->statusBar()->clearMessage();
+        m_progressText.clear();
+        m_busyBar->setRange(0, 0);
     }
+}
+
+void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
+{
+    const QLocale locale;
+    auto bytes = [&locale](qint64 count) {
+        return locale.formattedDataSize(count, 1, QLocale::DataSizeTraditionalFormat);
+    };
+    if (building) {
+        m_busyBar->setRange(0, 0);
+        m_progressText = tr("Building the rows...");
+    } else if (size > 0) {
+        // Per mille: the sizes of large files do not fit the bar's int.
+        m_busyBar->setRange(0, 1000);
+        m_busyBar->setValue(static_cast<int>(qBound(qint64(0), bytesRead * 1000 / size, qint64(1000))));
+        m_progressText = tr("Reading: %1 of %2").arg(bytes(bytesRead), bytes(size));
+    } else {
+        m_busyBar->setRange(0, 0);
+        m_progressText = tr("Reading: %1").arg(bytes(bytesRead));
+    }
+    if (m_busy)
+        m_window->statusBar()->showMessage(m_progressText);
 }
 
 } // namespace KivDravoViewer

@@ -41,6 +41,11 @@ public:
     QString loadTimeText() const;
     /// Shows or hides the busy indicator and cursor.
     void setBusy(bool busy);
+    /// Shows how far a load has come, while the busy indicator is shown:
+    /// \a bytesRead of \a size (0: not known) read, or the rows being built.
+    void setProgress(qint64 bytesRead, qint64 size, bool building);
+    /// The text of the load's progress in the status bar; empty when no load is shown.
+    QString progressText() const { return m_busy ? m_progressText : QString(); }
     bool isBusy() const { return m_busy; }
 
 private:
@@ -58,6 +63,7 @@ private:
     QProgressBar* m_busyBar = nullptr;
     QToolButton* m_cancelButton = nullptr;
     bool m_busy = false;
+    QString m_progressText;
 };
 
 } // namespace KivDravoViewer

@@ -1,18 +1,21 @@
 // The viewer with a document of about 100,000 rows: opening it (and how
-// long the event loop waits meanwhile), finding across it, editing with undo and redo, expanding everything, and
-// painting the view after a scroll. Runs offscreen.
+// long the event loop waits meanwhile, and each step of showing it), finding
+// across it, editing with undo and redo, expanding everything, painting the
+// view after a scroll, saving and closing. Runs offscreen.
 //
 //   kivdravo-viewer-bench [--benchmark_filter=...]
 #include "MainWindow.h"
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
 #include "FindBar.h"
+#include "ViewSettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,7 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <Tessel/TesselElement.h>
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -146,6 +152,7 @@ void openDocumentEventLoop(benchmark::State& state)
     MainWindow window(settings);
     window.resize(1100, 700);
     window.show();
+    fixture(); // made before the clock runs
     QApplication::processEvents();
     double longest = 0;
     double firstPaint = 0;
@@ -176,12 +183,67 @@ void openDocumentEventLoop(benchmark::State& state)
 }
 BENCHMARK(openDocumentEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Writes the view settings of a shown document beside it: a few rows
+// expanded, one selected, the first column widened.
+void recordSidecar(MainWindow& window)
+{
+    ViewerTreeView* view = window.treeView();
+    for (int row = 0; row < 20; ++row)
+        view->expand(window.model()->index(row, 0));
+    view->setCurrentIndex(window.model()->index(3, 0));
+    view->header()->resizeSection(0, 300);
+    boost::shared_ptr<Tessel::TesselElement> settings = ViewSettingsFile::create();
+    QString error;
+    if (!ViewSettingsFile::record(view, 800, settings.get(), fixture().path, &error))
+        qFatal("%s", qPrintable(error));
+}
+
+// Each step the window's thread takes to show a document once it is read,
+// in milliseconds (the longest of the iterations), with a document open
+// before and its view settings beside it, kept as a user's window keeps
+// them; "first_layout_paint" is the view's first paint of the new rows, its
+// layout of them included.
+void openSteps(benchmark::State& state)
+{
+    WindowSettings settings;
+    settings.useViewSettings = true;
+    settings.recentFilesStore = fixture().dir.filePath(QStringLiteral("recent.ini"));
+    settings.recoveryFolder = fixture().dir.filePath(QStringLiteral("recovery"));
+    MainWindow window(settings);
+    window.resize(1100, 700);
+    window.show();
+    QApplication::processEvents();
+    if (!window.openFile(fixture().path)) {
+        state.SkipWithError("the document does not open");
+        return;
+    }
+    recordSidecar(window);
+    std::map<std::string, double> longest;
+    for (auto _ : state) {
+        if (!window.openFile(fixture().path))
+            state.SkipWithError("the document does not open");
+        QElapsedTimer paint;
+        paint.start();
+        window.treeView()->viewport()->repaint();
+        longest["first_layout_paint"] = std::max(longest["first_layout_paint"], paint.nsecsElapsed() / 1e6);
+        for (const auto& step : window.lastOpenSteps()) {
+            double& ms = longest[step.first.toStdString()];
+            ms = std::max(ms, step.second / 1000.0);
+        }
+        QApplication::processEvents();
+    }
+    QFile::remove(viewSettingsPath(fixture().path));
+    for (const auto& step : longest)
+        state.counters[step.first] = step.second;
+}
+BENCHMARK(openSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One F3 that walks every row: the only match is the last parameter.
 void findAcrossDocument(benchmark::State& state)
 {
     std::unique_ptr<MainWindow> window = openWindow();
     window->findBar()->setColumn(QStringLiteral("Name"));
-    window->findBar()->setText(QStringLiteral("Parameter 9999.2.1"));
+    window->findBar()->setText(QStringLiteral("Parameter %1.2.1").arg(kModules - 1));
     for (auto _ : state) {
         window->treeView()->setCurrentIndex(window->model()->index(0, 0));
         if (!window->findNext(true))
@@ -218,6 +280,36 @@ void hideRowUndo(benchmark::State& state)
     }
 }
 BENCHMARK(hideRowUndo)->Unit(benchmark::kMicrosecond);
+
+// File ▸ Save As after one edit: the whole document written anew.
+void saveDocument(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QModelIndex cell = window->model()->index(5000, 1);
+    const QString target = fixture().dir.filePath(QStringLiteral("saved.xml"));
+    int n = 0;
+    for (auto _ : state) {
+        window->model()->setData(cell, QString::number(++n), Qt::EditRole);
+        if (!window->saveAs(target))
+            state.SkipWithError("the document was not saved");
+    }
+    QFile::remove(target);
+}
+BENCHMARK(saveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Closing the window with the document in it, until it is gone.
+void closeDocument(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MainWindow> window = openWindow();
+        state.ResumeTiming();
+        window->close();
+        window.reset();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(closeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // View ▸ Expand All, then Collapse All.
 void expandAndCollapseAll(benchmark::State& state)

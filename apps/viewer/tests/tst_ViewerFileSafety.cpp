@@ -1,5 +1,6 @@
 // The viewer's window and the file on disk: changes made behind its back,
 // read-only files, reloading, and the keys and mnemonics of those questions.
+#include "DocumentSession.h"
 #include "MainWindow.h"
 #include "Questions.h"
 #include "RecoveryJournal.h"
@@ -11,16 +12,25 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ViewerTest;
@@ -55,6 +65,9 @@ private slots:
     void journalRefusesAPlantedLink();
 
     void cancelledLoadKeepsTheOpenDocument();
+    void cancelStopsTheReading();
+    void busyIndicatorShowsTheProgress_data();
+    void busyIndicatorShowsTheProgress();
 };
 
 namespace {
@@ -602,9 +615,122 @@ void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
     QVERIFY(!window.action(QStringLiteral("cancelLoadAction"))->isEnabled());
     QVERIFY(!window.action(QStringLiteral("undoAction"))->isEnabled());
 
-    // Nothing of the cancelled load is left to get in the way of the next one.
+    // Nothing of the cancelled load is left to get in the way of the next
+    // one, whose progress rises to the file's size.
+    QSignalSpy progress(window.session()->loader(), &DocumentLoader::progress);
     QVERIFY(window.openFile(big));
     QCOMPARE(window.countText(), QStringLiteral("200000 rows, 1 columns"));
+    QVERIFY(!progress.isEmpty());
+    const qint64 size = QFileInfo(big).size();
+    qint64 read = 0;
+    for (const QList<QVariant>& report : qAsConst(progress)) {
+        QCOMPARE(report.at(1).toLongLong(), size);
+        QVERIFY(report.at(0).toLongLong() >= read);
+        read = report.at(0).toLongLong();
+    }
+    QCOMPARE(read, size);
+    QVERIFY(progress.last().at(2).toBool()); // and the rows were built
+}
+
+void tst_ViewerFileSafety::cancelStopsTheReading()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    Tessel::TesselElement* before = window.document();
+
+    // A FIFO written slowly for ten seconds, unless its reader goes away.
+    const QString fifo = folder.dir.filePath(QStringLiteral("slow.fifo"));
+    const QByteArray name = QFile::encodeName(fifo);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    const std::string start = "<SET ID=\"root\">\n";
+    const std::string piece(64 * 1024, ' ');
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::signal(SIGPIPE, SIG_IGN);
+        const int fd = ::open(name.constData(), O_WRONLY);
+        if (fd < 0 || ::write(fd, start.data(), start.size()) < 0)
+            ::_exit(2);
+        for (int i = 0; i < 500; ++i) {
+            if (::write(fd, piece.data(), piece.size()) < 0)
+                ::_exit(3); // the reader is gone
+            ::usleep(20000);
+        }
+        ::_exit(::write(fd, "</SET>\n", 7) < 0 ? 3 : 0);
+    }
+    // Lets the writer's open go on; closed once the window reads.
+    int holder = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(holder >= 0);
+    // The writer is there once its first bytes are.
+    struct pollfd first = {holder, POLLIN, 0};
+    QCOMPARE(::poll(&first, 1, 5000), 1);
+    bool cancelled = false;
+    connect(window.session()->loader(), &DocumentLoader::progress, &window, [&](qint64 bytesRead, qint64, bool) {
+        if (bytesRead == 0 || cancelled)
+            return;
+        cancelled = true;
+        ::close(holder);
+        holder = -1;
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    QVERIFY(!window.openFile(fifo));
+    QVERIFY(cancelled);
+    QCOMPARE(window.document(), before);
+
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(writer, &status, WNOHANG) == 0 && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    if (clock.elapsed() >= 5000) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, &status, 0);
+    }
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 3, "the file was read on after the cancel");
+}
+
+void tst_ViewerFileSafety::busyIndicatorShowsTheProgress_data()
+{
+    QTest::addColumn<qint64>("bytesRead");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("building");
+    QTest::addColumn<int>("maximum"); // 0: a busy bar without a share
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("message");
+    const qint64 gib = qint64(1) << 30;
+    QTest::newRow("half of a file beyond 2 GiB") << 3 * gib / 2 << 3 * gib << false << 1000 << 500
+                                                 << "Reading: 1.5 GB of 3.0 GB";
+    QTest::newRow("a pipe, its size unknown") << qint64(5) << qint64(0) << false << 0 << -1 << "Reading: 5 bytes";
+    QTest::newRow("building the rows") << 3 * gib << 3 * gib << true << 0 << -1 << "Building the rows...";
+}
+
+void tst_ViewerFileSafety::busyIndicatorShowsTheProgress()
+{
+    QFETCH(qint64, bytesRead);
+    QFETCH(qint64, size);
+    QFETCH(bool, building);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(QString, message);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Folder folder;
+    TestWindow window(folder.settings);
+    DocumentLoader* loader = window.session()->loader();
+    Q_EMIT loader->progress(bytesRead, size, building);
+    QVERIFY(!window.isBusyShown()); // shown only once a load is slow
+    Q_EMIT loader->slow();
+    QVERIFY(window.isBusyShown());
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->maximum(), maximum);
+    if (maximum > 0)
+        QCOMPARE(bar->value(), value);
+    QCOMPARE(window.statusBar()->currentMessage(), message);
+    QLocale::setDefault(QLocale::system());
+    // A load that ends takes it away.
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY(!window.isBusyShown());
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)

@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
@@ -56,6 +57,7 @@ private slots:
     void openShowsDocument();
     void openFailureReportsAndKeepsDocument_data();
     void openFailureReportsAndKeepsDocument();
+    void openingAnotherFileLetsThePreviousGo();
 
     void textBoxEditUndoRedoSaveReload();
     void checkBoxFlipIsOneUndoStep();
@@ -67,6 +69,8 @@ private slots:
     void unsavedChangesAsk();
 
     void viewSettingsRoundTrip();
+    void marksAreShownAtOpen_data();
+    void marksAreShownAtOpen();
     void noViewSettingsNeitherReadsNorWrites();
     void damagedViewSettingsAreReportedAndIgnored();
 
@@ -192,6 +196,25 @@ void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument()
     QCOMPARE(window.document(), document);
     QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
     QCOMPARE(folder.entries(), before);
+}
+
+void tst_ViewerMainWindow::openingAnotherFileLetsThePreviousGo()
+{
+    Folder folder;
+    const QString other = folder.write(QStringLiteral("other.xml"), "<SET ID=\"root\"><SET ID=\"only\"><VARIABLE VIEWDISP=\"Name\"/></SET></SET>");
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    QPointer<ViewerModel> previous = window.model();
+    // As a closed dialog or a filter may still hold one.
+    const QPersistentModelIndex kept = rowOf(window, "clkgen");
+    QVERIFY(kept.isValid());
+
+    QVERIFY(window.openFile(other));
+    // Let go on this thread before the rows are freed on another.
+    QVERIFY(!kept.isValid());
+    QVERIFY(window.model() != previous);
+    QTRY_VERIFY(previous.isNull());
+    QCOMPARE(window.countText(), QStringLiteral("1 rows, 1 columns"));
 }
 
 void tst_ViewerMainWindow::textBoxEditUndoRedoSaveReload()
@@ -431,6 +454,66 @@ void tst_ViewerMainWindow::viewSettingsRoundTrip()
     QCOMPARE(selected.first(), rowOf(window, "clkgen"));
     QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "clkgen")));
     QVERIFY(window.notices.isEmpty());
+}
+
+void tst_ViewerMainWindow::marksAreShownAtOpen_data()
+{
+    QTest::addColumn<QByteArray>("marksOfA");
+    QTest::addColumn<QByteArray>("marksOfC");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("aExpanded");
+    QTest::addColumn<bool>("bExpanded");
+    QTest::addColumn<bool>("cHidden");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("no marks") << QByteArray() << QByteArray() << false << false << false << false << "a";
+    QTest::newRow("an expanded mark") << QByteArray(" IS_EXPANDED=\"TRUE\"") << QByteArray() << false << true
+                                      << false << false << "a";
+    QTest::newRow("a visibility mark") << QByteArray() << QByteArray(" IS_VISIBLE=\"FALSE\"") << false << false
+                                       << false << true << "a";
+    // No marks in the file: only the view settings expand and select.
+    QTest::newRow("recorded view settings") << QByteArray() << QByteArray() << true << false << true << false << "b1";
+}
+
+void tst_ViewerMainWindow::marksAreShownAtOpen()
+{
+    QFETCH(QByteArray, marksOfA);
+    QFETCH(QByteArray, marksOfC);
+    QFETCH(bool, recorded);
+    QFETCH(bool, aExpanded);
+    QFETCH(bool, bExpanded);
+    QFETCH(bool, cHidden);
+    QFETCH(QString, selected);
+    Folder folder;
+    const QString path = folder.write(
+        QStringLiteral("marks.xml"),
+        "<SET ID=\"root\">\n"
+        "  <SET ID=\"a\" CLASS=\"MODULE\"" + marksOfA + "><VARIABLE VIEWDISP=\"Name\" VALUE=\"a\"/>\n"
+        "    <SET ID=\"a1\" CLASS=\"PARAMETER\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"a1\"/></SET>\n"
+        "  </SET>\n"
+        "  <SET ID=\"b\" CLASS=\"MODULE\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"b\"/>\n"
+        "    <SET ID=\"b1\" CLASS=\"PARAMETER\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"b1\"/></SET>\n"
+        "  </SET>\n"
+        "  <SET ID=\"c\" CLASS=\"MODULE\"" + marksOfC + "><VARIABLE VIEWDISP=\"Name\" VALUE=\"c\"/></SET>\n"
+        "</SET>\n");
+    if (recorded) {
+        TestWindow window(folder.settings);
+        QVERIFY(window.openFile(path));
+        window.treeView()->expand(rowOf(window, "b"));
+        select(window, "b1");
+        QVERIFY(window.close());
+    }
+    const QByteArray onDisk = readAll(path);
+
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+    QCOMPARE(window.treeView()->isExpanded(rowOf(window, "a")), aExpanded);
+    QCOMPARE(window.treeView()->isExpanded(rowOf(window, "b")), bExpanded);
+    const QModelIndex c = rowOf(window, "c");
+    QCOMPARE(window.treeView()->isRowHidden(c.row(), c.parent()), cHidden);
+    const QModelIndexList rows = window.treeView()->selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(attribute(setOf(rows.first()), KivDravoXML::ATTR_ID), selected);
+    QCOMPARE(readAll(path), onDisk);
 }
 
 void tst_ViewerMainWindow::noViewSettingsNeitherReadsNorWrites()
