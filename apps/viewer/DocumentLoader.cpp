@@ -10,6 +10,7 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -61,6 +62,80 @@ struct DocumentLoader::Work
     std::atomic<bool> stop{false};
 };
 
+void DocumentLoader::readAndBuild(Work& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QVector<QPair<QString, qint64>> steps;
+    auto note = [&clock, &steps](const char* step) {
+        steps.append(qMakePair(QString::fromLatin1(step), clock.nsecsElapsed() / 1000));
+        clock.restart();
+    };
+    boost::shared_ptr<Tessel::TesselElement> document = Tessel::TesselInterface::readFromFileWithProgress(
+        work.name.constData(),
+        [&work](std::uint64_t bytesRead, std::uint64_t size) {
+            work.bytesRead = bytesRead;
+            work.size = size;
+            return !work.stop;
+        },
+        &work.message);
+    note("read");
+    ViewerModel* model = nullptr;
+    int rows = 0;
+    bool marked = false;
+    boost::shared_ptr<Tessel::TesselElement> viewSettings;
+    if (document && !work.stop) {
+        work.building = true;
+        const Sova::StringBase<char> tag(document->getTag());
+        if (tag.Compare(KivDravoXML::TAG_SET, 1) == 0) {
+            // The model is shown to no view before it is handed over to the caller's thread.
+            model = new ViewerModel(work.undoStack);
+            model->setDravoContents(document);
+            note("build rows");
+            // Counted here, where walking every row holds up no window.
+            forEachRowInDisplayOrder(*model, [&rows, &marked, model](const QModelIndex& row, int) {
+                ++rows;
+                if (!marked) {
+                    Tessel::TesselElement* set = model->setElementAt(row);
+                    marked = set
+                        && (set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED)
+                            || set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
+                }
+            });
+            note("count rows and look for marks");
+            if (work.withViewSettings) {
+                bool found = false;
+                boost::shared_ptr<Tessel::TesselElement> settings =
+                    ViewSettingsFile::read(work.path, &found, &work.viewSettingsNotice);
+                if (found)
+                    viewSettings = settings;
+            }
+            // The view shows rows as marked through the item map: built here
+            // rather than on the window's thread, and only when it is to be used.
+            if (marked || (viewSettings && ViewSettingsFile::marksRows(viewSettings.get())))
+                model->getAllTreeItemsMap();
+            note("read view settings, item map");
+        } else {
+            work.rootTag = QString::fromUtf8(document->getTag());
+        }
+    }
+    const std::lock_guard<std::mutex> lock(work.mutex);
+    if (work.cancelled) {
+        // Freed here, off the window's thread.
+        delete model;
+        return;
+    }
+    if (model)
+        model->moveToThread(work.callerThread);
+    work.result.document = document;
+    work.result.model = model;
+    work.result.rows = rows;
+    work.result.marked = marked;
+    work.result.viewSettings = viewSettings;
+    work.result.viewSettingsNotice = work.viewSettingsNotice;
+    work.result.steps = steps;
+}
+
 LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, bool withViewSettings)
 {
     auto work = std::make_shared<Work>();
@@ -70,66 +145,7 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     work->withViewSettings = withViewSettings;
     work->callerThread = thread();
 
-    // The model is shown to no view before it is handed over to this thread.
-    QThread* worker = QThread::create([work]() {
-        boost::shared_ptr<Tessel::TesselElement> document = Tessel::TesselInterface::readFromFileWithProgress(
-            work->name.constData(),
-            [&work](std::uint64_t bytesRead, std::uint64_t size) {
-                work->bytesRead = bytesRead;
-                work->size = size;
-                return !work->stop;
-            },
-            &work->message);
-        ViewerModel* model = nullptr;
-        int rows = 0;
-        bool marked = false;
-        boost::shared_ptr<Tessel::TesselElement> viewSettings;
-        if (document && !work->stop) {
-            work->building = true;
-            const Sova::StringBase<char> tag(document->getTag());
-            if (tag.Compare(KivDravoXML::TAG_SET, 1) == 0) {
-                model = new ViewerModel(work->undoStack);
-                model->setDravoContents(document);
-                // Counted here, where walking every row holds up no window.
-                forEachRowInDisplayOrder(*model, [&rows, &marked, model](const QModelIndex& row, int) {
-                    ++rows;
-                    if (!marked) {
-                        Tessel::TesselElement* set = model->setElementAt(row);
-                        marked = set
-                            && (set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED)
-                                || set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
-                    }
-                });
-                if (work->withViewSettings) {
-                    bool found = false;
-                    boost::shared_ptr<Tessel::TesselElement> settings =
-                        ViewSettingsFile::read(work->path, &found, &work->viewSettingsNotice);
-                    if (found)
-                        viewSettings = settings;
-                }
-                // The view shows rows as marked through the item map: built
-                // here rather than on the window's thread, and only when it is to be used.
-                if (marked || (viewSettings && ViewSettingsFile::marksRows(viewSettings.get())))
-                    model->getAllTreeItemsMap();
-            } else {
-                work->rootTag = QString::fromUtf8(document->getTag());
-            }
-        }
-        const std::lock_guard<std::mutex> lock(work->mutex);
-        if (work->cancelled) {
-            // Freed here, off the window's thread.
-            delete model;
-            return;
-        }
-        if (model)
-            model->moveToThread(work->callerThread);
-        work->result.document = document;
-        work->result.model = model;
-        work->result.rows = rows;
-        work->result.marked = marked;
-        work->result.viewSettings = viewSettings;
-        work->result.viewSettingsNotice = work->viewSettingsNotice;
-    });
+    QThread* worker = QThread::create([work]() { readAndBuild(*work); });
     // The hash reads the file beside the reader, from the same cached pages.
     QThread* hasher = QThread::create([work]() {
         const FileFingerprint print = fingerprintOf(work->path);

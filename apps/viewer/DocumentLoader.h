@@ -3,7 +3,9 @@
 #include "DiskFile.h"
 
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -40,6 +42,8 @@ struct LoadedDocument
     /// viewSettingsNotice says so).
     boost::shared_ptr<Tessel::TesselElement> viewSettings;
     QString viewSettingsNotice;
+    /// The steps the loading thread took, each with its microseconds.
+    QVector<QPair<QString, qint64>> steps;
 };
 
 /// Reads a contents document and builds its rows on a thread of their own,
@@ -77,6 +81,8 @@ signals:
 
 private:
     struct Work;
+    // What the loading thread does.
+    static void readAndBuild(Work& work);
     // Sends progress() when the load has come further since the last time.
     void tellProgress(const Work& work);
 

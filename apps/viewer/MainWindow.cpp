@@ -275,6 +275,8 @@ bool MainWindow::loadFile(const QString& path)
         return false;
     }
     m_openSteps.clear();
+    for (const auto& step : loaded.steps)
+        m_openSteps.append(qMakePair(QStringLiteral("loading: ") + step.first, step.second));
     m_stepClock.start();
     installDocument(loaded, QFileInfo(path).absoluteFilePath());
     m_actions->setBusy(false);

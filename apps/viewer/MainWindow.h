@@ -91,8 +91,9 @@ public:
     Tessel::TesselElement* viewSettings() const { return m_viewSettings.get(); }
     /// Milliseconds the last successful open took.
     qint64 lastLoadMilliseconds() const { return m_loadMilliseconds; }
-    /// The steps this thread took to show the document last opened, once it
-    /// was read, in the order they ran, each with its microseconds.
+    /// The steps of the last successful open, each with its microseconds:
+    /// the loading thread's (named "loading: ..."), then those this thread
+    /// took to show the document, in the order they ran.
     const QVector<QPair<QString, qint64>>& lastOpenSteps() const { return m_openSteps; }
     /// The files opened lately, newest first.
     QStringList recentFiles() const;

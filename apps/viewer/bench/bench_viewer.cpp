@@ -1,4 +1,4 @@
-// The viewer with a document of about 100,000 rows: opening it (and how
+// The viewer with a document of 100,000 rows (or 1,000,000): opening it (and how
 // long the event loop waits meanwhile, and each step of showing it), finding
 // across it, editing with undo and redo, expanding everything, painting the
 // view after a scroll, saving and closing. Runs offscreen.
@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,38 +36,9 @@ using namespace KivDravoViewer;
 
 namespace {
 
-// 10,000 modules of 10 rows each, shaped like a design: module, three
-// groups, two parameters per group with a text box, a drop-down and a check box.
-std::string documentText(int modules)
-{
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET CLASS=\"DESIGN\" ID=\"design\">\n";
-    for (int m = 0; m < modules; ++m) {
-        const std::string id = std::to_string(m);
-        text += "  <SET CLASS=\"MODULE\" ID=\"m" + id + "\">\n";
-        text += "    <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\" VALUE=\"Module " + id + "\"/>\n";
-        text += "    <VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"TEXTBOX\" VALUE=\"0x" + std::to_string(4096 + m) + "\"/>\n";
-        for (int g = 0; g < 3; ++g) {
-            const std::string gid = id + "." + std::to_string(g);
-            text += "    <SET CLASS=\"GROUP\" ID=\"g" + gid + "\">\n";
-            text += "      <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\" VALUE=\"Group " + gid + "\"/>\n";
-            for (int p = 0; p < 2; ++p) {
-                const std::string pid = gid + "." + std::to_string(p);
-                text += "      <SET ID=\"p" + pid + "\">\n";
-                text += "        <VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"TEXTBOX\" VALUE=\"Parameter " + pid + "\"/>\n";
-                text += "        <VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"DROPDOWN\" VALUE=\"" + std::to_string(p) + "\"/>\n";
-                text += "        <VARIABLE VIEWDISP=\"Enabled\" VIEWTYPE=\"CHECKBOX\" VALUE=\"" +
-                        std::string(p ? "TRUE" : "FALSE") + "\"/>\n";
-                text += "      </SET>\n";
-            }
-            text += "    </SET>\n";
-        }
-        text += "  </SET>\n";
-    }
-    text += "</SET>\n";
-    return text;
-}
-
-// KIVDRAVO_VIEWER_BENCH_MODULES=100000 gives the million-row document.
+// The generator's module sets of 10 rows each, as the library's benchmark
+// reads them; KIVDRAVO_VIEWER_BENCH_MODULES=100000 gives the million-row
+// document of 590 MB.
 const int kModules = qEnvironmentVariableIsSet("KIVDRAVO_VIEWER_BENCH_MODULES")
     ? qEnvironmentVariableIntValue("KIVDRAVO_VIEWER_BENCH_MODULES")
     : 10000;
@@ -95,9 +68,8 @@ struct Fixture
     Fixture()
     {
         path = dir.filePath(QStringLiteral("large.xml"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray::fromStdString(documentText(kModules)));
+        if (QProcess::execute(QStringLiteral(KIVDRAVO_MAKE_DOCUMENT), {QString::number(kModules), path}) != 0)
+            qFatal("%s did not write the document", KIVDRAVO_MAKE_DOCUMENT);
     }
     QTemporaryDir dir;
     QString path;
@@ -138,6 +110,7 @@ void openDocument(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["rows"] = static_cast<double>(window.model()->getAllTreeItemsMap().size());
+    state.counters["file_mb"] = static_cast<double>(QFileInfo(fixture().path).size()) / 1e6;
 }
 BENCHMARK(openDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -200,13 +173,13 @@ void recordSidecar(MainWindow& window)
 
 // Each step the window's thread takes to show a document once it is read,
 // in milliseconds (the longest of the iterations), with a document open
-// before and its view settings beside it, kept as a user's window keeps
-// them; "first_layout_paint" is the view's first paint of the new rows, its
-// layout of them included.
+// before; "first_layout_paint" is the view's first paint of the new rows,
+// its layout of them included. /1: with view settings beside the document,
+// kept as a user's window keeps them; /0: none kept.
 void openSteps(benchmark::State& state)
 {
     WindowSettings settings;
-    settings.useViewSettings = true;
+    settings.useViewSettings = state.range(0) != 0;
     settings.recentFilesStore = fixture().dir.filePath(QStringLiteral("recent.ini"));
     settings.recoveryFolder = fixture().dir.filePath(QStringLiteral("recovery"));
     MainWindow window(settings);
@@ -217,7 +190,8 @@ void openSteps(benchmark::State& state)
         state.SkipWithError("the document does not open");
         return;
     }
-    recordSidecar(window);
+    if (settings.useViewSettings)
+        recordSidecar(window);
     std::map<std::string, double> longest;
     for (auto _ : state) {
         if (!window.openFile(fixture().path))
@@ -236,14 +210,14 @@ void openSteps(benchmark::State& state)
     for (const auto& step : longest)
         state.counters[step.first] = step.second;
 }
-BENCHMARK(openSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(openSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One F3 that walks every row: the only match is the last parameter.
+// One F3 that walks every row: the only match is the last row.
 void findAcrossDocument(benchmark::State& state)
 {
     std::unique_ptr<MainWindow> window = openWindow();
-    window->findBar()->setColumn(QStringLiteral("Name"));
-    window->findBar()->setText(QStringLiteral("Parameter %1.2.1").arg(kModules - 1));
+    window->findBar()->setColumn(QStringLiteral("Description"));
+    window->findBar()->setText(QStringLiteral("Register 8 of module %1").arg(kModules - 1));
     for (auto _ : state) {
         window->treeView()->setCurrentIndex(window->model()->index(0, 0));
         if (!window->findNext(true))
