@@ -1,7 +1,8 @@
 #pragma once
 
-// The attribute names the library reads during a build and a paint, each
-// resolved once for the process, so that a lookup compares no text.
+// The attribute names the library reads during a build, a paint and a walk
+// over every row, each resolved once for the process, so that a lookup
+// compares no text.
 
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselName.h>
@@ -22,6 +23,8 @@ struct AttributeNames
     Tessel::TesselName isEnable{KivDravo::KivDravoXML::ATTR_IS_ENABLE};
     Tessel::TesselName isInterrupt{KivDravo::KivDravoXML::ATTR_IS_INTERRUPT};
     Tessel::TesselName isRange{KivDravo::KivDravoXML::ATTR_IS_RANGE};
+    Tessel::TesselName isVisible{KivDravo::KivDravoXML::ATTR_IS_VISIBLE};
+    Tessel::TesselName isExpanded{KivDravo::KivDravoXML::ATTR_IS_EXPANDED};
     Tessel::TesselName foreground{"RGB_FG"};
     Tessel::TesselName background{"RGB_BG"};
 };

@@ -2,6 +2,8 @@
 
 // What recording and restoring expanded sets use: the id table of a set's children and the recursion's depth count.
 
+#include "KivDravoGui_AttributeNames_p.h"
+
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
 
@@ -28,8 +30,13 @@ private:
 /// The set children of an element by ATTR_ID, the first one of each id, as a query by id selects them,
 /// without a query per id. The children's ids are read only as far as a lookup needs them, each one once,
 /// and so right when entries recorded in the document's order are restored: the child about to be marked
-/// is the one whose id was just read. The ids are copied, so that nothing done to the document between
-/// lookups can leave the table pointing into freed text.
+/// is among the ids just read. The ids are copied, so that nothing done to the document between lookups
+/// can leave the table pointing into freed text.
+///
+/// Ids are read a batch of children at a time: the children of a large document lie far apart, and read
+/// side by side their elements load together. Each slot of the table keeps part of its id's hash beside
+/// the id's place, so that a probe reads no other id unless the hashes agree, and the slots of a batch are
+/// fetched before they are filled.
 class SetsById
 {
 public:
@@ -47,19 +54,16 @@ public:
     Tessel::TesselElement* find(const char* id)
     {
         const std::size_t length = std::strlen(id);
-        const std::size_t hash = hashOf(id, length);
-        std::size_t slot = hash & (m_table.size() - 1);
-        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
-            const Set& set = m_sets[m_table[slot] - 1];
-            if (sameId(set, id, length, hash))
-                return set.element;
-        }
+        const std::uint64_t hash = hashOf(id, length);
+        if (Tessel::TesselElement* known = lookUp(id, length, hash))
+            return known;
         // Not among the ids read so far: read on until it turns up.
         while (m_read < m_children->size()) {
-            Tessel::TesselElement* child = (*m_children)[m_read++];
-            const char* childId = child ? child->getAttribute(KivDravo::KivDravoXML::ATTR_ID) : nullptr;
-            if (childId && add(child, childId) && sameId(m_sets.back(), id, length, hash))
-                return child;
+            const std::size_t before = m_sets.size();
+            readBatch();
+            for (std::size_t set = before; set < m_sets.size(); ++set)
+                if (sameId(m_sets[set], id, length, hash))
+                    return m_sets[set].element;
         }
         return nullptr;
     }
@@ -70,34 +74,83 @@ private:
         Tessel::TesselElement* element;
         std::size_t offset; // of the id in m_ids
         std::size_t length;
-        std::size_t hash;
+        std::uint64_t hash;
     };
-
-    // Enters \a child under \a id unless an earlier child has that id; the result tells whether it did.
-    bool add(Tessel::TesselElement* child, const char* id)
+    struct Read
     {
-        const std::size_t length = std::strlen(id);
-        const std::size_t hash = hashOf(id, length);
-        std::size_t slot = hash & (m_table.size() - 1);
-        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1))
-            if (sameId(m_sets[m_table[slot] - 1], id, length, hash))
-                return false;
-        m_sets.push_back(Set{child, m_ids.size(), length, hash});
-        m_ids.append(id, length);
-        m_table[slot] = m_sets.size();
-        return true;
+        Tessel::TesselElement* child;
+        const char* id;
+        std::size_t length;
+        std::uint64_t hash;
+    };
+    static constexpr std::size_t batchSize = 32;
+
+    // A slot holds the upper half of the hash and the place in m_sets + 1; 0 is free.
+    static std::uint64_t slotOf(std::uint64_t hash, std::size_t position)
+    {
+        return (hash & 0xFFFFFFFF00000000ull) | static_cast<std::uint64_t>(position + 1);
+    }
+    std::size_t firstSlot(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (m_table.size() - 1); }
+
+    Tessel::TesselElement* lookUp(const char* id, std::size_t length, std::uint64_t hash) const
+    {
+        const std::size_t mask = m_table.size() - 1;
+        for (std::size_t slot = firstSlot(hash); m_table[slot] != 0; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = m_table[slot];
+            if ((entry ^ hash) >> 32 != 0)
+                continue;
+            const Set& set = m_sets[static_cast<std::size_t>(entry & 0xFFFFFFFFull) - 1];
+            if (sameId(set, id, length, hash))
+                return set.element;
+        }
+        return nullptr;
     }
 
-    static std::size_t hashOf(const char* text, std::size_t length)
+    // Reads the ids of the next children and enters each under its id unless an earlier child has it.
+    void readBatch()
+    {
+        Read batch[batchSize];
+        std::size_t count = 0;
+        while (count < batchSize && m_read < m_children->size()) {
+            Tessel::TesselElement* child = (*m_children)[m_read++];
+            if (const char* id = child ? child->getNamedAttribute(attributeNames().id) : nullptr)
+                batch[count++] = Read{child, id, 0, 0};
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            batch[i].length = std::strlen(batch[i].id);
+            batch[i].hash = hashOf(batch[i].id, batch[i].length);
+            __builtin_prefetch(&m_table[firstSlot(batch[i].hash)], 1);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            add(batch[i]);
+    }
+
+    void add(const Read& read)
+    {
+        const std::size_t mask = m_table.size() - 1;
+        std::size_t slot = firstSlot(read.hash);
+        for (; m_table[slot] != 0; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = m_table[slot];
+            if ((entry ^ read.hash) >> 32 == 0
+                && sameId(m_sets[static_cast<std::size_t>(entry & 0xFFFFFFFFull) - 1], read.id, read.length,
+                          read.hash))
+                return;
+        }
+        m_table[slot] = slotOf(read.hash, m_sets.size());
+        m_sets.push_back(Set{read.child, m_ids.size(), read.length, read.hash});
+        m_ids.append(read.id, read.length);
+    }
+
+    static std::uint64_t hashOf(const char* text, std::size_t length)
     {
         // FNV-1a, folded so that the low bits that pick a slot depend on all of it.
         std::uint64_t hash = 14695981039346656037ull;
         for (std::size_t i = 0; i < length; ++i)
             hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
+        return hash ^ (hash >> 29);
     }
 
-    bool sameId(const Set& set, const char* id, std::size_t length, std::size_t hash) const
+    bool sameId(const Set& set, const char* id, std::size_t length, std::uint64_t hash) const
     {
         return set.hash == hash && set.length == length && m_ids.compare(set.offset, length, id, length) == 0;
     }
@@ -105,7 +158,7 @@ private:
     const Tessel::ElementList m_children;
     std::size_t m_read = 0; // children whose ids have been read
     std::vector<Set> m_sets; // the first child of each id read, in document order
-    std::vector<std::size_t> m_table; // position in m_sets + 1 of each id read; 0 is free
+    std::vector<std::uint64_t> m_table;
     std::string m_ids;
 };
 

@@ -2,6 +2,8 @@
 
 // What the view reads of set elements: their visibility and expansion marks, their module and instance variable.
 
+#include "KivDravoGui_AttributeNames_p.h"
+
 #include <KivDravo/KivDravoXML.h>
 #include <KivOrlin/KivOrlinXML.h>
 #include <Sova/StringBase.h>
@@ -50,14 +52,14 @@ inline bool isModuleSet(Tessel::TesselElement* set)
 /// A set marked ATTR_IS_VISIBLE = VALUE_FALSE; any other text, or none, shows it.
 inline bool isHiddenSet(Tessel::TesselElement* set)
 {
-    const char* mark = set->getAttribute(KivDravo::KivDravoXML::ATTR_IS_VISIBLE);
+    const char* mark = set->getNamedAttribute(attributeNames().isVisible);
     return mark && equalText(mark, KivDravo::KivDravoXML::VALUE_FALSE);
 }
 
 /// A set marked ATTR_IS_EXPANDED = VALUE_TRUE.
 inline bool isExpandedSet(Tessel::TesselElement* set)
 {
-    const char* mark = set->getAttribute(KivDravo::KivDravoXML::ATTR_IS_EXPANDED);
+    const char* mark = set->getNamedAttribute(attributeNames().isExpanded);
     return mark && equalText(mark, KivDravo::KivDravoXML::VALUE_TRUE);
 }
 

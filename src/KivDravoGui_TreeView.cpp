@@ -826,9 +826,10 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
     if (entries->empty())
         return;
     SetsById sets(contents);
+    const AttributeNames& names = attributeNames();
     for (Tessel::TesselElement* entry : *entries) {
-        const char* id = entry ? entry->getAttribute(KivDravoXML::ATTR_ID) : nullptr;
-        const char* mark = entry ? entry->getAttribute(KivDravoXML::ATTR_IS_EXPANDED) : nullptr;
+        const char* id = entry ? entry->getNamedAttribute(names.id) : nullptr;
+        const char* mark = entry ? entry->getNamedAttribute(names.isExpanded) : nullptr;
         if (!id || !mark)
             continue;
         Tessel::TesselElement* set = sets.find(id);
