@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -298,6 +299,20 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         m_cellCapacity = static_cast<int>(count);
     }
     const Tessel::TesselName& viewDisp = attributeNames().viewDisp;
+    // Variables mostly come in column order, each after the last: placed
+    // here at once, putVariable() for the rest.
+    int* placedColumns = m_columnsInMap ? nullptr : cellColumns();
+    const auto place = [&](int column, Tessel::TesselElement* variable) {
+        if (placedColumns && m_cellCount < m_cellCapacity
+            && (m_cellCount == 0 || placedColumns[m_cellCount - 1] < column)) {
+            m_cells[m_cellCount] = variable;
+            placedColumns[m_cellCount] = column;
+            ++m_cellCount;
+            return;
+        }
+        putVariable(column, variable);
+        placedColumns = m_columnsInMap ? nullptr : cellColumns();
+    };
     int guess = 0;
     for (std::size_t v = 0; v < count; ++v) {
         Tessel::TesselElement* variable = variables[v];
@@ -313,20 +328,20 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         int column = -1;
         // Rows mostly list their variables in the same order: try the column
         // after the last one first.
-        if (guess < columns && Attributes::sameBytes(raw, context.exact[guess].c_str())) {
-            guess = guess + 1;
-            putVariable(guess - 1, variable);
+        if (guess < columns && std::strcmp(raw, context.exact[guess].c_str()) == 0) {
+            place(guess, variable);
+            ++guess;
             continue;
         }
         for (int i = 0; i < columns; ++i) {
-            if (Attributes::sameBytes(raw, context.exact[i].c_str())) {
+            if (std::strcmp(raw, context.exact[i].c_str()) == 0) {
                 column = i;
                 break;
             }
         }
         if (column != -1) {
             guess = column + 1;
-            putVariable(column, variable);
+            place(column, variable);
             continue;
         }
         std::size_t length = 0;
@@ -359,7 +374,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
             context.plain.push_back(HeaderFold::fold(text, context.folded.back()));
         }
         guess = column + 1;
-        putVariable(column, variable);
+        place(column, variable);
     }
     m_setElement = setElement;
 }
