@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
