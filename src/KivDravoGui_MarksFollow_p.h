@@ -15,8 +15,9 @@ namespace MarksFollow {
 
 // Opens or closes the view's row \a index and hides or shows it as its set's
 // marks say. Only a row with a sub-set left to show, and no deeper than
-// expandDepthLimit, is opened. \a held: the row may be hidden or expanded in
-// the view (PersistentRows); otherwise the view is not asked about it.
+// expandDepthLimit, is opened; \a subSets is read only for a row marked
+// expanded. \a held: the row may be hidden or expanded in the view
+// (PersistentRows); otherwise the view is not asked about it.
 void showAsMarked(QTreeView* view, const QModelIndex& index, bool expanded, bool hidden,
                   const Tessel::ElementList& subSets, int level, bool held);
 

@@ -44,20 +44,30 @@ public:
     /// The row's level, or outside.
     int of(const KivDravoGui_TreeItem* item)
     {
-        std::vector<const KivDravoGui_TreeItem*> climbed;
+        m_climbed.clear();
         int level = -1;
         for (const KivDravoGui_TreeItem* row = item; row && row != m_root; row = row->getParentRow()) {
+            if (row == m_last) {
+                level = m_lastLevel;
+                break;
+            }
             const auto known = m_levels.find(row);
             if (known != m_levels.end()) {
                 level = known->second;
                 break;
             }
-            climbed.push_back(row);
+            m_climbed.push_back(row);
         }
-        for (auto row = climbed.rbegin(); row != climbed.rend(); ++row) {
+        for (auto row = m_climbed.rbegin(); row != m_climbed.rend(); ++row) {
             const bool placed = static_cast<int>((*row)->getRowIndex()) >= 0;
             level = level == outside || !placed ? outside : level + 1;
-            m_levels[*row] = level;
+            // Only rows with rows below them are climbed to again; most rows
+            // have none, and are neither kept nor looked for.
+            if ((*row)->getSubRowCount() > 0) {
+                m_levels[*row] = level;
+                m_last = *row;
+                m_lastLevel = level;
+            }
         }
         return level;
     }
@@ -65,6 +75,10 @@ public:
 private:
     const KivDravoGui_TreeItem* m_root;
     std::unordered_map<const KivDravoGui_TreeItem*, int> m_levels;
+    std::vector<const KivDravoGui_TreeItem*> m_climbed;
+    // The row last kept, which the rows after it in the model's order mostly hang below.
+    const KivDravoGui_TreeItem* m_last = nullptr;
+    int m_lastLevel = 0;
 };
 
 /// Visits the rows of \a tree depth first, each row before the rows below it, in the order of their

@@ -742,14 +742,19 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
         Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
         if (!set)
             continue;
-        Tessel::ElementList subSets = set->getChildren(KivDravoXML::TAG_SET);
-        if (subSets->empty())
-            set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        // Only a set that carries a mark has one to lose; the sub-sets are
+        // read only for such a set.
+        Tessel::ElementList subSets;
+        if (set->getNamedAttribute(attributeNames().isExpanded)) {
+            subSets = set->getChildren(KivDravoXML::TAG_SET);
+            if (subSets->empty())
+                set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        }
         const int level = levels.of(item);
         if (level == RowLevels::outside)
             continue;
         const bool hidden = isHiddenSet(set);
-        const bool expanded = isExpandedSet(set);
+        const bool expanded = subSets && isExpandedSet(set);
 
         QModelIndex index = tree->indexOf(item);
         if (!index.isValid())
