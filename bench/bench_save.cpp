@@ -79,18 +79,18 @@ void memorySaveRecords(benchmark::State& state, int modules)
     double ofFile = 0;
     for (auto _ : state) {
         boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
-        const Tessel::XmlTree& tree = *dynamic_cast<Tessel::XmlNode&>(*contents).tree;
+        const Tessel::XmlTree& tree = *dynamic_cast<Tessel::XmlNode&>(*contents).tree();
         const Tessel::XmlTree::Source& source = tree.source;
         std::size_t nodes = 0;
-        for (const Tessel::XmlNode* node = tree.firstTop; node;) {
+        for (const Tessel::XmlNode* node = tree.firstTop(); node;) {
             ++nodes;
-            if (node->firstChild) {
-                node = node->firstChild;
+            if (node->firstChild()) {
+                node = node->firstChild();
                 continue;
             }
-            while (node && !node->nextSibling)
-                node = node->parent;
-            node = node ? node->nextSibling : nullptr;
+            while (node && !node->nextSibling())
+                node = node->parent();
+            node = node ? node->nextSibling() : nullptr;
         }
         const std::size_t bytes = source.zeroRoom + source.decodedBytes.capacity()
             + source.decoded.capacity() * sizeof(Tessel::XmlTree::Source::Decoded)

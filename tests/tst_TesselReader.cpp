@@ -18,7 +18,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 using Tessel::TesselElement;
 using Tessel::TesselInterface;
@@ -43,6 +45,8 @@ private slots:
     void removeAttributeKeepsOrder();
     void addChildThenWrite_data();
     void addChildThenWrite();
+    void manyBlocksKeepLinksWhole_data();
+    void manyBlocksKeepLinksWhole();
 };
 
 namespace {
@@ -82,7 +86,7 @@ Handle readBy(Origin origin, const QByteArray& xml)
 
 XmlTree& treeOf(const Handle& root)
 {
-    return *dynamic_cast<XmlNode&>(*root).tree;
+    return *dynamic_cast<XmlNode&>(*root).tree();
 }
 
 QByteArray buffer(TesselElement* element)
@@ -286,7 +290,7 @@ void tst_TesselReader::bothReadersAgree()
     // What the layer hands out, from a text and from a file, is pugixml's
     // tree with its declaration naming UTF-8 (in any case), or no tree where
     // pugixml reads none.
-    XmlNode* declaration = pugiTree.firstTop;
+    XmlNode* declaration = pugiTree.firstTop();
     const char* encoding = declaration && declaration->kind == XmlKind::Declaration
                                ? declaration->getAttribute("encoding")
                                : nullptr;
@@ -543,8 +547,85 @@ void tst_TesselReader::addChildThenWrite()
     Handle again = TesselInterface::readFromFile(path.constData(), &error);
     QVERIFY2(again, error.c_str());
     QCOMPARE(buffer(again.get()), written);
-    QVERIFY(treeOf(again).firstTop->kind == XmlKind::Declaration);
-    QVERIFY(treeOf(again).firstTop->nextSibling->kind == XmlKind::Comment);
+    QVERIFY(treeOf(again).firstTop()->kind == XmlKind::Declaration);
+    QVERIFY(treeOf(again).firstTop()->nextSibling()->kind == XmlKind::Comment);
+}
+
+void tst_TesselReader::manyBlocksKeepLinksWhole_data()
+{
+    QTest::addColumn<int>("origin"); // -1: made by createElement() and addChild()
+    QTest::addRow("fast") << int(Fast);
+    QTest::addRow("pugixml") << int(Pugixml);
+    QTest::addRow("created: children blocks away from their parents") << -1;
+}
+
+void tst_TesselReader::manyBlocksKeepLinksWhole()
+{
+    QFETCH(int, origin);
+
+    // Twelve thousand nodes fill the small first blocks and several full ones,
+    // so that links between parents, children and siblings cross blocks.
+    const int count = 6000;
+    Handle root;
+    if (origin < 0) {
+        root = TesselInterface::createElement("SET");
+        for (int i = 0; i < count; ++i)
+            root->addChild("E")->setAttribute("i", i);
+        for (int i = 0; i < count; ++i)
+            root->getChild(i)->addChild("F");
+    } else {
+        QByteArray xml = "<SET>";
+        for (int i = 0; i < count; ++i)
+            xml += "<E i=\"" + QByteArray::number(i) + "\"><F/></E>";
+        root = readBy(Origin(origin), xml + "</SET>");
+    }
+    QVERIFY(root);
+    const Tessel::ElementList read = root->getAllChildren();
+    QCOMPARE(int(read->size()), count);
+    std::string broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+
+    // Every third element goes, from every block; the others keep their address.
+    std::set<const TesselElement*> freed;
+    std::vector<TesselElement*> kept;
+    for (int i = 0; i < count; ++i) {
+        TesselElement* element = read->at(std::size_t(i));
+        QCOMPARE(element->getChild(0)->getParent(), element);
+        if (i % 3 == 0) {
+            freed.insert(element);
+            freed.insert(element->getChild(0));
+            root->removeChild(element);
+        } else {
+            kept.push_back(element);
+        }
+    }
+    QCOMPARE(*root->getAllChildren(), kept);
+    broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+
+    // New elements take the freed slots and go last, in their order.
+    QByteArray written = "<SET>";
+    for (int i = 0; i < count; ++i)
+        if (i % 3 != 0)
+            written += "<E i=\"" + QByteArray::number(i) + "\"><F/></E>";
+    for (int i = 0; i < count / 3; ++i) {
+        TesselElement* added = root->addChild("G");
+        TesselElement* below = added->addChild("H");
+        below->setAttribute("h", i);
+        QVERIFY2(freed.count(added) && freed.count(below), "a new node outside the freed slots");
+        written += "<G><H h=\"" + QByteArray::number(i) + "\"/></G>";
+    }
+    broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    QCOMPARE(buffer(root.get()), written + "</SET>");
+    QCOMPARE(root->getChild(count - count / 3)->getChild(0)->getAttribute("h"), "0");
+
+    // Taken from the end, down to none.
+    while (root->getChildCount() > 0)
+        root->removeChild(root->getChild(root->getChildCount() - 1));
+    broken = XmlTreeDiff::linkFault(treeOf(root));
+    QVERIFY2(broken.empty(), broken.c_str());
+    QCOMPARE(buffer(root.get()), QByteArray("<SET/>"));
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReader)

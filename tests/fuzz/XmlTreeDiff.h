@@ -47,7 +47,7 @@ inline bool isBlankText(const Tessel::XmlNode* node)
 {
     if (node->kind != Tessel::XmlKind::Text)
         return false;
-    for (const char* c = node->value; *c; ++c)
+    for (const char* c = node->text(); *c; ++c)
         if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
             return false;
     return true;
@@ -56,7 +56,7 @@ inline bool isBlankText(const Tessel::XmlNode* node)
 inline const Tessel::XmlNode* kept(const Tessel::XmlNode* node, const Options& options)
 {
     while (node && options.skipBlankText && isBlankText(node))
-        node = node->nextSibling;
+        node = node->nextSibling();
     return node;
 }
 
@@ -73,9 +73,9 @@ inline std::string withoutSpaces(const char* text)
 inline std::string pathOf(const Tessel::XmlNode* node)
 {
     std::string path;
-    for (; node; node = node->parent) {
+    for (; node; node = node->parent()) {
         int index = 1;
-        for (const Tessel::XmlNode* before = node->previousSibling; before; before = before->previousSibling)
+        for (const Tessel::XmlNode* before = node->previousSibling(); before; before = before->previousSibling())
             ++index;
         std::string step = node->kind == Tessel::XmlKind::Element ? std::string(node->name) : kindName(node->kind);
         path = "/" + step + "[" + std::to_string(index) + "]" + path;
@@ -109,10 +109,10 @@ inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNod
     if (std::strcmp(a->name, b->name) != 0)
         return pathOf(a) + ": names " + shown(a->name) + " and " + shown(b->name);
     const bool sameValue = a->kind == Tessel::XmlKind::Comment && options.commentsWithoutSpaces
-                               ? withoutSpaces(a->value) == withoutSpaces(b->value)
-                               : std::strcmp(a->value, b->value) == 0;
+                               ? withoutSpaces(a->text()) == withoutSpaces(b->text())
+                               : std::strcmp(a->text(), b->text()) == 0;
     if (!sameValue)
-        return pathOf(a) + ": values " + shown(a->value) + " and " + shown(b->value);
+        return pathOf(a) + ": values " + shown(a->text()) + " and " + shown(b->text());
     if (a->attributeCount != b->attributeCount)
         return pathOf(a) + ": " + std::to_string(a->attributeCount) + " and " + std::to_string(b->attributeCount)
                + " attributes";
@@ -154,8 +154,8 @@ inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b
         if (!differs.empty())
             return differs;
 
-        const Tessel::XmlNode* childA = kept(a->firstChild, options);
-        const Tessel::XmlNode* childB = kept(b->firstChild, options);
+        const Tessel::XmlNode* childA = kept(a->firstChild(), options);
+        const Tessel::XmlNode* childB = kept(b->firstChild(), options);
         if (childA || childB) {
             if (!childA || !childB)
                 return pathOf(a) + ": children on one side only";
@@ -167,8 +167,8 @@ inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b
         for (;;) {
             if (depth == 0 && !options.siblings)
                 return std::string();
-            const Tessel::XmlNode* nextA = kept(a->nextSibling, options);
-            const Tessel::XmlNode* nextB = kept(b->nextSibling, options);
+            const Tessel::XmlNode* nextA = kept(a->nextSibling(), options);
+            const Tessel::XmlNode* nextB = kept(b->nextSibling(), options);
             if (nextA || nextB) {
                 if (!nextA || !nextB)
                     return pathOf(a) + ": followed by a sibling on one side only";
@@ -178,8 +178,8 @@ inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b
             }
             if (depth == 0)
                 return std::string();
-            a = a->parent;
-            b = b->parent;
+            a = a->parent();
+            b = b->parent();
             --depth;
         }
     }
@@ -191,37 +191,39 @@ inline std::string difference(const Tessel::XmlNode* a, const Tessel::XmlNode* b
 inline std::string linkFault(const Tessel::XmlTree& tree)
 {
     std::vector<const Tessel::XmlNode*> stack;
-    if ((tree.firstTop && tree.firstTop->previousSibling) || (tree.lastTop && tree.lastTop->nextSibling)
-        || !tree.firstTop != !tree.lastTop)
+    if ((tree.firstTop() && tree.firstTop()->previousSibling()) || (tree.lastTop() && tree.lastTop()->nextSibling())
+        || !tree.firstTop() != !tree.lastTop())
         return "the ends of the document level";
     const Tessel::XmlNode* previous = nullptr;
-    for (const Tessel::XmlNode* top = tree.firstTop; top; top = top->nextSibling) {
-        if (top->parent || top->previousSibling != previous)
+    for (const Tessel::XmlNode* top = tree.firstTop(); top; top = top->nextSibling()) {
+        if (top->parent() || top->previousSibling() != previous)
             return pathOf(top) + ": links at document level";
         previous = top;
         stack.push_back(top);
     }
-    if (previous != tree.lastTop)
+    if (previous != tree.lastTop())
         return "the last node at document level";
     while (!stack.empty()) {
         const Tessel::XmlNode* node = stack.back();
         stack.pop_back();
         if (node->kind == Tessel::XmlKind::Free)
             return "a free slot in the tree";
-        if (node->tree != &tree)
+        if (node->tree() != &tree)
             return pathOf(node) + ": belongs to another tree";
-        if (!node->firstChild != !node->lastChild)
+        if (tree.node(node->number()) != node)
+            return pathOf(node) + ": its number names another node";
+        if (!node->firstChild() != !node->lastChild())
             return pathOf(node) + ": one of first and last child";
-        if (node->firstChild && node->kind != Tessel::XmlKind::Element)
+        if (node->firstChild() && node->kind != Tessel::XmlKind::Element)
             return pathOf(node) + ": children below a " + kindName(node->kind);
         previous = nullptr;
-        for (const Tessel::XmlNode* child = node->firstChild; child; child = child->nextSibling) {
-            if (child->parent != node || child->previousSibling != previous)
+        for (const Tessel::XmlNode* child = node->firstChild(); child; child = child->nextSibling()) {
+            if (child->parent() != node || child->previousSibling() != previous)
                 return pathOf(child) + ": links to parent or previous sibling";
             previous = child;
             stack.push_back(child);
         }
-        if (previous != node->lastChild)
+        if (previous != node->lastChild())
             return pathOf(node) + ": last child";
     }
     return std::string();
@@ -234,7 +236,7 @@ inline std::string linkFault(const Tessel::XmlTree& tree)
 inline std::string nameFault(const Tessel::XmlTree& tree)
 {
     std::vector<Tessel::XmlNode*> stack;
-    for (Tessel::XmlNode* top = tree.firstTop; top; top = top->nextSibling)
+    for (Tessel::XmlNode* top = tree.firstTop(); top; top = top->nextSibling())
         stack.push_back(top);
     while (!stack.empty()) {
         Tessel::XmlNode* node = stack.back();
@@ -247,7 +249,7 @@ inline std::string nameFault(const Tessel::XmlTree& tree)
             if (node->getNamedAttribute(Tessel::TesselName(name)) != node->getAttribute(name))
                 return pathOf(node) + ": attribute " + shown(name) + " is found otherwise by its resolved name";
         }
-        for (Tessel::XmlNode* child = node->firstChild; child; child = child->nextSibling)
+        for (Tessel::XmlNode* child = node->firstChild(); child; child = child->nextSibling())
             stack.push_back(child);
     }
     return std::string();
@@ -256,7 +258,7 @@ inline std::string nameFault(const Tessel::XmlTree& tree)
 /// Both trees as a whole, every node at document level included.
 inline std::string difference(const Tessel::XmlTree& a, const Tessel::XmlTree& b, const Options& options = Options())
 {
-    return difference(a.firstTop, b.firstTop, options);
+    return difference(a.firstTop(), b.firstTop(), options);
 }
 
 } // namespace XmlTreeDiff

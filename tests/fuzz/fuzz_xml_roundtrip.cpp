@@ -50,10 +50,10 @@ bool wellFormedError(const std::string& error)
 // Every element in document order.
 void collect(Tessel::XmlNode* node, std::vector<Tessel::XmlNode*>& elements)
 {
-    for (; node; node = node->nextSibling) {
+    for (; node; node = node->nextSibling()) {
         if (node->isElement())
             elements.push_back(node);
-        collect(node->firstChild, elements);
+        collect(node->firstChild(), elements);
     }
 }
 
@@ -62,7 +62,7 @@ void collect(Tessel::XmlNode* node, std::vector<Tessel::XmlNode*>& elements)
 void checkFaithful(TesselElement* root, const std::string& text, std::size_t seed)
 {
     Tessel::XmlNode* node = dynamic_cast<Tessel::XmlNode*>(root);
-    const Tessel::XmlTree& tree = *node->tree;
+    const Tessel::XmlTree& tree = *node->tree();
     std::string written;
     if (!tree.source.text) {
         FUZZ_CHECK(!Tessel::writeFaithfully(tree, written));
@@ -72,7 +72,7 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     FUZZ_CHECK(written == text, "written unchanged:\n%s\nread:\n%s", written.c_str(), text.c_str());
 
     std::vector<Tessel::XmlNode*> elements;
-    collect(tree.firstTop, elements);
+    collect(tree.firstTop(), elements);
     std::vector<Tessel::XmlNode*> withAttributes;
     for (Tessel::XmlNode* element : elements)
         if (element->attributeCount > 0)
@@ -97,7 +97,7 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     boost::shared_ptr<TesselElement> again = TesselInterface::readFromBuffer(written.c_str());
     FUZZ_CHECK(again, "%s", written.c_str());
     std::vector<Tessel::XmlNode*> read;
-    collect(dynamic_cast<Tessel::XmlNode*>(again.get())->tree->firstTop, read);
+    collect(dynamic_cast<Tessel::XmlNode*>(again.get())->tree()->firstTop(), read);
     const std::size_t index = static_cast<std::size_t>(
         std::find(elements.begin(), elements.end(), element) - elements.begin());
     FUZZ_CHECK(read.size() == elements.size());
@@ -109,7 +109,7 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     for (int step = 0; step < 6; ++step) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         elements.clear();
-        collect(tree.firstTop, elements);
+        collect(tree.firstTop(), elements);
         Tessel::XmlNode* target = elements[(seed >> 8) % elements.size()];
         const std::size_t pick = (seed >> 40) % 1000;
         switch ((seed >> 20) % 5) {
@@ -126,8 +126,8 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
         case 3:
             // Two texts that come together read as one: not a change to compare.
             if (TesselElement* parent = target->getParent())
-                if (!(target->previousSibling && target->previousSibling->kind == Tessel::XmlKind::Text
-                      && target->nextSibling && target->nextSibling->kind == Tessel::XmlKind::Text))
+                if (!(target->previousSibling() && target->previousSibling()->kind == Tessel::XmlKind::Text
+                      && target->nextSibling() && target->nextSibling()->kind == Tessel::XmlKind::Text))
                     parent->removeChild(target);
             break;
         default:
@@ -147,7 +147,7 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     XmlTreeDiff::Options options;
     options.skipBlankText = true;
     options.attributesInAnyOrder = true;
-    const std::string differs = XmlTreeDiff::difference(tree.firstTop, nodeOf(changed.get())->tree->firstTop, options);
+    const std::string differs = XmlTreeDiff::difference(tree.firstTop(), nodeOf(changed.get())->tree()->firstTop(), options);
     FUZZ_CHECK(differs.empty(), "%s\nwritten:\n%s\nread:\n%s", differs.c_str(), written.c_str(), text.c_str());
 }
 

@@ -169,7 +169,7 @@ std::ptrdiff_t zeroReference(const char* data, std::size_t size)
 // naming another encoding would misname the file.
 boost::shared_ptr<TesselElement> adoptRead(std::unique_ptr<XmlTree> tree)
 {
-    XmlNode* first = tree->firstTop;
+    XmlNode* first = tree->firstTop();
     const char* encoding = first && first->kind == XmlKind::Declaration ? first->getAttribute("encoding") : nullptr;
     if (encoding && strcasecmp(encoding, "UTF-8") != 0)
         first->setAttribute("encoding", "UTF-8");
@@ -373,10 +373,10 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
     // changes written anew, or else indented in the general way.
     try {
         StringWriter writer;
-        if (node->parent || !writeFaithfully(*node->tree, writer.text)) {
+        if (node->parent() || !writeFaithfully(*node->tree(), writer.text)) {
             pugi::xml_document copy;
-            if (!node->parent)
-                copyToPugi(*node->tree, copy);
+            if (!node->parent())
+                copyToPugi(*node->tree(), copy);
             else
                 copyToPugi(node, copy);
             writer.text.clear();

@@ -338,7 +338,7 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
     if (begin < m_pos)
         return false;
     copyTo(begin);
-    Frame frame{element, element->firstChild, 0, StartTag(), false, false, false, std::string()};
+    Frame frame{element, element->firstChild(), 0, StartTag(), false, false, false, std::string()};
     StartTag& tag = frame.tag;
     if (!readStartTag(begin, tag))
         return false;
@@ -400,11 +400,11 @@ bool Writer::insert(Frame& frame, const XmlNode* child)
         } else {
             copyTo(frame.last);
         }
-        const XmlNode* previous = child->previousSibling;
+        const XmlNode* previous = child->previousSibling();
         while (previous && !previous->isElement())
-            previous = previous->previousSibling;
+            previous = previous->previousSibling();
         bool mixed = false; // text beside the children: no white space of ours into it
-        for (const XmlNode* sibling = frame.element->firstChild; sibling; sibling = sibling->nextSibling)
+        for (const XmlNode* sibling = frame.element->firstChild(); sibling; sibling = sibling->nextSibling())
             mixed = mixed || sibling->kind == XmlKind::Text || sibling->kind == XmlKind::CData;
         if (previous) {
             frame.ownLine = lineIndent(previous->sourceBegin, frame.indent);
@@ -432,13 +432,13 @@ bool Writer::writeNew(const XmlNode* element, const std::string& indent, bool ow
         appendEscaped(m_out, element->attributes[j].value, '"');
         m_out += '"';
     }
-    if (!element->firstChild) {
+    if (!element->firstChild()) {
         m_out += "/>";
         return true;
     }
     m_out += '>';
     const std::string inner = indent + m_step;
-    for (const XmlNode* child = element->firstChild; child; child = child->nextSibling) {
+    for (const XmlNode* child = element->firstChild(); child; child = child->nextSibling()) {
         if (!child->isElement() || child->hasSource())
             return false;
         if (ownLine) {
@@ -504,7 +504,7 @@ bool Writer::writeElement(XmlNode* top)
             stack.pop_back();
             continue;
         }
-        frame.next = child->nextSibling;
+        frame.next = child->nextSibling();
         if (!child->hasSource()) {
             if (!child->isElement() || !insert(frame, child))
                 return false;
@@ -513,7 +513,7 @@ bool Writer::writeElement(XmlNode* top)
         // Children read stand before new ones, in the order read.
         if (frame.inserted || frame.tag.empty || child->sourceBegin < frame.last)
             return false;
-        between(frame.last, child->sourceBegin, isText(child->previousSibling), isText(child));
+        between(frame.last, child->sourceBegin, isText(child->previousSibling()), isText(child));
         frame.last = child->sourceEnd;
         frame.lastText = isText(child);
         if (child->changed) {
@@ -535,9 +535,9 @@ bool Writer::run()
             m_lineEnd = "\r\n";
     // One step of indentation: the root's first child's beyond the root's.
     if (const XmlNode* root = m_tree.root()) {
-        const XmlNode* child = root->firstChild;
+        const XmlNode* child = root->firstChild();
         while (child && !child->isElement())
-            child = child->nextSibling;
+            child = child->nextSibling();
         std::string outer;
         std::string inner;
         if (child && child->hasSource() && root->hasSource() && lineIndent(root->sourceBegin, outer)
@@ -547,7 +547,7 @@ bool Writer::run()
     }
     m_out.reserve(m_size + m_size / 16 + 256);
     std::size_t last = 0;
-    for (XmlNode* top = m_tree.firstTop; top; top = top->nextSibling) {
+    for (XmlNode* top = m_tree.firstTop(); top; top = top->nextSibling()) {
         if (!top->hasSource() || top->sourceBegin < last)
             return false;
         last = top->sourceEnd;

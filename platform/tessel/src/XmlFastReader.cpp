@@ -652,7 +652,7 @@ bool Reader::closeTag()
         return false;
     m_s = s + 1;
     m_cursor->sourceEnd = offset(m_s);
-    m_cursor = m_cursor->parent;
+    m_cursor = m_cursor->parent();
     return true;
 }
 

@@ -116,24 +116,24 @@ void copyToPugi(const XmlNode* top, pugi::xml_node parent)
     const XmlNode* node = top;
     while (node) {
         const pugi::xml_node copy = appendCopy(node, parent);
-        if (node->firstChild) {
+        if (node->firstChild()) {
             parents.push_back(parent);
             parent = copy;
-            node = node->firstChild;
+            node = node->firstChild();
             continue;
         }
-        while (node != top && !node->nextSibling) {
-            node = node->parent;
+        while (node != top && !node->nextSibling()) {
+            node = node->parent();
             parent = parents.back();
             parents.pop_back();
         }
-        node = node == top ? nullptr : node->nextSibling;
+        node = node == top ? nullptr : node->nextSibling();
     }
 }
 
 void copyToPugi(const XmlTree& tree, pugi::xml_document& document)
 {
-    for (const XmlNode* node = tree.firstTop; node; node = node->nextSibling)
+    for (const XmlNode* node = tree.firstTop(); node; node = node->nextSibling())
         copyToPugi(node, document);
 }
 

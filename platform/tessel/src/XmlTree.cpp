@@ -10,6 +10,9 @@
 
 namespace Tessel {
 
+// A million-row document holds about nine million nodes: each byte counts.
+static_assert(sizeof(void*) != 8 || sizeof(XmlNode) == 56, "a node takes 56 bytes on 64-bit platforms");
+
 namespace {
 
 typedef std::vector<TesselElement*> Elements;
@@ -208,7 +211,7 @@ XmlTree::~XmlTree()
     m_dying = true;
     for (std::size_t block = 0; block < m_blocks.size(); ++block) {
         const std::size_t used = block + 1 == m_blocks.size() ? m_usedInLastBlock : blockSize(block);
-        for (std::size_t i = 0; i < used; ++i) {
+        for (std::size_t i = 1; i < used; ++i) {
             XmlNode& node = m_blocks[block][i].node;
             node.release();
             node.~XmlNode();
@@ -218,66 +221,85 @@ XmlTree::~XmlTree()
 
 XmlNode* XmlTree::newNode(XmlKind kind)
 {
-    XmlNode* node = m_free;
-    if (node) {
-        m_free = node->nextSibling;
-        node->nextSibling = nullptr;
+    XmlNode* node = nullptr;
+    if (m_free) {
+        node = this->node(m_free);
+        m_free = node->m_next;
+        node->m_next = 0;
     } else {
         if (m_blocks.empty() || m_usedInLastBlock == blockSize(m_blocks.size() - 1)) {
-            checkAllocation(blockSize(m_blocks.size()) * sizeof(Slot));
-            m_blocks.emplace_back(new Slot[blockSize(m_blocks.size())]);
-            m_usedInLastBlock = 0;
+            const std::size_t block = m_blocks.size();
+            if (block == kMaxBlocks)
+                throw std::bad_alloc(); // no numbers left for more nodes
+            checkAllocation(blockSize(block) * sizeof(XmlSlot));
+            m_blocks.emplace_back(new XmlSlot[blockSize(block)]);
+            new (&m_blocks.back()[0].head) XmlBlockHead{this, static_cast<std::uint32_t>(block << kSlotBits)};
+            m_usedInLastBlock = 1;
         }
-        node = new (&m_blocks.back()[m_usedInLastBlock++].node) XmlNode(this);
+        node = new (&m_blocks.back()[m_usedInLastBlock].node) XmlNode(static_cast<std::uint16_t>(m_usedInLastBlock));
+        ++m_usedInLastBlock;
     }
     node->kind = kind;
+    if (XmlNode::holdsAttributes(kind))
+        node->attributes = nullptr;
+    else
+        node->value = "";
     return node;
 }
 
 void XmlTree::append(XmlNode* parent, XmlNode* node)
 {
-    node->parent = parent;
-    XmlNode*& first = parent ? parent->firstChild : firstTop;
-    XmlNode*& last = parent ? parent->lastChild : lastTop;
-    node->previousSibling = last;
-    node->nextSibling = nullptr;
-    if (last)
-        last->nextSibling = node;
-    else
-        first = node;
-    last = node;
+    const std::uint32_t number = node->number();
+    std::uint32_t& first = parent ? parent->m_firstChild : m_firstTop;
+    node->m_parent = parent ? parent->number() : 0;
+    node->m_next = 0;
+    if (first) {
+        XmlNode* head = this->node(first);
+        this->node(head->m_previous)->m_next = number;
+        node->m_previous = head->m_previous;
+        head->m_previous = number;
+    } else {
+        first = number;
+        node->m_previous = number;
+    }
+}
+
+void XmlTree::unlink(XmlNode* node)
+{
+    XmlNode* parent = node->parent();
+    std::uint32_t& first = parent ? parent->m_firstChild : m_firstTop;
+    const std::uint32_t number = node->number();
+    if (first == number) {
+        first = node->m_next;
+        if (node->m_next)
+            this->node(node->m_next)->m_previous = node->m_previous; // the last
+    } else {
+        this->node(node->m_previous)->m_next = node->m_next;
+        // After the last, the first sibling's link back names the new last.
+        this->node(node->m_next ? node->m_next : first)->m_previous = node->m_previous;
+    }
+    node->m_parent = node->m_previous = node->m_next = 0;
 }
 
 void XmlTree::destroy(XmlNode* top)
 {
     // Unlink, then free the subtree without recursion: documents may nest very deeply.
-    XmlNode*& first = top->parent ? top->parent->firstChild : firstTop;
-    XmlNode*& last = top->parent ? top->parent->lastChild : lastTop;
-    if (top->previousSibling)
-        top->previousSibling->nextSibling = top->nextSibling;
-    else
-        first = top->nextSibling;
-    if (top->nextSibling)
-        top->nextSibling->previousSibling = top->previousSibling;
-    else
-        last = top->previousSibling;
-    top->parent = nullptr;
-    top->nextSibling = nullptr;
-
+    unlink(top);
     XmlNode* node = top;
     while (node) {
-        if (node->firstChild) {
-            node = node->firstChild;
+        if (node->m_firstChild) {
+            node = node->firstChild();
             continue;
         }
         // A leaf: free it and go on with its next sibling or an ancestor.
-        XmlNode* next = node == top ? nullptr : (node->nextSibling ? node->nextSibling : node->parent);
-        if (next && next == node->parent)
-            next->firstChild = nullptr; // its children are all gone now
+        XmlNode* next = node == top ? nullptr : (node->m_next ? node->nextSibling() : node->parent());
+        if (next && next == node->parent())
+            next->m_firstChild = 0; // its children are all gone now
+        const std::uint32_t number = node->number();
         node->release();
         node->kind = XmlKind::Free;
-        node->nextSibling = m_free;
-        m_free = node;
+        node->m_next = m_free;
+        m_free = number;
         node = next;
     }
 }
@@ -333,7 +355,7 @@ char* XmlTree::newBuffer(std::size_t size)
 
 XmlNode* XmlTree::root() const
 {
-    for (XmlNode* node = firstTop; node; node = node->nextSibling)
+    for (XmlNode* node = firstTop(); node; node = node->nextSibling())
         if (node->kind == XmlKind::Element)
             return node;
     return nullptr;
@@ -353,38 +375,39 @@ boost::shared_ptr<TesselElement> XmlTree::adopt(std::unique_ptr<XmlTree> tree)
 void XmlNode::release()
 {
     if (nameOwned)
-        tree->dropString(name);
+        tree()->dropString(name);
     if (valueOwned)
-        tree->dropString(value);
+        tree()->dropString(value);
     if (attributesOwned) {
         for (std::uint32_t i = 0; i < attributeCount; ++i) {
             dropName(attributes[i].name);
-            tree->dropString(attributes[i].value);
+            tree()->dropString(attributes[i].value);
         }
         delete[] attributes;
     }
     name = "";
-    value = "";
-    attributes = nullptr;
+    if (holdsAttributes(kind))
+        attributes = nullptr;
+    else
+        value = "";
     attributeCount = 0;
     nameOwned = false;
     valueOwned = false;
     attributesOwned = false;
     changed = false;
     sourceBegin = sourceEnd = 0;
-    parent = firstChild = lastChild = previousSibling = nullptr;
 }
 
 const char* XmlNode::ownName(const char* text)
 {
     const char* interned = NameTable::intern(text, std::strlen(text));
-    return interned ? interned : tree->ownString(text);
+    return interned ? interned : tree()->ownString(text);
 }
 
 void XmlNode::dropName(const char* text)
 {
     if (!NameTable::holds(text))
-        tree->dropString(text);
+        tree()->dropString(text);
 }
 
 namespace {
@@ -409,7 +432,7 @@ void XmlNode::ownAttributes()
     XmlAttribute* own = new XmlAttribute[ownedRoom(std::size_t(attributeCount) + 1)];
     for (std::uint32_t i = 0; i < attributeCount; ++i)
         own[i] = attributesOwned ? attributes[i]
-                                 : XmlAttribute{ownName(attributes[i].name), tree->ownString(attributes[i].value)};
+                                 : XmlAttribute{ownName(attributes[i].name), tree()->ownString(attributes[i].value)};
     if (attributesOwned)
         delete[] attributes;
     attributes = own;
@@ -426,7 +449,7 @@ void XmlNode::removeAttribute(const char* wanted)
         if (!XmlNode::sameName(attributes[i].name, wanted))
             continue;
         dropName(attributes[i].name);
-        tree->dropString(attributes[i].value);
+        tree()->dropString(attributes[i].value);
         std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
         --attributeCount;
         return;
@@ -444,10 +467,10 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
         return;
     markChanged();
     ownAttributes();
-    char* copy = tree->ownString(text ? text : "");
+    char* copy = tree()->ownString(text ? text : "");
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (XmlNode::sameName(attributes[i].name, wanted)) {
-            tree->dropString(attributes[i].value);
+            tree()->dropString(attributes[i].value);
             attributes[i].value = copy;
             return;
         }
@@ -457,32 +480,32 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
 
 TesselElement* XmlNode::addChild(const char* tag)
 {
-    XmlNode* child = tree->newNode(XmlKind::Element);
-    child->name = tree->ownString(tag ? tag : "");
+    XmlNode* child = tree()->newNode(XmlKind::Element);
+    child->name = tree()->ownString(tag ? tag : "");
     child->nameOwned = true;
     markChanged();
-    tree->append(this, child);
+    tree()->append(this, child);
     return child;
 }
 
 void XmlNode::removeChild(TesselElement* element)
 {
     XmlNode* child = dynamic_cast<XmlNode*>(element);
-    if (!isElementNode(child) || child->tree != tree || child->parent != this)
+    if (!isElementNode(child) || child->tree() != tree() || child->parent() != this)
         return;
     markChanged();
-    tree->destroy(child);
+    tree()->destroy(child);
 }
 
 void XmlNode::removeChildren(const char* tag)
 {
     if (!tag)
         return;
-    for (XmlNode* child = firstChild; child;) {
-        XmlNode* next = child->nextSibling;
+    for (XmlNode* child = firstChild(); child;) {
+        XmlNode* next = child->nextSibling();
         if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag)) {
             markChanged();
-            tree->destroy(child);
+            tree()->destroy(child);
         }
         child = next;
     }
@@ -495,7 +518,7 @@ const char* XmlNode::getTag()
 
 const char* XmlNode::getText()
 {
-    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
         if (child->kind == XmlKind::Text || child->kind == XmlKind::CData)
             return child->value;
     return "";
@@ -520,13 +543,14 @@ const char* XmlNode::getNamedAttribute(const TesselName& wanted)
 
 TesselElement* XmlNode::getParent()
 {
-    return isElementNode(parent) ? parent : nullptr;
+    XmlNode* node = parent();
+    return isElementNode(node) ? node : nullptr;
 }
 
 ElementList XmlNode::getAllChildren()
 {
     ElementList list = newList();
-    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
         if (child->kind == XmlKind::Element)
             list->push_back(child);
     return list;
@@ -535,7 +559,7 @@ ElementList XmlNode::getAllChildren()
 int XmlNode::getChildCount()
 {
     int count = 0;
-    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
         if (child->kind == XmlKind::Element)
             ++count;
     return count;
@@ -545,7 +569,7 @@ TesselElement* XmlNode::getChild(int index)
 {
     if (index < 0)
         return nullptr;
-    for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
         if (child->kind != XmlKind::Element)
             continue;
         if (index-- == 0)
@@ -560,7 +584,7 @@ ElementList XmlNode::getChildren(const char* tag)
     if (!tag)
         return list;
     // Element children only: a processing instruction may carry the same name.
-    for (XmlNode* child = firstChild; child; child = child->nextSibling)
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
         if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
             list->push_back(child);
     return list;
@@ -591,7 +615,7 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
                                                text.size() - close.size() - equalsAt - equals.size());
         if (tag.empty() || attributeName.empty())
             return list;
-        for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+        for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
             if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, tag.c_str()))
                 continue;
             const XmlAttribute* attribute = child->findAttribute(attributeName.c_str());
@@ -608,10 +632,10 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
         return list;
     const std::string first = text.substr(0, slash);
     const std::string second = text.substr(slash + 1);
-    for (XmlNode* child = firstChild; child; child = child->nextSibling) {
+    for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
         if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, first.c_str()))
             continue;
-        for (XmlNode* grandChild = child->firstChild; grandChild; grandChild = grandChild->nextSibling)
+        for (XmlNode* grandChild = child->firstChild(); grandChild; grandChild = grandChild->nextSibling())
             if (grandChild->kind == XmlKind::Element && XmlNode::sameName(grandChild->name, second.c_str()))
                 list->push_back(grandChild);
     }

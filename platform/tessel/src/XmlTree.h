@@ -39,15 +39,20 @@ struct XmlAttribute
     const char* value;
 };
 
-/// One node. Strings point into the tree's read buffer or string blocks,
-/// or are owned (new[]) when the matching flag says so. The attributes as
-/// read belong to the tree; the first change gives the node an array of
-/// its own, with its own copy of every name and value.
+/// One node, 56 bytes on 64-bit platforms. Strings point into the tree's read
+/// buffer or string blocks, or are owned (new[]) when the matching flag says
+/// so. The attributes as read belong to the tree; the first change gives the
+/// node an array of its own, with its own copy of every name and value.
+///
+/// Links to other nodes are 32-bit numbers of the tree's slots (see XmlTree),
+/// 0 for none; the node finds its tree from the head of its block. The last
+/// child is the first child's previous link, as a sibling chain is closed
+/// backwards.
 class XmlNode final : public TesselElement
 {
 public:
-    explicit XmlNode(XmlTree* tree)
-        : tree(tree), nameOwned(false), valueOwned(false), attributesOwned(false), changed(false)
+    explicit XmlNode(std::uint16_t slot)
+        : value(""), nameOwned(false), valueOwned(false), attributesOwned(false), changed(false), m_slot(slot)
     {
     }
 
@@ -97,27 +102,43 @@ public:
         return false;
     }
     bool isElement() const { return kind == XmlKind::Element; }
+    /// Elements and declarations hold attributes; the other kinds a value.
+    static bool holdsAttributes(XmlKind kind) { return kind == XmlKind::Element || kind == XmlKind::Declaration; }
     /// Frees what the node owns and leaves it empty.
     void release();
     /// Notes that the node or something below it changed since it was read:
     /// the node and its ancestors are marked, up to one marked already.
     void markChanged()
     {
-        for (XmlNode* node = this; node && !node->changed; node = node->parent)
+        for (XmlNode* node = this; node && !node->changed; node = node->parent())
             node->changed = true;
     }
     /// The node stands in the tree's source text (see XmlTree::source).
     bool hasSource() const { return sourceEnd != 0; }
 
-    XmlTree* tree;
-    XmlNode* parent = nullptr; // null for the nodes at document level
-    XmlNode* firstChild = nullptr;
-    XmlNode* lastChild = nullptr;
-    XmlNode* previousSibling = nullptr;
-    XmlNode* nextSibling = nullptr;
+    XmlTree* tree() const;
+    /// Null for the nodes at document level.
+    XmlNode* parent() const { return linked(m_parent); }
+    XmlNode* firstChild() const { return linked(m_firstChild); }
+    XmlNode* lastChild() const { return m_firstChild ? linked(linked(m_firstChild)->m_previous) : nullptr; }
+    XmlNode* nextSibling() const { return linked(m_next); }
+    XmlNode* previousSibling() const
+    {
+        // The first of its siblings links back to the last, which links on to nothing.
+        XmlNode* previous = linked(m_previous);
+        return previous && previous->m_next ? previous : nullptr;
+    }
+    /// The text of a text, CDATA, comment, processing instruction or document
+    /// type; "" for the kinds that hold attributes.
+    const char* text() const { return holdsAttributes(kind) ? "" : value; }
+    /// The node's number in its tree.
+    std::uint32_t number() const;
+
     const char* name = ""; // element, processing instruction, declaration
-    const char* value = ""; // text, CDATA, comment, processing instruction, document type
-    XmlAttribute* attributes = nullptr;
+    union {
+        const char* value; // the other kinds: see text()
+        XmlAttribute* attributes; // element and declaration, attributeCount of them
+    };
     std::uint32_t attributeCount = 0;
     // Where the node stood in the source text: its first byte, and the
     // byte after its last (after the end tag of an element); 0 and 0 for a
@@ -131,20 +152,57 @@ public:
     bool changed : 1; // see markChanged()
 
 private:
+    friend class XmlTree;
+
     // Gives the node an array of attributes of its own, with room for one more.
     void ownAttributes();
     // An attribute name for an array of the node's own: the table's copy, or
     // else one the node owns; and the same freed.
     const char* ownName(const char* text);
     void dropName(const char* text);
+    // The node numbered \a number in this node's tree, or null for 0.
+    XmlNode* linked(std::uint32_t number) const;
+
+    // Beside the flags, so that the node takes 56 bytes.
+    std::uint16_t m_slot; // in its block, from 1; slot 0 holds the block's head
+    std::uint32_t m_parent = 0;
+    std::uint32_t m_firstChild = 0;
+    std::uint32_t m_previous = 0; // for the first sibling: the last
+    std::uint32_t m_next = 0;
+};
+
+/// The head of a block of nodes, in its slot 0.
+struct XmlBlockHead
+{
+    XmlTree* tree;
+    std::uint32_t first; // the number of slot 0
+};
+
+/// One slot of a block: the head, a node, or nothing yet.
+union XmlSlot
+{
+    XmlSlot() {}
+    ~XmlSlot() {}
+    XmlBlockHead head;
+    XmlNode node;
 };
 
 /// Owns every node of one document, the text they were read from and the
 /// strings copied into it. Nodes are made in blocks, many at a time, and
 /// keep their address for their life; a removed node's slot is reused.
+///
+/// A node's number is its block's index times kBlockSlots plus its slot;
+/// slot 0 of every block is the block's head, so that no node has the
+/// number 0. The first blocks are small and use only the start of their
+/// range of numbers.
 class XmlTree
 {
 public:
+    static const unsigned kSlotBits = 12;
+    static const std::uint32_t kBlockSlots = std::uint32_t(1) << kSlotBits;
+    /// As many blocks as 32-bit node numbers can tell apart.
+    static const std::size_t kMaxBlocks = std::size_t(1) << (32 - kSlotBits);
+
     XmlTree() = default;
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
@@ -186,6 +244,14 @@ public:
 
     /// The first element at document level, or null.
     XmlNode* root() const;
+    /// The first and the last node at document level, or null.
+    XmlNode* firstTop() const { return m_firstTop ? node(m_firstTop) : nullptr; }
+    XmlNode* lastTop() const { return m_firstTop ? node(node(m_firstTop)->m_previous) : nullptr; }
+    /// The node numbered \a number (not 0).
+    XmlNode* node(std::uint32_t number) const
+    {
+        return &m_blocks[number >> kSlotBits][number & (kBlockSlots - 1)].node;
+    }
 
     /// The text the fast reader read the nodes from, as it left it: it ends
     /// names, values and texts with a zero in place and decodes values and
@@ -213,25 +279,19 @@ public:
     };
     Source source;
 
-    XmlNode* firstTop = nullptr;
-    XmlNode* lastTop = nullptr;
-
     /// A handle to the root element that owns this tree; null without a root.
     static boost::shared_ptr<TesselElement> adopt(std::unique_ptr<XmlTree> tree);
 
 private:
     XmlAttribute* newAttributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count);
 
-    union Slot
-    {
-        Slot() {}
-        ~Slot() {}
-        XmlNode node;
-    };
+    // Unlinks \a node from its parent or the document level.
+    void unlink(XmlNode* node);
 
-    std::vector<std::unique_ptr<Slot[]> > m_blocks;
-    std::size_t m_usedInLastBlock = 0;
-    XmlNode* m_free = nullptr; // chained through nextSibling
+    std::vector<std::unique_ptr<XmlSlot[]> > m_blocks;
+    std::size_t m_usedInLastBlock = 0; // slot 0 included
+    std::uint32_t m_free = 0; // chained through their next links
+    std::uint32_t m_firstTop = 0;
 
     std::vector<std::unique_ptr<XmlAttribute[]> > m_attributeBlocks;
     std::size_t m_attributesLeft = 0;
@@ -252,5 +312,27 @@ private:
     std::size_t m_poolLeft = 0;
     bool m_dying = false;
 };
+
+inline XmlTree* XmlNode::tree() const
+{
+    return reinterpret_cast<const XmlSlot*>(this)[-std::ptrdiff_t(m_slot)].head.tree;
+}
+
+inline std::uint32_t XmlNode::number() const
+{
+    return reinterpret_cast<const XmlSlot*>(this)[-std::ptrdiff_t(m_slot)].head.first + m_slot;
+}
+
+inline XmlNode* XmlNode::linked(std::uint32_t number) const
+{
+    if (!number)
+        return nullptr;
+    const XmlSlot* own = reinterpret_cast<const XmlSlot*>(this);
+    const XmlBlockHead& head = own[-std::ptrdiff_t(m_slot)].head;
+    // Most links stay inside the block: read in order, relatives are made side by side.
+    if ((number ^ head.first) < XmlTree::kBlockSlots)
+        return const_cast<XmlNode*>(&own[std::ptrdiff_t(number - head.first) - std::ptrdiff_t(m_slot)].node);
+    return head.tree->node(number);
+}
 
 } // namespace Tessel
