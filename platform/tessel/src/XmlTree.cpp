@@ -518,7 +518,7 @@ const char* XmlNode::getTag()
 
 const char* XmlNode::getText()
 {
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
         if (child->kind == XmlKind::Text || child->kind == XmlKind::CData)
             return child->value;
     return "";
@@ -550,7 +550,7 @@ TesselElement* XmlNode::getParent()
 ElementList XmlNode::getAllChildren()
 {
     ElementList list = newList();
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
         if (child->kind == XmlKind::Element)
             list->push_back(child);
     return list;
@@ -559,7 +559,7 @@ ElementList XmlNode::getAllChildren()
 int XmlNode::getChildCount()
 {
     int count = 0;
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
         if (child->kind == XmlKind::Element)
             ++count;
     return count;
@@ -569,7 +569,7 @@ TesselElement* XmlNode::getChild(int index)
 {
     if (index < 0)
         return nullptr;
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next()) {
         if (child->kind != XmlKind::Element)
             continue;
         if (index-- == 0)
@@ -584,7 +584,7 @@ ElementList XmlNode::getChildren(const char* tag)
     if (!tag)
         return list;
     // Element children only: a processing instruction may carry the same name.
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling())
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
         if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
             list->push_back(child);
     return list;
@@ -615,7 +615,7 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
                                                text.size() - close.size() - equalsAt - equals.size());
         if (tag.empty() || attributeName.empty())
             return list;
-        for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
+        for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next()) {
             if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, tag.c_str()))
                 continue;
             const XmlAttribute* attribute = child->findAttribute(attributeName.c_str());
@@ -632,10 +632,10 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
         return list;
     const std::string first = text.substr(0, slash);
     const std::string second = text.substr(slash + 1);
-    for (XmlNode* child = firstChild(); child; child = child->nextSibling()) {
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next()) {
         if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, first.c_str()))
             continue;
-        for (XmlNode* grandChild = child->firstChild(); grandChild; grandChild = grandChild->nextSibling())
+        for (XmlChildWalk inner(child); XmlNode* grandChild = inner.get(); inner.next())
             if (grandChild->kind == XmlKind::Element && XmlNode::sameName(grandChild->name, second.c_str()))
                 list->push_back(grandChild);
     }

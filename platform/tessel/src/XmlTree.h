@@ -153,6 +153,7 @@ public:
 
 private:
     friend class XmlTree;
+    friend class XmlChildWalk;
 
     // Gives the node an array of attributes of its own, with room for one more.
     void ownAttributes();
@@ -311,6 +312,39 @@ private:
     char* m_poolNext = nullptr;
     std::size_t m_poolLeft = 0;
     bool m_dying = false;
+};
+
+/// Walks the children of a node in their order, keeping the block of the
+/// current one at hand, so that a step inside a block reads only the link:
+///     for (XmlChildWalk walk(parent); XmlNode* child = walk.get(); walk.next())
+class XmlChildWalk
+{
+public:
+    explicit XmlChildWalk(const XmlNode* parent) : m_node(parent->firstChild()) { enter(); }
+    XmlNode* get() const { return m_node; }
+    void next()
+    {
+        const std::uint32_t number = m_node->m_next;
+        if (number && (number ^ m_first) < XmlTree::kBlockSlots) {
+            m_node = &m_block[number - m_first].node;
+            return;
+        }
+        m_node = number ? m_block->head.tree->node(number) : nullptr;
+        enter();
+    }
+
+private:
+    void enter()
+    {
+        if (!m_node)
+            return;
+        m_block = reinterpret_cast<XmlSlot*>(m_node) - m_node->m_slot;
+        m_first = m_block->head.first;
+    }
+
+    XmlNode* m_node;
+    XmlSlot* m_block = nullptr; // slot 0 of the current node's block
+    std::uint32_t m_first = 0; // its number
 };
 
 inline XmlTree* XmlNode::tree() const
