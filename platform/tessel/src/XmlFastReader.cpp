@@ -313,6 +313,7 @@ private:
     char* m_s;
     char* const m_end;
     XmlNode* m_cursor = nullptr; // the open element; null at document level
+    XmlNode* m_last = nullptr; // the node linked last below m_cursor, or null
 
 public:
     bool m_keepsText = true; // the records give back the whole text read
@@ -360,7 +361,10 @@ bool Reader::document()
         }
     }
     // The whole text read (no zero byte inside it), every element closed.
-    return m_s == m_end && !m_cursor && m_tree.root();
+    if (m_s != m_end || m_cursor)
+        return false;
+    m_tree.endChildren(nullptr, m_last);
+    return m_tree.root();
 }
 
 // pugixml picks the encoding before it parses: from the first "en" in the
@@ -437,7 +441,8 @@ bool Reader::declaration()
     const XmlAttribute* encoding = node->findAttribute("encoding");
     if (encoding && strcasecmp(encoding->value, "UTF-8") != 0)
         return false; // pugixml may read it as another encoding
-    m_tree.append(nullptr, node);
+    m_tree.appendAfter(nullptr, m_last, node);
+    m_last = node;
     return true;
 }
 
@@ -453,9 +458,11 @@ bool Reader::element()
     const char after = *s;
     terminate(s++);
     m_s = s;
-    m_tree.append(m_cursor, node);
+    m_tree.appendAfter(m_cursor, m_last, node);
+    m_last = node;
     if (after == '>') {
         m_cursor = node;
+        m_last = nullptr;
         return true;
     }
     if (after == '/') {
@@ -470,10 +477,12 @@ bool Reader::element()
     bool empty = false;
     if (!attributes(node, empty, *m_recentGuesses[0]))
         return false;
-    if (!empty)
+    if (!empty) {
         m_cursor = node;
-    else
+        m_last = nullptr;
+    } else {
         node->sourceEnd = offset(m_s);
+    }
     return true;
 }
 
@@ -595,7 +604,8 @@ bool Reader::text(char* start)
     XmlNode* node = m_tree.newNode(XmlKind::Text);
     node->value = start;
     node->sourceBegin = offset(start);
-    m_tree.append(m_cursor, node);
+    m_tree.appendAfter(m_cursor, m_last, node);
+    m_last = node;
     // From the start: the white space before the first character is kept too.
     char* s = start;
     while (!is(*s, kTextStop))
@@ -652,6 +662,8 @@ bool Reader::closeTag()
         return false;
     m_s = s + 1;
     m_cursor->sourceEnd = offset(m_s);
+    m_tree.endChildren(m_cursor, m_last);
+    m_last = m_cursor;
     m_cursor = m_cursor->parent();
     return true;
 }
@@ -662,7 +674,8 @@ bool Reader::comment()
     node->sourceBegin = offset(m_s - 1);
     m_s += 3;
     node->value = m_s;
-    m_tree.append(m_cursor, node);
+    m_tree.appendAfter(m_cursor, m_last, node);
+    m_last = node;
     char* s = m_s;
     char* close = std::strstr(s, "-->");
     if (!close)

@@ -215,6 +215,14 @@ public:
     void append(XmlNode* parent, XmlNode* node);
     /// Unlinks \a node and destroys it with everything below it.
     void destroy(XmlNode* node);
+    /// append() for a reader, which links the nodes below \a parent in their
+    /// order and knows the one linked last (\a last; null for none yet): it
+    /// reads no other node. The first node's link back to the last waits for
+    /// endChildren().
+    void appendAfter(XmlNode* parent, XmlNode* last, XmlNode* node);
+    /// Links the first node below \a parent back to \a last, the last one
+    /// appendAfter() linked there.
+    void endChildren(XmlNode* parent, XmlNode* last);
 
     /// Room for \a count attributes of the node being read, after the
     /// \a kept ones already placed at \a current (copied along when they
@@ -346,6 +354,27 @@ private:
     XmlSlot* m_block = nullptr; // slot 0 of the current node's block
     std::uint32_t m_first = 0; // its number
 };
+
+inline void XmlTree::appendAfter(XmlNode* parent, XmlNode* last, XmlNode* node)
+{
+    const std::uint32_t number = node->number();
+    node->m_parent = parent ? parent->number() : 0;
+    node->m_next = 0;
+    if (last) {
+        last->m_next = number;
+        node->m_previous = last->number();
+    } else {
+        (parent ? parent->m_firstChild : m_firstTop) = number;
+        node->m_previous = number;
+    }
+}
+
+inline void XmlTree::endChildren(XmlNode* parent, XmlNode* last)
+{
+    const std::uint32_t first = parent ? parent->m_firstChild : m_firstTop;
+    if (first)
+        node(first)->m_previous = last->number();
+}
 
 inline XmlTree* XmlNode::tree() const
 {
