@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Tessel::TesselElement;
@@ -58,26 +59,19 @@ const char* const kDocument = "<SET ID=\"root\" CLASS=\"DESIGN\">"
 Handle documentBy(Origin origin, QTemporaryDir& dir)
 {
     if (origin == Made) {
+        typedef std::vector<std::pair<const char*, const char*> > Attributes;
+        const auto set = [](TesselElement* element, const Attributes& attributes) {
+            for (const auto& attribute : attributes)
+                element->setAttribute(attribute.first, attribute.second);
+            return element;
+        };
         Handle root = TesselInterface::createElement("SET");
-        root->setAttribute("ID", "root");
-        root->setAttribute("CLASS", "DESIGN");
-        TesselElement* module = root->addChild("SET");
-        module->setAttribute("ID", "m");
-        module->setAttribute("CLASS", "MODULE");
-        module->setAttribute("NAME", "Module");
-        TesselElement* name = module->addChild("VARIABLE");
-        name->setAttribute("VIEWDISP", "Name");
-        name->setAttribute("VIEWTYPE", "HEADER");
-        name->setAttribute("VALUE", "m");
-        TesselElement* unit = module->addChild("VARIABLE");
-        unit->setAttribute("VIEWDISP", "Unit");
-        unit->setAttribute("VALUE", "bits");
-        TesselElement* value = module->addChild("VARIABLE");
-        value->setAttribute("VALUE", "x");
-        value->setAttribute("VIEWDISP", "Value");
-        value->setAttribute("IS_LABELED", "TRUE");
-        TesselElement* row = root->addChild("SET");
-        row->setAttribute("ID", "r");
+        set(root.get(), {{"ID", "root"}, {"CLASS", "DESIGN"}});
+        TesselElement* module = set(root->addChild("SET"), {{"ID", "m"}, {"CLASS", "MODULE"}, {"NAME", "Module"}});
+        set(module->addChild("VARIABLE"), {{"VIEWDISP", "Name"}, {"VIEWTYPE", "HEADER"}, {"VALUE", "m"}});
+        set(module->addChild("VARIABLE"), {{"VIEWDISP", "Unit"}, {"VALUE", "bits"}});
+        set(module->addChild("VARIABLE"), {{"VALUE", "x"}, {"VIEWDISP", "Value"}, {"IS_LABELED", "TRUE"}});
+        TesselElement* row = set(root->addChild("SET"), {{"ID", "r"}});
         row->setAttribute("ROW_INDEX", 0);
         row->setAttribute("IDX", "prefix");
         return root;
