@@ -114,19 +114,50 @@ void openDocument(benchmark::State& state)
 }
 BENCHMARK(openDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The event loop while a document opens: a timer ticking every 5 ms notes
-// the longest wait between its ticks ("longest_pause_ms"); "first_paint_ms"
-// is the time from the open to the view's first paint of the new rows.
-void openDocumentEventLoop(benchmark::State& state)
+// Writes the view settings of a shown document beside it: a few rows
+// expanded, one selected, the first column widened.
+void recordSidecar(MainWindow& window)
+{
+    ViewerTreeView* view = window.treeView();
+    for (int row = 0; row < 20; ++row)
+        view->expand(window.model()->index(row, 0));
+    view->setCurrentIndex(window.model()->index(3, 0));
+    view->header()->resizeSection(0, 300);
+    boost::shared_ptr<Tessel::TesselElement> settings = ViewSettingsFile::create();
+    QString error;
+    if (!ViewSettingsFile::record(view, 800, settings.get(), fixture().path, &error))
+        qFatal("%s", qPrintable(error));
+}
+
+// A window as a user's, its recent files and journals in the fixture's
+// folder, showing the document; with view settings kept beside the document
+// (and recorded there) when \a viewSettings.
+std::unique_ptr<MainWindow> userWindow(bool viewSettings)
 {
     WindowSettings settings;
-    settings.headless = true;
-    settings.useViewSettings = false;
-    MainWindow window(settings);
-    window.resize(1100, 700);
-    window.show();
-    fixture(); // made before the clock runs
+    settings.useViewSettings = viewSettings;
+    settings.recentFilesStore = fixture().dir.filePath(QStringLiteral("recent.ini"));
+    settings.recoveryFolder = fixture().dir.filePath(QStringLiteral("recovery"));
+    std::unique_ptr<MainWindow> window(new MainWindow(settings));
+    window->resize(1100, 700);
+    window->show();
     QApplication::processEvents();
+    if (!window->openFile(fixture().path))
+        qFatal("the document does not open");
+    if (viewSettings)
+        recordSidecar(*window);
+    QApplication::processEvents();
+    return window;
+}
+
+// The event loop while a document opens again: a timer ticking every 5 ms
+// notes the longest wait between its ticks ("longest_pause_ms");
+// "first_paint_ms" is the time from the open to the view's first paint of
+// the new rows. /1: with view settings beside the document; /0: none kept.
+void openDocumentEventLoop(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> shown = userWindow(state.range(0) != 0);
+    MainWindow& window = *shown;
     double longest = 0;
     double firstPaint = 0;
     for (auto _ : state) {
@@ -151,25 +182,11 @@ void openDocumentEventLoop(benchmark::State& state)
         longest = std::max(longest, double(pause));
         firstPaint = std::max(firstPaint, double(paint.at));
     }
+    QFile::remove(viewSettingsPath(fixture().path));
     state.counters["longest_pause_ms"] = longest;
     state.counters["first_paint_ms"] = firstPaint;
 }
-BENCHMARK(openDocumentEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Writes the view settings of a shown document beside it: a few rows
-// expanded, one selected, the first column widened.
-void recordSidecar(MainWindow& window)
-{
-    ViewerTreeView* view = window.treeView();
-    for (int row = 0; row < 20; ++row)
-        view->expand(window.model()->index(row, 0));
-    view->setCurrentIndex(window.model()->index(3, 0));
-    view->header()->resizeSection(0, 300);
-    boost::shared_ptr<Tessel::TesselElement> settings = ViewSettingsFile::create();
-    QString error;
-    if (!ViewSettingsFile::record(view, 800, settings.get(), fixture().path, &error))
-        qFatal("%s", qPrintable(error));
-}
+BENCHMARK(openDocumentEventLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each step the window's thread takes to show a document once it is read,
 // in milliseconds (the longest of the iterations), with a document open
@@ -178,20 +195,8 @@ void recordSidecar(MainWindow& window)
 // kept as a user's window keeps them; /0: none kept.
 void openSteps(benchmark::State& state)
 {
-    WindowSettings settings;
-    settings.useViewSettings = state.range(0) != 0;
-    settings.recentFilesStore = fixture().dir.filePath(QStringLiteral("recent.ini"));
-    settings.recoveryFolder = fixture().dir.filePath(QStringLiteral("recovery"));
-    MainWindow window(settings);
-    window.resize(1100, 700);
-    window.show();
-    QApplication::processEvents();
-    if (!window.openFile(fixture().path)) {
-        state.SkipWithError("the document does not open");
-        return;
-    }
-    if (settings.useViewSettings)
-        recordSidecar(window);
+    std::unique_ptr<MainWindow> shown = userWindow(state.range(0) != 0);
+    MainWindow& window = *shown;
     std::map<std::string, double> longest;
     for (auto _ : state) {
         if (!window.openFile(fixture().path))
