@@ -92,32 +92,34 @@ void DocumentLoader::readAndBuild(Work& work)
             model = new ViewerModel(work.undoStack);
             model->setDravoContents(document);
             note("build rows");
-            // Counted here, where walking every row holds up no window.
-            forEachRowInDisplayOrder(*model, [&rows, &marked, model](const QModelIndex& row, int) {
-                ++rows;
-                if (!marked) {
-                    Tessel::TesselElement* set = model->setElementAt(row);
-                    marked = set
-                        && (set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED)
-                            || set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
-                }
-            });
-            note("count rows and look for marks");
-            if (work.withViewSettings) {
-                bool found = false;
-                boost::shared_ptr<Tessel::TesselElement> settings =
-                    ViewSettingsFile::read(work.path, &found, &work.viewSettingsNotice);
-                if (found)
-                    viewSettings = settings;
-            }
-            // The view shows rows as marked through the item map: built here
-            // rather than on the window's thread, and only when it is to be used.
-            if (marked || (viewSettings && ViewSettingsFile::marksRows(viewSettings.get())))
-                model->getAllTreeItemsMap();
-            note("read view settings, item map");
         } else {
             work.rootTag = QString::fromUtf8(document->getTag());
         }
+    }
+    if (model && !work.stop) {
+        // Counted here, where walking every row holds up no window.
+        forEachRowInDisplayOrder(*model, [&rows, &marked, model](const QModelIndex& row, int) {
+            ++rows;
+            if (!marked) {
+                Tessel::TesselElement* set = model->setElementAt(row);
+                marked = set
+                    && (set->getAttribute(KivDravoXML::ATTR_IS_EXPANDED)
+                        || set->getAttribute(KivDravoXML::ATTR_IS_VISIBLE));
+            }
+        });
+        note("count rows and look for marks");
+        if (work.withViewSettings) {
+            bool found = false;
+            boost::shared_ptr<Tessel::TesselElement> settings =
+                ViewSettingsFile::read(work.path, &found, &work.viewSettingsNotice);
+            if (found)
+                viewSettings = settings;
+        }
+        // The view shows rows as marked through the item map: built here
+        // rather than on the window's thread, and only when it is to be used.
+        if (marked || (viewSettings && ViewSettingsFile::marksRows(viewSettings.get())))
+            model->getAllTreeItemsMap();
+        note("read view settings, item map");
     }
     const std::lock_guard<std::mutex> lock(work.mutex);
     if (work.cancelled) {

@@ -220,6 +220,10 @@ void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
     if (building) {
         m_busyBar->setRange(0, 0);
         m_progressText = tr("Building the rows...");
+    } else if (size > 0 && bytesRead >= size) {
+        // The bytes are in: what is left of the read is the parse.
+        m_busyBar->setRange(0, 0);
+        m_progressText = tr("Read %1; parsing the XML...").arg(bytes(size));
     } else if (size > 0) {
         // Per mille: the sizes of large files do not fit the bar's int.
         m_busyBar->setRange(0, 1000);

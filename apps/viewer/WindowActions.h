@@ -42,7 +42,8 @@ public:
     /// Shows or hides the busy indicator and cursor.
     void setBusy(bool busy);
     /// Shows how far a load has come, while the busy indicator is shown:
-    /// \a bytesRead of \a size (0: not known) read, or the rows being built.
+    /// \a bytesRead of \a size (0: not known) read, all read and being
+    /// parsed, or the rows being built.
     void setProgress(qint64 bytesRead, qint64 size, bool building);
     /// The text of the load's progress in the status bar; empty when no load is shown.
     QString progressText() const { return m_busy ? m_progressText : QString(); }

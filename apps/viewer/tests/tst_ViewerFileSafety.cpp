@@ -700,6 +700,8 @@ void tst_ViewerFileSafety::busyIndicatorShowsTheProgress_data()
     const qint64 gib = qint64(1) << 30;
     QTest::newRow("half of a file beyond 2 GiB") << 3 * gib / 2 << 3 * gib << false << 1000 << 500
                                                  << "Reading: 1.5 GB of 3.0 GB";
+    QTest::newRow("all read, parsing") << 3 * gib << 3 * gib << false << 0 << -1
+                                       << "Read 3.0 GB; parsing the XML...";
     QTest::newRow("a pipe, its size unknown") << qint64(5) << qint64(0) << false << 0 << -1 << "Reading: 5 bytes";
     QTest::newRow("building the rows") << 3 * gib << 3 * gib << true << 0 << -1 << "Building the rows...";
 }
