@@ -51,7 +51,8 @@ public:
                 level = m_lastLevel;
                 break;
             }
-            const auto known = m_levels.find(row);
+            // Rows without rows below them are never kept.
+            const auto known = row->getSubRowCount() > 0 ? m_levels.find(row) : m_levels.end();
             if (known != m_levels.end()) {
                 level = known->second;
                 break;
@@ -62,7 +63,7 @@ public:
             const bool placed = static_cast<int>((*row)->getRowIndex()) >= 0;
             level = level == outside || !placed ? outside : level + 1;
             // Only rows with rows below them are climbed to again; most rows
-            // have none, and are neither kept nor looked for.
+            // have none.
             if ((*row)->getSubRowCount() > 0) {
                 m_levels[*row] = level;
                 m_last = *row;
