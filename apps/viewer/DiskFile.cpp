@@ -15,7 +15,7 @@ const int kSettleMs = 200;
 
 } // namespace
 
-FileFingerprint fingerprintOf(const QString& path, bool hashed)
+FileFingerprint fingerprintOf(const QString& path, bool hashed, const std::atomic<bool>* stop)
 {
     FileFingerprint print;
     const QFileInfo info(path);
@@ -27,8 +27,18 @@ FileFingerprint fingerprintOf(const QString& path, bool hashed)
     if (!hashed)
         return print;
     QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return print;
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+    for (;;) {
+        if (stop && *stop)
+            return print;
+        const QByteArray piece = file.read(qint64(1) << 20);
+        if (piece.isEmpty())
+            break;
+        hash.addData(piece);
+    }
+    if (file.error() == QFileDevice::NoError)
         print.hash = hash.result();
     return print;
 }

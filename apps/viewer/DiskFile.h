@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class QFileSystemWatcher;
 class QTimer;
 
@@ -20,8 +22,9 @@ struct FileFingerprint
     QByteArray hash;
 };
 
-/// The fingerprint of \a path now; its content hashed when \a hashed.
-FileFingerprint fingerprintOf(const QString& path, bool hashed = true);
+/// The fingerprint of \a path now; its content hashed when \a hashed,
+/// unless \a stop (when given) is set meanwhile: then without a hash.
+FileFingerprint fingerprintOf(const QString& path, bool hashed = true, const std::atomic<bool>* stop = nullptr);
 
 /// True when the user may not write \a path, or its mode has no write bit
 /// (which is how a file is read-only to root too).

@@ -150,7 +150,7 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     QThread* worker = QThread::create([work]() { readAndBuild(*work); });
     // The hash reads the file beside the reader, from the same cached pages.
     QThread* hasher = QThread::create([work]() {
-        const FileFingerprint print = fingerprintOf(work->path);
+        const FileFingerprint print = fingerprintOf(work->path, true, &work->stop);
         const std::lock_guard<std::mutex> lock(work->mutex);
         work->result.fingerprint = print;
     });
