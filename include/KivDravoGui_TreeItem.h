@@ -142,6 +142,9 @@ private:
 
         /// Storage for \a count cells (see m_cells).
         Tessel::TesselElement** takeCells(std::size_t count);
+        /// Takes back the column numbers of the \a count cells at \a cells,
+        /// when they were the last taken.
+        void dropColumns(Tessel::TesselElement** cells, std::size_t count);
         void clear();
     };
 
@@ -162,9 +165,10 @@ private:
     QMap<int, Tessel::TesselElement*> m_columnVariables;
     QVector<KivDravoGui_TreeItem*> m_subRows;
     KivDravoGui_TreeItem* m_parentRow;
-    bool m_disabled;
-    bool m_columnsInMap = false;
-    bool m_cellsOwned = false; // m_cells was allocated by this row, not by a build
+    bool m_disabled : 1;
+    bool m_columnsInMap : 1;
+    bool m_cellsOwned : 1; // m_cells was allocated by this row, not by a build
+    bool m_cellsDense : 1; // cell i is column i: m_cells holds no column numbers
     // Slots of the parent that hold this row, up to kManySlots.
     std::uint8_t m_heldSlots = 0;
 
@@ -176,11 +180,15 @@ private:
     int m_expectedSubRows = 0;
     int m_placedSubRows = 0;
     // Column variables by ascending column while m_columnsInMap is false:
-    // m_cellCapacity variables at m_cells, then as many column numbers.
+    // m_cellCapacity variables at m_cells, then as many column numbers
+    // unless m_cellsDense.
     int m_cellCount = 0;
     int m_cellCapacity = 0;
     Tessel::TesselElement** m_cells = nullptr;
     int* cellColumns() const;
+    int columnOfCell(int cell) const { return m_cellsDense ? cell : cellColumns()[cell]; }
+    // Stores the column numbers of dense cells, in storage of the row's own.
+    void spreadCells();
 };
 
 } // namespace KivDravoGui

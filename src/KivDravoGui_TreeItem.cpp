@@ -39,6 +39,9 @@ KivDravoGui_TreeItem::KivDravoGui_TreeItem(KivDravoGui_TreeItem* parent,
     : m_setElement(setElement)
     , m_parentRow(parent)
     , m_disabled(false)
+    , m_columnsInMap(false)
+    , m_cellsOwned(false)
+    , m_cellsDense(false)
 {
     // A new row has no rows below to hand its flag to.
     if (setElement)
@@ -53,6 +56,8 @@ KivDravoGui_TreeItem::KivDravoGui_TreeItem(const KivDravoGui_TreeItem& other)
     , m_parentRow(other.m_parentRow)
     , m_disabled(other.m_disabled)
     , m_columnsInMap(other.m_columnsInMap)
+    , m_cellsOwned(false)
+    , m_cellsDense(false)
     , m_expectedSubRows(other.m_expectedSubRows)
     , m_placedSubRows(other.m_placedSubRows)
 {
@@ -93,6 +98,7 @@ void KivDravoGui_TreeItem::releaseCells()
     m_cellCount = 0;
     m_cellCapacity = 0;
     m_cellsOwned = false;
+    m_cellsDense = false;
 }
 
 void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
@@ -107,7 +113,25 @@ void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
     m_cellsOwned = true;
     m_cellCount = other.m_cellCount;
     std::copy(other.m_cells, other.m_cells + m_cellCount, m_cells);
-    std::copy(other.cellColumns(), other.cellColumns() + m_cellCount, cellColumns());
+    int* columns = cellColumns();
+    for (int i = 0; i < m_cellCount; ++i)
+        columns[i] = other.columnOfCell(i);
+}
+
+void KivDravoGui_TreeItem::spreadCells()
+{
+    const int capacity = std::max(4, m_cellCapacity * 2);
+    Tessel::TesselElement** cells = CellStore::start(::operator new(CellStore::bytesFor(capacity)), capacity);
+    std::copy(m_cells, m_cells + m_cellCount, cells);
+    int* columns = CellStore::columnsOf(cells, capacity);
+    for (int i = 0; i < m_cellCount; ++i)
+        columns[i] = i;
+    if (m_cellsOwned)
+        ::operator delete(m_cells);
+    m_cells = cells;
+    m_cellCapacity = capacity;
+    m_cellsOwned = true;
+    m_cellsDense = false;
 }
 
 Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
@@ -127,6 +151,18 @@ Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_
     freeCells += bytes;
     freeBytes -= bytes;
     return cells;
+}
+
+void KivDravoGui_TreeItem::BuildContext::dropColumns(Tessel::TesselElement** cells, std::size_t count)
+{
+    const std::size_t bytes = (CellStore::bytesFor(count) + alignof(Tessel::TesselElement*) - 1)
+        / alignof(Tessel::TesselElement*) * alignof(Tessel::TesselElement*);
+    unsigned char* start = reinterpret_cast<unsigned char*>(cells);
+    if (freeCells != start + bytes)
+        return;
+    unsigned char* columns = reinterpret_cast<unsigned char*>(cells + count);
+    freeBytes += static_cast<std::size_t>(freeCells - columns);
+    freeCells = columns;
 }
 
 void KivDravoGui_TreeItem::BuildContext::clear()
@@ -294,13 +330,17 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         }
     }
 
-    if (count > 0 && !m_columnsInMap && m_cellCount == 0 && !m_cellsOwned) {
+    const bool cellsTaken = count > 0 && !m_columnsInMap && m_cellCount == 0 && !m_cellsOwned;
+    if (cellsTaken) {
+        releaseCells();
         m_cells = context.takeCells(count);
         m_cellCapacity = static_cast<int>(count);
     }
     const Tessel::TesselName& viewDisp = attributeNames().viewDisp;
     // Variables mostly come in column order, each after the last: placed
     // here at once, putVariable() for the rest.
+    if (m_cellsDense && !m_columnsInMap)
+        spreadCells();
     int* placedColumns = m_columnsInMap ? nullptr : cellColumns();
     const auto place = [&](int column, Tessel::TesselElement* variable) {
         if (placedColumns && m_cellCount < m_cellCapacity
@@ -376,6 +416,18 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         guess = column + 1;
         place(column, variable);
     }
+    // Mostly every column from the first has its cell: then the column
+    // numbers go back to the build, a third of the cells' memory.
+    if (cellsTaken && !m_columnsInMap && !m_cellsOwned) {
+        const int* columns = cellColumns();
+        int cell = 0;
+        while (cell < m_cellCount && columns[cell] == cell)
+            ++cell;
+        if (cell == m_cellCount) {
+            context.dropColumns(m_cells, static_cast<std::size_t>(m_cellCapacity));
+            m_cellsDense = true;
+        }
+    }
     m_setElement = setElement;
 }
 
@@ -384,6 +436,17 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
     if (m_columnsInMap) {
         m_columnVariables.insert(column, variable);
         return;
+    }
+    if (m_cellsDense) {
+        if (column < m_cellCount) {
+            m_cells[column] = variable;
+            return;
+        }
+        if (column == m_cellCount && m_cellCount < m_cellCapacity) {
+            m_cells[m_cellCount++] = variable;
+            return;
+        }
+        spreadCells();
     }
     // Variables mostly come in column order.
     int* columns = cellColumns();
@@ -439,6 +502,8 @@ Tessel::TesselElement* KivDravoGui_TreeItem::getVariableInColumn(unsigned column
     const int wanted = static_cast<int>(column);
     if (m_columnsInMap)
         return m_columnVariables.value(wanted, nullptr);
+    if (m_cellsDense)
+        return wanted < m_cellCount ? m_cells[wanted] : nullptr;
     const int* begin = cellColumns();
     const int* end = begin + m_cellCount;
     const int* it = std::lower_bound(begin, end, wanted);
@@ -458,7 +523,7 @@ QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
     // only store of the column variables.
     if (!m_columnsInMap) {
         for (int i = 0; i < m_cellCount; ++i)
-            m_columnVariables.insert(cellColumns()[i], m_cells[i]);
+            m_columnVariables.insert(columnOfCell(i), m_cells[i]);
         releaseCells();
         m_columnsInMap = true;
     }
@@ -514,7 +579,7 @@ void KivDravoGui_TreeItem::setDisabled(bool disabled)
         row->m_disabled = row->m_parentRow->m_disabled || flag;
         for (int i = static_cast<int>(row->m_subRows.size()) - 1; i >= 0; --i)
             if (row->m_subRows[i])
-                pending.emplace_back(row->m_subRows[i], row->m_disabled);
+                pending.emplace_back(row->m_subRows[i], bool(row->m_disabled));
     }
 }
 

@@ -36,6 +36,7 @@ private slots:
     void builtRowsTakeMoreCells();
     void columnMapHandedOutIsTheRowsCells();
     void copyOfABuiltRowHasCellsOfItsOwn();
+    void rowWithEveryColumnTakesCellsInAnyOrder();
     void everyKindOfDocumentBuildsAlike_data();
     void everyKindOfDocumentBuildsAlike();
 };
@@ -351,6 +352,51 @@ void tst_KivDravoGui_TreeModelBuild::copyOfABuiltRowHasCellsOfItsOwn()
     const KivDravoGui_TreeItem& same = assigned;
     assigned = same;
     QCOMPARE(assigned.getVariableInColumn(1), b);
+}
+
+// A built row with a cell in every column from the first keeps no column
+// numbers. Cells set later, in its room and beyond, land in their columns,
+// and the row built right after it keeps its own.
+void tst_KivDravoGui_TreeModelBuild::rowWithEveryColumnTakesCellsInAnyOrder()
+{
+    // Three variables, two cells: room for one more.
+    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"a\" VALUE=\"a2\"/>"
+                           "<VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET>"
+                           "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b2\"/><VARIABLE VIEWDISP=\"C\" VALUE=\"c\"/></SET></SET>");
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    KivDravoGui_TreeItem* first = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    KivDravoGui_TreeItem* second = static_cast<KivDravoGui_TreeItem*>(model.index(1, 0).internalPointer());
+    Tessel::TesselElement* a2 = first->getVariableInColumn(0);
+    Tessel::TesselElement* b = first->getVariableInColumn(1);
+    Tessel::TesselElement* b2 = second->getVariableInColumn(1);
+    Tessel::TesselElement* c = second->getVariableInColumn(2);
+    QVERIFY(a2 && b && b2 && c);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("a2"));
+    QVERIFY(!first->getVariableInColumn(2));
+
+    const auto cellsOf = [](const KivDravoGui_TreeItem* row) {
+        std::vector<Tessel::TesselElement*> cells;
+        for (unsigned column = 0; column < 6; ++column)
+            cells.push_back(row->getVariableInColumn(column));
+        return cells;
+    };
+    const std::vector<Tessel::TesselElement*> secondCells{nullptr, b2, c, nullptr, nullptr, nullptr};
+    first->setVariableInColumn(0, b);
+    first->setVariableInColumn(2, c); // in the room left
+    QCOMPARE(cellsOf(first), (std::vector<Tessel::TesselElement*>{b, b, c, nullptr, nullptr, nullptr}));
+    QCOMPARE(cellsOf(second), secondCells);
+    first->setVariableInColumn(3, a2); // just beyond it
+    QCOMPARE(cellsOf(second), secondCells);
+    first->setVariableInColumn(5, b2);
+    first->setVariableInColumn(1, nullptr);
+    const std::vector<Tessel::TesselElement*> firstCells{b, nullptr, c, a2, nullptr, b2};
+    QCOMPARE(cellsOf(first), firstCells);
+    QCOMPARE(cellsOf(second), secondCells);
+    const KivDravoGui_TreeItem copy(*first);
+    QCOMPARE(cellsOf(&copy), firstCells);
+    QCOMPARE(first->getColumnVariablesMap().keys(), (QList<int>{0, 1, 2, 3, 5}));
 }
 
 void tst_KivDravoGui_TreeModelBuild::everyKindOfDocumentBuildsAlike_data()
