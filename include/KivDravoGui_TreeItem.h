@@ -187,8 +187,9 @@ private:
     Tessel::TesselElement** m_cells = nullptr;
     int* cellColumns() const;
     int columnOfCell(int cell) const { return m_cellsDense ? cell : cellColumns()[cell]; }
-    // Stores the column numbers of dense cells, in storage of the row's own.
-    void spreadCells();
+    // Moves the cells into storage of the row's own with room for more,
+    // their column numbers stored beside them.
+    void growCells();
 };
 
 } // namespace KivDravoGui

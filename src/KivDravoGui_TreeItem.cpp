@@ -118,14 +118,14 @@ void KivDravoGui_TreeItem::copyCellsFrom(const KivDravoGui_TreeItem& other)
         columns[i] = other.columnOfCell(i);
 }
 
-void KivDravoGui_TreeItem::spreadCells()
+void KivDravoGui_TreeItem::growCells()
 {
     const int capacity = std::max(4, m_cellCapacity * 2);
     Tessel::TesselElement** cells = CellStore::start(::operator new(CellStore::bytesFor(capacity)), capacity);
     std::copy(m_cells, m_cells + m_cellCount, cells);
     int* columns = CellStore::columnsOf(cells, capacity);
     for (int i = 0; i < m_cellCount; ++i)
-        columns[i] = i;
+        columns[i] = columnOfCell(i);
     if (m_cellsOwned)
         ::operator delete(m_cells);
     m_cells = cells;
@@ -340,7 +340,7 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
     // Variables mostly come in column order, each after the last: placed
     // here at once, putVariable() for the rest.
     if (m_cellsDense && !m_columnsInMap)
-        spreadCells();
+        growCells();
     int* placedColumns = m_columnsInMap ? nullptr : cellColumns();
     const auto place = [&](int column, Tessel::TesselElement* variable) {
         if (placedColumns && m_cellCount < m_cellCapacity
@@ -446,7 +446,7 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
             m_cells[m_cellCount++] = variable;
             return;
         }
-        spreadCells();
+        growCells();
     }
     // Variables mostly come in column order.
     int* columns = cellColumns();
@@ -464,18 +464,8 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
         return;
     }
     if (m_cellCount == m_cellCapacity) {
-        const int capacity = std::max(4, m_cellCapacity * 2);
-        Tessel::TesselElement** cells =
-            CellStore::start(::operator new(CellStore::bytesFor(capacity)), capacity);
-        int* newColumns = CellStore::columnsOf(cells, capacity);
-        std::copy(m_cells, m_cells + m_cellCount, cells);
-        std::copy(columns, columns + m_cellCount, newColumns);
-        if (m_cellsOwned)
-            ::operator delete(m_cells);
-        m_cells = cells;
-        m_cellCapacity = capacity;
-        m_cellsOwned = true;
-        columns = newColumns;
+        growCells();
+        columns = cellColumns();
     }
     std::copy_backward(m_cells + at, m_cells + m_cellCount, m_cells + m_cellCount + 1);
     std::copy_backward(columns + at, columns + m_cellCount, columns + m_cellCount + 1);

@@ -116,6 +116,28 @@ Element rowsFixture()
             Element{V, {{"VIEWDISP", "Unit"}, {"VALUE", "s"}}, {}}}}}};
 }
 
+// The row of the model's row \a row at the top level.
+KivDravoGui_TreeItem* topRow(KivDravoGui_TreeModel& model, int row)
+{
+    return static_cast<KivDravoGui_TreeItem*>(model.index(row, 0).internalPointer());
+}
+
+// A model of \a xml and its first two rows at the top level, built side by side.
+struct TwoRows
+{
+    explicit TwoRows(const char* xml)
+        : root(document(xml))
+    {
+        model.setDravoContents(root);
+        first = topRow(model, 0);
+        second = topRow(model, 1);
+    }
+    Handle root;
+    KivDravoGui_TreeModel model;
+    KivDravoGui_TreeItem* first = nullptr;
+    KivDravoGui_TreeItem* second = nullptr;
+};
+
 // Each row as "ID [disabled] (background/foreground): cell, cell, ...", a
 // cell being its text and check state, in the order of the view's rows.
 QStringList rowsOf(KivDravoGui_TreeModel& model)
@@ -281,13 +303,11 @@ void tst_KivDravoGui_TreeModelBuild::itemMapOfAnEmptiedModelIsEmpty()
 
 void tst_KivDravoGui_TreeModelBuild::builtRowsTakeMoreCells()
 {
-    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"C\"/></SET>"
-                           "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET></SET>");
-    QVERIFY(root);
-    KivDravoGui_TreeModel model;
-    model.setDravoContents(root);
-    KivDravoGui_TreeItem* first = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
-    KivDravoGui_TreeItem* second = static_cast<KivDravoGui_TreeItem*>(model.index(1, 0).internalPointer());
+    TwoRows built("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"C\"/></SET>"
+                  "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET></SET>");
+    QVERIFY(built.second);
+    KivDravoGui_TreeItem* first = built.first;
+    KivDravoGui_TreeItem* second = built.second;
     Tessel::TesselElement* a = first->getVariableInColumn(0);
     Tessel::TesselElement* c = first->getVariableInColumn(1);
     Tessel::TesselElement* b = second->getVariableInColumn(2);
@@ -304,7 +324,7 @@ void tst_KivDravoGui_TreeModelBuild::builtRowsTakeMoreCells()
     QCOMPARE(second->getVariableInColumn(2), b);
     QVERIFY(!second->getVariableInColumn(0));
     QCOMPARE(second->getColumnVariablesMap().size(), 1);
-    QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("b"));
+    QCOMPARE(built.model.data(built.model.index(1, 2)).toString(), QStringLiteral("b"));
 }
 
 void tst_KivDravoGui_TreeModelBuild::columnMapHandedOutIsTheRowsCells()
@@ -314,7 +334,7 @@ void tst_KivDravoGui_TreeModelBuild::columnMapHandedOutIsTheRowsCells()
     QVERIFY(root);
     KivDravoGui_TreeModel model;
     model.setDravoContents(root);
-    KivDravoGui_TreeItem* row = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    KivDravoGui_TreeItem* row = topRow(model, 0);
     Tessel::TesselElement* a = row->getVariableInColumn(0);
     QMap<int, Tessel::TesselElement*>& cells = row->getColumnVariablesMap();
     QCOMPARE(cells.size(), 2);
@@ -334,7 +354,7 @@ void tst_KivDravoGui_TreeModelBuild::copyOfABuiltRowHasCellsOfItsOwn()
     QVERIFY(root);
     KivDravoGui_TreeModel model;
     model.setDravoContents(root);
-    KivDravoGui_TreeItem* row = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    KivDravoGui_TreeItem* row = topRow(model, 0);
     Tessel::TesselElement* a = row->getVariableInColumn(0);
     Tessel::TesselElement* b = row->getVariableInColumn(1);
 
@@ -360,20 +380,18 @@ void tst_KivDravoGui_TreeModelBuild::copyOfABuiltRowHasCellsOfItsOwn()
 void tst_KivDravoGui_TreeModelBuild::rowWithEveryColumnTakesCellsInAnyOrder()
 {
     // Three variables, two cells: room for one more.
-    Handle root = document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"a\" VALUE=\"a2\"/>"
-                           "<VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET>"
-                           "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b2\"/><VARIABLE VIEWDISP=\"C\" VALUE=\"c\"/></SET></SET>");
-    QVERIFY(root);
-    KivDravoGui_TreeModel model;
-    model.setDravoContents(root);
-    KivDravoGui_TreeItem* first = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
-    KivDravoGui_TreeItem* second = static_cast<KivDravoGui_TreeItem*>(model.index(1, 0).internalPointer());
+    TwoRows built("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/><VARIABLE VIEWDISP=\"a\" VALUE=\"a2\"/>"
+                  "<VARIABLE VIEWDISP=\"B\" VALUE=\"b\"/></SET>"
+                  "<SET><VARIABLE VIEWDISP=\"B\" VALUE=\"b2\"/><VARIABLE VIEWDISP=\"C\" VALUE=\"c\"/></SET></SET>");
+    QVERIFY(built.second);
+    KivDravoGui_TreeItem* first = built.first;
+    KivDravoGui_TreeItem* second = built.second;
     Tessel::TesselElement* a2 = first->getVariableInColumn(0);
     Tessel::TesselElement* b = first->getVariableInColumn(1);
     Tessel::TesselElement* b2 = second->getVariableInColumn(1);
     Tessel::TesselElement* c = second->getVariableInColumn(2);
     QVERIFY(a2 && b && b2 && c);
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("a2"));
+    QCOMPARE(built.model.data(built.model.index(0, 0)).toString(), QStringLiteral("a2"));
     QVERIFY(!first->getVariableInColumn(2));
 
     const auto cellsOf = [](const KivDravoGui_TreeItem* row) {
