@@ -322,15 +322,17 @@ void tst_TesselReadFile::progressRisesToTheEnd_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("sizeKnown");
-    QTest::newRow("file") << "file" << true;
-    QTest::newRow("file through the general reader") << "general" << true;
-    QTest::newRow("pipe") << "pipe" << false;
+    QTest::addColumn<bool>("parseTold");
+    QTest::newRow("file") << "file" << true << true;
+    QTest::newRow("file through the general reader") << "general" << true << false;
+    QTest::newRow("pipe") << "pipe" << false << false;
 }
 
 void tst_TesselReadFile::progressRisesToTheEnd()
 {
     QFETCH(QString, how);
     QFETCH(bool, sizeKnown);
+    QFETCH(bool, parseTold);
     LargeInput input(how);
     QVERIFY(!input.path.empty());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
@@ -346,45 +348,66 @@ void tst_TesselReadFile::progressRisesToTheEnd()
     QCOMPARE(root->getChildCount(), input.children);
 
     const std::uint64_t size = input.text.size();
-    QVERIFY(reports.size() >= 4); // the start, pieces, the end
+    // The read's reports up to the size, then the parse's above it.
+    std::size_t read = 0;
+    while (read < reports.size() && reports[read].first <= size)
+        ++read;
+    QVERIFY(read >= 4); // the start, pieces, the end
     QCOMPARE(reports.front().first, std::uint64_t(0));
-    QCOMPARE(reports.back().first, size);
+    QCOMPARE(reports[read - 1].first, size);
     for (std::size_t i = 0; i < reports.size(); ++i) {
         QCOMPARE(reports[i].second, sizeKnown ? size : std::uint64_t(0));
-        QVERIFY(reports[i].first <= size);
+        QVERIFY(reports[i].first < 2 * size);
         if (i > 0)
             QVERIFY2(reports[i].first >= reports[i - 1].first, qPrintable(QString::number(i)));
     }
     // Pieces, not the whole in one report.
     QVERIFY(reports[1].first > 0 && reports[1].first < size);
+    if (parseTold)
+        QVERIFY2(reports.size() - read >= 3, qPrintable(QString::number(reports.size() - read)));
+    else
+        QCOMPARE(reports.size(), read);
 }
 
 void tst_TesselReadFile::stoppedReadKeepsNothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("stopAt");
-    QTest::newRow("file, before the first byte") << "file" << 1;
-    QTest::newRow("file, after a piece") << "file" << 2;
-    QTest::newRow("pipe, after a piece") << "pipe" << 3;
+    QTest::addColumn<bool>("parsing");
+    QTest::newRow("file, before the first byte") << "file" << 1 << false;
+    QTest::newRow("file, after a piece") << "file" << 2 << false;
+    QTest::newRow("pipe, after a piece") << "pipe" << 3 << false;
     // The fast reader gives up on it after its whole first read of 20 MiB
     // (four reports): the fifth is the general reader's.
-    QTest::newRow("file, in the general reader's read") << "general" << 5;
+    QTest::newRow("file, in the general reader's read") << "general" << 5 << false;
+    // Four reports read the file, the parse's come after them.
+    QTest::newRow("file, at the parse's first report") << "file" << 5 << true;
+    QTest::newRow("file, at the parse's second report") << "file" << 6 << true;
+    QTest::newRow("file, at the parse's last report") << "file" << 8 << true;
 }
 
 void tst_TesselReadFile::stoppedReadKeepsNothing()
 {
     QFETCH(QString, how);
     QFETCH(int, stopAt);
+    QFETCH(bool, parsing);
     LargeInput input(how);
     QVERIFY(!input.path.empty());
     int calls = 0;
+    std::uint64_t last = 0;
     std::string error;
     const Handle root = TesselInterface::readFromFileWithProgress(
-        input.path.c_str(), [&calls, stopAt](std::uint64_t, std::uint64_t) { return ++calls < stopAt; }, &error);
-    // What was read is freed: the sanitizer build finds any of it left.
+        input.path.c_str(),
+        [&calls, &last, stopAt](std::uint64_t done, std::uint64_t) {
+            last = done;
+            return ++calls < stopAt;
+        },
+        &error);
+    // What was read (and parsed) is freed: the sanitizer build finds any of it left.
     QVERIFY(!root);
     QCOMPARE(error, std::string("0:0: reading stopped"));
     QCOMPARE(calls, stopAt);
+    QCOMPARE(last > input.text.size(), parsing);
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReadFile)

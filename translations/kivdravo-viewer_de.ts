@@ -649,6 +649,10 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
         <translation>Die Zeilen werden aufgebaut...</translation>
     </message>
     <message>
+        <source>Parsing: %1 of %2</source>
+        <translation>Zerlegt: %1 von %2</translation>
+    </message>
+    <message>
         <source>Read %1; parsing the XML...</source>
         <translation>%1 gelesen; das XML wird zerlegt...</translation>
     </message>

@@ -211,6 +211,13 @@ void WindowActions::setBusy(bool busy)
     }
 }
 
+void WindowActions::setBarPerMille(qint64 done, qint64 size)
+{
+    // Per mille: the sizes of large files do not fit the bar's int.
+    m_busyBar->setRange(0, 1000);
+    m_busyBar->setValue(static_cast<int>(qBound(qint64(0), done * 1000 / size, qint64(1000))));
+}
+
 void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
 {
     const QLocale locale;
@@ -220,14 +227,16 @@ void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
     if (building) {
         m_busyBar->setRange(0, 0);
         m_progressText = tr("Building the rows...");
-    } else if (size > 0 && bytesRead >= size) {
+    } else if (size > 0 && bytesRead > size) {
+        // Past the size the reader counts the bytes parsed.
+        setBarPerMille(bytesRead - size, size);
+        m_progressText = tr("Parsing: %1 of %2").arg(bytes(bytesRead - size), bytes(size));
+    } else if (size > 0 && bytesRead == size) {
         // The bytes are in: what is left of the read is the parse.
         m_busyBar->setRange(0, 0);
         m_progressText = tr("Read %1; parsing the XML...").arg(bytes(size));
     } else if (size > 0) {
-        // Per mille: the sizes of large files do not fit the bar's int.
-        m_busyBar->setRange(0, 1000);
-        m_busyBar->setValue(static_cast<int>(qBound(qint64(0), bytesRead * 1000 / size, qint64(1000))));
+        setBarPerMille(bytesRead, size);
         m_progressText = tr("Reading: %1 of %2").arg(bytes(bytesRead), bytes(size));
     } else {
         m_busyBar->setRange(0, 0);

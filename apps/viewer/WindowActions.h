@@ -43,13 +43,16 @@ public:
     void setBusy(bool busy);
     /// Shows how far a load has come, while the busy indicator is shown:
     /// \a bytesRead of \a size (0: not known) read, all read and being
-    /// parsed, or the rows being built.
+    /// parsed (above \a size: the size plus the bytes parsed), or the rows
+    /// being built.
     void setProgress(qint64 bytesRead, qint64 size, bool building);
     /// The text of the load's progress in the status bar; empty when no load is shown.
     QString progressText() const { return m_busy ? m_progressText : QString(); }
     bool isBusy() const { return m_busy; }
 
 private:
+    // Shows \a done of \a size (above 0) on the progress bar.
+    void setBarPerMille(qint64 done, qint64 size);
     void createActions(QUndoStack* undoStack);
     void createDocks();
     void createMenus();

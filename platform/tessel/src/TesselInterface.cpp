@@ -237,16 +237,30 @@ boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error,
     if (inBuffer) {
         // A regular file, read straight into the tree's buffer: the fast reader
         // reads it there, and what it leaves to pugixml is read once more.
-        if (readFastInPlace(tree->buffer(), size, *tree)) {
+        std::uint64_t told = size;
+        ReadProgress parsing;
+        if (progress)
+            parsing = [progress, &told](std::uint64_t done, std::uint64_t total) {
+                told = done;
+                return (*progress)(done, total);
+            };
+        bool stopped = false;
+        if (readFastInPlace(tree->buffer(), size, *tree, progress ? &parsing : nullptr, &stopped)) {
             if (error)
                 error->clear();
             return adoptRead(std::move(tree));
         }
+        if (stopped) {
+            if (error)
+                *error = kReadStopped;
+            return boost::shared_ptr<TesselElement>();
+        }
         tree.reset(new XmlTree);
-        // Read once already: the bytes count as all read, and a stop still stops.
+        // Read once already: the progress stays where the fast reader left it,
+        // and a stop still stops.
         ReadProgress again;
         if (progress)
-            again = [progress](std::uint64_t, std::uint64_t total) { return (*progress)(total, total); };
+            again = [progress, &told](std::uint64_t, std::uint64_t total) { return (*progress)(told, total); };
         if (!readInput(path, *tree, inBuffer, size, text, error, progress ? &again : nullptr))
             return boost::shared_ptr<TesselElement>();
         if (inBuffer)

@@ -17,6 +17,9 @@ namespace Tessel {
 
 namespace {
 
+// The most bytes parsed between two reports of the progress.
+const std::size_t kParsePiece = std::size_t(4) << 20;
+
 enum : unsigned char
 {
     kSpace = 1, // markup white space
@@ -152,9 +155,11 @@ inline char* reference(char* s, char*& out)
 class Reader
 {
 public:
-    Reader(XmlTree& tree, char* text, char* end)
-        : m_tree(tree), m_base(text), m_s(text), m_end(end)
+    Reader(XmlTree& tree, char* text, char* end, const ReadProgress* progress)
+        : m_tree(tree), m_base(text), m_s(text), m_end(end), m_progress(progress)
     {
+        if (progress)
+            m_nextReport = static_cast<std::size_t>(end - text) > kParsePiece ? text + kParsePiece : end;
         // Room for a zero every four bytes, more than documents hold.
         resizeZeros(static_cast<std::size_t>(end - text) / 4 + 64);
     }
@@ -221,6 +226,16 @@ private:
         terminate(zero); // a place for it among the zeros
     }
     std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - m_base); }
+
+    // Tells the progress how far the parse has come; false when it says to stop.
+    bool reportParsed()
+    {
+        const std::uint64_t size = static_cast<std::uint64_t>(m_end - m_base);
+        const std::size_t left = static_cast<std::size_t>(m_end - m_s);
+        m_nextReport = left > kParsePiece ? m_s + kParsePiece : m_end;
+        m_stopped = !(*m_progress)(size + static_cast<std::uint64_t>(m_s - m_base), size);
+        return !m_stopped;
+    }
 
     // \a name of \a length bytes, or the same name met just before: a
     // document repeats few tags, and elements that share one copy of their
@@ -312,11 +327,16 @@ private:
     std::size_t m_recentLength[2] = {0, 0};
     char* m_s;
     char* const m_end;
+    const ReadProgress* const m_progress;
+    // The element start from which on the progress is told next; the end,
+    // where no element starts, without a progress.
+    const char* m_nextReport = m_end;
     XmlNode* m_cursor = nullptr; // the open element; null at document level
     XmlNode* m_last = nullptr; // the node linked last below m_cursor, or null
 
 public:
     bool m_keepsText = true; // the records give back the whole text read
+    bool m_stopped = false; // the progress stopped the parse
 };
 
 bool Reader::run()
@@ -348,6 +368,8 @@ bool Reader::document()
         }
         // Just past '<'.
         if (is(*m_s, kStart)) {
+            if (m_s >= m_nextReport && !reportParsed())
+                return false;
             if (!element())
                 return false;
         } else if (*m_s == '/') {
@@ -714,13 +736,18 @@ bool readFast(const char* text, std::size_t size, XmlTree& tree)
     return size > 0 && readFastInPlace(tree.takeBuffer(text, size), size, tree);
 }
 
-bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree)
+bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadProgress* progress, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     if (size == 0)
         return false;
-    Reader reader(tree, buffer, buffer + size);
-    if (!reader.run())
+    Reader reader(tree, buffer, buffer + size, progress);
+    if (!reader.run()) {
+        if (stopped)
+            *stopped = reader.m_stopped;
         return false;
+    }
     // Offsets into the text are held in 32 bits.
     if (size < 0xFFFFFFFFu && reader.m_keepsText) {
         tree.source.text = buffer;

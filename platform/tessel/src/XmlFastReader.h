@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlFiles.h"
+
 #include <cstddef>
 
 namespace Tessel {
@@ -19,6 +21,10 @@ class XmlTree;
 bool readFast(const char* text, std::size_t size, XmlTree& tree);
 /// readFast() of the \a size bytes already in \a tree's buffer \a buffer
 /// (XmlTree::newBuffer), which it changes whether it succeeds or not.
-bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree);
+/// With \a progress, tells it every few MiB of elements read the number
+/// \a size plus the bytes parsed, and the number \a size; when it returns
+/// false the read gives up there with \a stopped (which may be null) set.
+bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadProgress* progress = nullptr,
+                     bool* stopped = nullptr);
 
 } // namespace Tessel

@@ -28,13 +28,17 @@ public:
     /// before the first byte, after each piece of at most 8 MiB and when all
     /// are read. When \a progress returns false the read stops there and
     /// returns a null handle with \a error set to "0:0: reading stopped",
-    /// keeping nothing of what it read. A document that only the general
-    /// reader reads is read from the file a second time, with the bytes
-    /// reported as all read.
+    /// keeping nothing of what it read. Once the bytes of a regular file
+    /// are read, the parse goes on telling \a progress every few MiB of
+    /// elements, with the file's size plus the bytes parsed so far, so that
+    /// a number above the size means parsing; it stops there the same way.
+    /// A document that only the general reader reads is read from the file
+    /// a second time, with the number where the parse left it; that read
+    /// stops, its parse (and the parse of a pipe's bytes) runs to its end.
     /// \param path the file's path in the file system's encoding
-    /// \param progress called with the bytes read so far and the file's size
-    /// (0 for a pipe or device, whose size is not known before its end);
-    /// returns true to go on
+    /// \param progress called with the bytes read so far (then the size plus
+    /// the bytes parsed) and the file's size (0 for a pipe or device, whose
+    /// size is not known before its end); returns true to go on
     /// \param error receives the description of a failure; may be null
     static boost::shared_ptr<TesselElement>
     readFromFileWithProgress(const char* path,
