@@ -616,7 +616,8 @@ void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
     QVERIFY(!window.action(QStringLiteral("undoAction"))->isEnabled());
 
     // Nothing of the cancelled load is left to get in the way of the next
-    // one, whose progress rises to the file's size.
+    // one, whose progress rises past the file's size: the bytes read, then
+    // the size plus the bytes parsed.
     QSignalSpy progress(window.session()->loader(), &DocumentLoader::progress);
     QVERIFY(window.openFile(big));
     QCOMPARE(window.countText(), QStringLiteral("200000 rows, 1 columns"));
@@ -628,7 +629,7 @@ void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
         QVERIFY(report.at(0).toLongLong() >= read);
         read = report.at(0).toLongLong();
     }
-    QCOMPARE(read, size);
+    QVERIFY2(read > size && read < 2 * size, qPrintable(QString::number(read)));
     QVERIFY(progress.last().at(2).toBool()); // and the rows were built
 }
 
