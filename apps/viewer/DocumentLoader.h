@@ -74,8 +74,8 @@ signals:
     /// The load has taken long enough to show a busy indicator.
     void slow();
     /// How far the load has come: \a bytesRead of the file's \a size bytes
-    /// (0 when it is not known) are read, and the rows are being built once
-    /// \a building. Sent while load() runs, about ten times a second, and once
+    /// (0 when it is not known) are read, above \a size the size plus the
+    /// bytes parsed, and the rows are being built once \a building. Sent while load() runs, about ten times a second, and once
     /// more before it returns.
     void progress(qint64 bytesRead, qint64 size, bool building);
 
