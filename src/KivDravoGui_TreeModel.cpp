@@ -98,7 +98,7 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
 
     // Pre-order depth-first walk with an explicit stack: columns are numbered
     // in the order header texts are first met, and documents may nest deeper
-    // than the call stack allows. One list of children per set gives both
+    // than the call stack allows. One walk over the children of a set gives both
     // its variables and its sets; the sets still to visit at every level lie
     // in one buffer, each level's after its parent's.
     struct Level
@@ -120,10 +120,9 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
     auto split = [&](Tessel::TesselElement* set) {
         variables.clear();
         const std::size_t before = pending.size();
-        const Tessel::ElementList children = set->getAllChildren();
-        for (Tessel::TesselElement* child : *children) {
-            if (!child)
-                continue;
+        // Walked child by child: a list of children per set would cost a tenth of the build.
+        for (Tessel::TesselElement* child = set->getFirstChildElement(); child;
+             child = child->getNextSiblingElement()) {
             const char* childTag = child->getTag();
             if (childTag == variableTag) {
                 variables.push_back(child);

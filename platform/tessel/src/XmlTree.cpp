@@ -541,6 +541,22 @@ const char* XmlNode::getNamedAttribute(const TesselName& wanted)
     return attribute ? attribute->value : nullptr;
 }
 
+TesselElement* XmlNode::getFirstChildElement()
+{
+    for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
+        if (child->kind == XmlKind::Element)
+            return child;
+    return nullptr;
+}
+
+TesselElement* XmlNode::getNextSiblingElement()
+{
+    for (XmlNode* node = nextSibling(); node; node = node->nextSibling())
+        if (node->kind == XmlKind::Element)
+            return node;
+    return nullptr;
+}
+
 TesselElement* XmlNode::getParent()
 {
     XmlNode* node = parent();

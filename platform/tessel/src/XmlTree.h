@@ -72,6 +72,8 @@ public:
     ElementList selectElements(const Sova::StringBase<char>& query) override;
     ElementList getChildren(const char* tag) override;
     const char* getNamedAttribute(const TesselName& name) override;
+    TesselElement* getFirstChildElement() override;
+    TesselElement* getNextSiblingElement() override;
 
     /// The attribute called \a name, or null.
     const XmlAttribute* findAttribute(const char* wanted) const

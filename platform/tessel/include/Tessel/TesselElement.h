@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <vector>
 
 /// The XML layer: documents of elements, read from and written to files and texts.
@@ -77,6 +78,24 @@ public:
     /// names; this one, for elements that have none, calls getAttribute().
     /// \param name the attribute's name, resolved once
     virtual const char* getNamedAttribute(const TesselName& name) { return getAttribute(name.text()); }
+    /// The first child element, or null when there is none. With
+    /// getNextSiblingElement() it walks the child elements in document order
+    /// without making a list. This implementation, for elements that have no
+    /// own, calls getChild(0).
+    virtual TesselElement* getFirstChildElement() { return getChild(0); }
+    /// The element after this one among its parent's child elements, or null
+    /// after the last and for an element without a parent element. This
+    /// implementation, for elements that have no own, looks this element up
+    /// in its parent's getAllChildren().
+    virtual TesselElement* getNextSiblingElement()
+    {
+        TesselElement* parent = getParent();
+        if (!parent)
+            return nullptr;
+        const ElementList siblings = parent->getAllChildren();
+        const std::vector<TesselElement*>::const_iterator self = std::find(siblings->begin(), siblings->end(), this);
+        return self == siblings->end() || self + 1 == siblings->end() ? nullptr : *(self + 1);
+    }
 
 protected:
     TesselElement() = default;
