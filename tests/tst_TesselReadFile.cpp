@@ -2,7 +2,8 @@
 // pipes with a writer and /dev/stdin read as before, a device of endless
 // zeros and a zero byte in a file are refused with where it stands, a file
 // past the bound is refused before reading, a failed allocation is an
-// error text, and a read tells its progress and stops when told to.
+// error text, and a read tells its progress and stops when told to, also
+// while a FIFO's writer sends nothing.
 
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
@@ -47,6 +48,8 @@ private slots:
     void progressRisesToTheEnd();
     void stoppedReadKeepsNothing_data();
     void stoppedReadKeepsNothing();
+    void quietWriterDoesNotHoldAStoppedRead_data();
+    void quietWriterDoesNotHoldAStoppedRead();
 };
 
 namespace {
@@ -361,8 +364,11 @@ void tst_TesselReadFile::progressRisesToTheEnd()
         if (i > 0)
             QVERIFY2(reports[i].first >= reports[i - 1].first, qPrintable(QString::number(i)));
     }
-    // Pieces, not the whole in one report.
-    QVERIFY(reports[1].first > 0 && reports[1].first < size);
+    // Pieces, not the whole in one report (a pipe's quiet writer may repeat a report).
+    std::size_t firstPiece = 1;
+    while (firstPiece < read && reports[firstPiece].first == 0)
+        ++firstPiece;
+    QVERIFY(reports[firstPiece].first > 0 && reports[firstPiece].first < size);
     if (parseTold)
         QVERIFY2(reports.size() - read >= 3, qPrintable(QString::number(reports.size() - read)));
     else
@@ -408,6 +414,34 @@ void tst_TesselReadFile::stoppedReadKeepsNothing()
     QCOMPARE(error, std::string("0:0: reading stopped"));
     QCOMPARE(calls, stopAt);
     QCOMPARE(last > input.text.size(), parsing);
+}
+
+void tst_TesselReadFile::quietWriterDoesNotHoldAStoppedRead_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("nothing sent yet") << QByteArray();
+    QTest::newRow("quiet after the first bytes") << QByteArray("<SET ID=\"quiet\">");
+}
+
+void tst_TesselReadFile::quietWriterDoesNotHoldAStoppedRead()
+{
+    QFETCH(QByteArray, sent);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("fifo").toStdString();
+    QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    // This process is the writer: it keeps the FIFO open and sends no more.
+    const int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    QCOMPARE(::write(writer, sent.constData(), std::size_t(sent.size())), ssize_t(sent.size()));
+    int calls = 0;
+    std::string error;
+    // Told to stop from the third report on: the read waits for bytes that never come.
+    const Handle root = TesselInterface::readFromFileWithProgress(
+        path.c_str(), [&calls](std::uint64_t, std::uint64_t) { return ++calls < 3; }, &error);
+    ::close(writer);
+    QVERIFY(!root);
+    QCOMPARE(error, std::string("0:0: reading stopped"));
+    QCOMPARE(calls, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReadFile)

@@ -37,6 +37,9 @@ const char* const kTooLarge = "0:0: cannot read file: larger than 4 GiB";
 // The most bytes read between two reports of the progress.
 const std::size_t kProgressPiece = std::size_t(8) << 20;
 
+// How long a read waits for a quiet writer before it asks the progress again.
+const int kQuietWaitMs = 100;
+
 bool goOn(const ReadProgress* progress, std::uint64_t bytesRead, std::uint64_t size)
 {
     return !progress || (*progress)(bytesRead, size);
@@ -44,7 +47,7 @@ bool goOn(const ReadProgress* progress, std::uint64_t bytesRead, std::uint64_t s
 
 // Reads \a fd to its end into \a text, waiting while a writer is there but
 // has nothing yet, stopping after a zero byte (the caller refuses it) or
-// when \a progress says so.
+// when \a progress says so, which it is asked also while the writer is quiet.
 bool readStream(int fd, bool pipe, std::string& text, std::string* error, const ReadProgress* progress)
 {
     std::size_t chunk = 64 * 1024;
@@ -81,9 +84,15 @@ bool readStream(int fd, bool pipe, std::string& text, std::string* error, const 
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A writer that sends nothing for a while: \a progress may stop the read meanwhile.
             struct pollfd wait = {fd, POLLIN, 0};
-            if (::poll(&wait, 1, -1) < 0 && errno != EINTR) {
+            const int ready = ::poll(&wait, 1, kQuietWaitMs);
+            if (ready < 0 && errno != EINTR) {
                 setError(error, cannotRead(errno));
+                return false;
+            }
+            if (ready == 0 && !goOn(progress, text.size(), 0)) {
+                setError(error, kReadStopped);
                 return false;
             }
             continue;

@@ -20,8 +20,8 @@ const std::uint64_t kMaxInputBytes = std::uint64_t(4) << 30;
 /// byte is refused.
 bool wideEncoding(const char* data, std::size_t size);
 
-/// Told the bytes read so far and the input's size (0 when not known);
-/// false stops the read.
+/// Told the bytes read so far and the input's size (0 when not known), also
+/// while a pipe's writer sends nothing; false stops the read.
 typedef std::function<bool(std::uint64_t bytesRead, std::uint64_t size)> ReadProgress;
 
 /// What readInput() says when its progress stopped it.

@@ -26,7 +26,8 @@ public:
     /// Reads the file at \a path as readFromFile does, telling \a progress how
     /// far the reading of its bytes has come, on the reading thread: once
     /// before the first byte, after each piece of at most 8 MiB and when all
-    /// are read. When \a progress returns false the read stops there and
+    /// are read, and every tenth of a second while a pipe's writer sends
+    /// nothing. When \a progress returns false the read stops there and
     /// returns a null handle with \a error set to "0:0: reading stopped",
     /// keeping nothing of what it read. Once the bytes of a regular file
     /// are read, the parse goes on telling \a progress every few MiB of
