@@ -11,7 +11,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class QHBoxLayout;
+class QObject;
 class QPushButton;
 class QVBoxLayout;
 
@@ -135,10 +138,24 @@ public:
     /// The flag last given to setProcessRunning(); false at first.
     bool getProcessRunning() override;
 
+    // model factory
+    /// Makes the tree model for a document: returns a new model (a host's
+    /// subclass, say, that handles button cells) whose Qt parent is \a parent.
+    typedef std::function<KivDravoGui_TreeModel*(QObject* parent)> ModelFactory;
+    /// Makes every later setDravoContents() take its new model from
+    /// \a factory, called with the panel as parent; the panel owns and deletes
+    /// the model as its own. An empty factory, and one that returns null, give
+    /// the library's plain KivDravoGui_TreeModel, as without a factory. The
+    /// model that is current now stays until the next setDravoContents().
+    /// \param factory the maker of models; empty for the plain model
+    void setModelFactory(ModelFactory factory);
+
 Q_SIGNALS:
     /// Emitted at the end of every setDravoContents() with the new model, once
     /// it is shown in the view with the panel's delegate: the moment for a
-    /// host to put its proxy, its delegate and its connections back.
+    /// host to put its proxy, its delegate and its connections back. The
+    /// model's pointer type is registered with Qt's meta-type system when a
+    /// panel is made, so QSignalSpy and queued connections receive it.
     /// \param model the new tree model, owned by the panel
     void modelReplaced(KivDravoGui::KivDravoGui_TreeModel* model);
 
@@ -191,6 +208,8 @@ private:
     // starts the view button down, \a collapsed false schedules a click that
     // checks the expand button.
     void _insertTreeButtons(bool flat, bool collapsed);
+
+    ModelFactory m_modelFactory;
 };
 
 } // namespace KivDravoGui

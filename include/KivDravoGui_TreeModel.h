@@ -133,7 +133,8 @@ public:
     /// \param index a cell of this model
     virtual QString getToolTipAtIndex(const QModelIndex& index) const;
     /// Called by the delegate when a button cell is clicked, with the cell's
-    /// choices and value; does nothing.
+    /// choices and value; does nothing. The delegate emits buttonClicked()
+    /// after it.
     /// \param index the clicked cell, of this model
     /// \param parent the widget a dialog may use as parent
     /// \param choices the cell's drop-down choices
@@ -175,6 +176,19 @@ public:
     /// \param current true once the model is up to date
     void setIsCurrent(bool current);
 
+    // lookup by id
+    /// Column 0 of the row whose set element's ATTR_ID is \a id (compared as
+    /// UTF-8 bytes, letter case counting); the first such row in document
+    /// order when several sets share the id. Invalid when no shown row has it.
+    /// Each call walks the rows once.
+    /// \param id the set's identifier
+    QModelIndex indexOfId(const QString& id) const;
+    /// The ATTR_ID of the set element of \a index's row; \a index may be
+    /// this model's or one of a sort/filter proxy over it. Empty for an
+    /// invalid index, a gap, an index of another model and a set without id.
+    /// \param index a cell of this model or of a proxy over it
+    QString idAt(const QModelIndex& index) const;
+
 Q_SIGNALS:
     /// Emitted once by setData(), after dataChanged(), when the write changed
     /// the cell's ATTR_VALUE: \a oldValue is a null string when the attribute
@@ -184,6 +198,16 @@ Q_SIGNALS:
     /// \param oldValue the text before the write
     /// \param newValue the text written
     void valueWritten(const QModelIndex& index, const QString& oldValue, const QString& newValue);
+    /// Emitted by the item delegate each time it hands a click on a button
+    /// cell (or an interrupt range) to handleButtonEvent(), right after that
+    /// hook returns, with the same choices and value: a host connects here
+    /// instead of subclassing the model, and a subclass that overrides the
+    /// hook still gets it. Not emitted when the hook deleted the model or
+    /// took the row away. \a index is this model's, also through a proxy.
+    /// \param index the clicked cell, of this model
+    /// \param choices the cell's drop-down choices
+    /// \param value the cell's value text
+    void buttonClicked(const QModelIndex& index, const QStringList& choices, const QString& value);
 
 protected:
     /// Receives the texts of a drop; does nothing.

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace KivDravoGui {
 
 namespace {
@@ -36,6 +38,10 @@ KivDravoGui_DisplayPanel::KivDravoGui_DisplayPanel(Sova::XUID id, QWidget* paren
       treeModel(nullptr),
       itemDelegate(nullptr)
 {
+    // modelReplaced() carries the model: known by name, a spy or a queued
+    // connection can hold the pointer.
+    qRegisterMetaType<KivDravoGui_TreeModel*>();
+
     mainLayout = new QVBoxLayout(this);
     setParent(parent, Qt::WindowFlags());
 
@@ -77,7 +83,11 @@ void KivDravoGui_DisplayPanel::setDravoContents(boost::shared_ptr<Tessel::Tessel
         delete treeModel;
         treeModel = nullptr;
     }
-    treeModel = new KivDravoGui_TreeModel(this);
+    treeModel = m_modelFactory ? m_modelFactory(this) : nullptr;
+    if (!treeModel)
+        treeModel = new KivDravoGui_TreeModel(this);
+    else if (static_cast<QObject*>(treeModel)->parent() != this)
+        treeModel->setParent(this);
     treeModel->setDravoContents(contents);
     if (treeView) {
         treeView->setModel(treeModel);
@@ -172,6 +182,11 @@ void KivDravoGui_DisplayPanel::setProcessRunning(bool running)
 bool KivDravoGui_DisplayPanel::getProcessRunning()
 {
     return processRunning;
+}
+
+void KivDravoGui_DisplayPanel::setModelFactory(ModelFactory factory)
+{
+    m_modelFactory = std::move(factory);
 }
 
 void KivDravoGui_DisplayPanel::toggleTreeNodes(bool checked)

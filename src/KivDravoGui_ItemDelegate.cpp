@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -34,6 +35,23 @@ namespace KivDravoGui {
 
 using namespace CellText;
 using namespace Proxy;
+
+namespace {
+
+// A click on a button cell: the model's hook, then its buttonClicked() signal
+// for hosts that connect instead of subclassing, unless the hook took the
+// model or the row away.
+void pressButton(Cell& cell, QWidget* parent, const QStringList& choices, const QString& value)
+{
+    // Invalid once the model is deleted or reset.
+    const QPersistentModelIndex clicked(cell.source);
+    KivDravoGui_TreeModel* model = cell.model;
+    model->handleButtonEvent(cell.source, parent, choices, value);
+    if (clicked.isValid())
+        Q_EMIT model->buttonClicked(clicked, choices, value);
+}
+
+} // namespace
 
 KivDravoGui_ItemDelegate::KivDravoGui_ItemDelegate(QObject* parent, KivDravoGui_IVariableChoices* choices)
     : QItemDelegate(parent)
@@ -361,7 +379,7 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     if (containsWord(viewType, words().dropdown)) {
         QStringList choices = getDropdownList(cell.variable);
         if (isInterruptRange(cell.variable)) {
-            cell.model->handleButtonEvent(cell.source, parent, choices, value);
+            pressButton(cell, parent, choices, value);
             return nullptr;
         }
         if (!choices.contains(value))
@@ -384,7 +402,7 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     }
     if (containsWord(viewType, words().button)) {
         const QStringList choices = getDropdownList(cell.variable);
-        cell.model->handleButtonEvent(cell.source, parent, choices, value);
+        pressButton(cell, parent, choices, value);
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_GapSlot_p.h"
+#include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_RowStore_p.h"
 #include "KivDravoGui_TextListPayload_p.h"
 #include "KivDravoGui_TreeItem.h"
@@ -427,6 +428,34 @@ bool KivDravoGui_TreeModel::needsUpdate()
 void KivDravoGui_TreeModel::setIsCurrent(bool current)
 {
     m_isCurrent = current;
+}
+
+QModelIndex KivDravoGui_TreeModel::indexOfId(const QString& id) const
+{
+    const QByteArray wanted = id.toUtf8();
+    QModelIndex found;
+    // The rows lie in the order of the build, which is the document's.
+    m_rowStore->forEach([&](RowStore::Row& row) {
+        if (found.isValid())
+            return;
+        KivDravoGui_TreeItem* item = row.item();
+        const char* itemId = row.setElement ? row.setElement->getNamedAttribute(attributeNames().id) : nullptr;
+        if (!itemId || wanted != itemId)
+            return;
+        // A row whose slot a later sibling took has no index; the next set of the id may.
+        const int slot = static_cast<int>(item->getRowIndex());
+        if (slot >= 0)
+            found = createIndex(slot, 0, item);
+    });
+    return found;
+}
+
+QString KivDravoGui_TreeModel::idAt(const QModelIndex& index) const
+{
+    const QModelIndex source = Proxy::sourceIndexOf(index);
+    if (source.model() != this)
+        return QString();
+    return Attributes::text(Proxy::setElementOf(source), attributeNames().id);
 }
 
 QStringList KivDravoGui_TreeModel::mimeTypes() const

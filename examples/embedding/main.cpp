@@ -5,15 +5,13 @@
 //   embedding FILE [--check]
 //
 // The arrangement is saved into FILE.view when the program quits and restored
-// when it starts. --check needs no user: without FILE.view it edits a value,
-// collapses a module, selects a row, hides a column, saves and quits; with it,
+// when it starts. --check needs no user: without FILE.view it presses a
+// button cell, edits a value, collapses a module, selects a row, hides a column, saves and quits; with it,
 // it checks that all of that came back and exits with 1 if not.
 #include <KivDravoGui_DisplayPanel.h>
-#include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
 #include <KivDravoGui_Utils.h>
-#include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QApplication>
@@ -27,7 +25,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 using namespace KivDravoGui;
@@ -44,15 +41,26 @@ QByteArray fileName(const QString& path)
 // The view's index of the cell in \a column of the row whose set has ID \a id.
 QModelIndex cellOf(KivDravoGui_TreeModel* model, QSortFilterProxyModel* proxy, const char* id, int column = 0)
 {
-    for (const auto& entry : model->getAllTreeItemsMap()) {
-        const char* setId = entry.second->getSetElement()->getAttribute(KivDravo::KivDravoXML::ATTR_ID);
-        if (setId && std::strcmp(setId, id) == 0) {
-            const QModelIndex row = model->indexOf(entry.second);
-            return proxy->mapFromSource(row.sibling(row.row(), column));
-        }
-    }
-    return QModelIndex();
+    const QModelIndex row = model->indexOfId(QString::fromUtf8(id));
+    return row.isValid() ? proxy->mapFromSource(row.sibling(row.row(), column)) : QModelIndex();
 }
+
+// The host's model, made by the panel for every document: a click on a
+// button cell arrives in its hook.
+class HostModel : public KivDravoGui_TreeModel
+{
+public:
+    using KivDravoGui_TreeModel::KivDravoGui_TreeModel;
+    int pressed = 0;
+
+    void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices, QString value) const override
+    {
+        Q_UNUSED(parent)
+        Q_UNUSED(choices)
+        std::printf("pressed %s of %s\n", value.toUtf8().constData(), idAt(index).toUtf8().constData());
+        ++const_cast<HostModel*>(this)->pressed;
+    }
+};
 
 bool expect(bool condition, const char* what)
 {
@@ -98,6 +106,10 @@ int main(int argc, char** argv)
     KivDravoGui_TreeView* view = panel->getTreeView();
     panel->layout()->addWidget(view); // the panel leaves placing its view to the host
 
+    // Without a factory the panel makes the library's plain model, whose
+    // button cells do nothing.
+    panel->setModelFactory([](QObject* parent) { return new HostModel(parent); });
+
     QSortFilterProxyModel proxy;
     proxy.setRecursiveFilteringEnabled(true);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -119,7 +131,7 @@ int main(int argc, char** argv)
                          });
     });
     panel->setDravoContents(contents);
-    KivDravoGui_TreeModel* model = panel->getTreeModel();
+    auto* model = static_cast<HostModel*>(panel->getTreeModel());
 
     // The arrangement of the last run. Without one, the document's own marks
     // are applied: until then a new model shows every row collapsed.
@@ -141,8 +153,15 @@ int main(int argc, char** argv)
 
     const int value = model->getColumnIndex(QStringLiteral("Value"));
     const int unit = model->getColumnIndex(QStringLiteral("Unit"));
+    const int action = model->getColumnIndex(QStringLiteral("Action"));
     if (check && firstRun) {
         QTimer::singleShot(0, &window, [&] {
+            view->edit(cellOf(model, &proxy, "clkgen", action)); // as a click on "Recalculate" does
+            if (model->pressed != 1) {
+                std::fprintf(stderr, "embedding: the button's click did not arrive\n");
+                app.exit(1);
+                return;
+            }
             proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("7"));
             view->collapse(cellOf(model, &proxy, "clkgen"));
             view->selectionModel()->select(cellOf(model, &proxy, "uart0.baud"),
