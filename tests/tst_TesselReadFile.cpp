@@ -2,8 +2,9 @@
 // pipes with a writer and /dev/stdin read as before, a device of endless
 // zeros and a zero byte in a file are refused with where it stands, a file
 // past the bound is refused before reading, a failed allocation is an
-// error text, and a read tells its progress and stops when told to, also
-// while a FIFO's writer sends nothing.
+// error text, a file that grows or shrinks while it is read is read as it
+// ends, and a read tells its progress and stops when told to, also while a
+// FIFO's writer sends nothing.
 
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselInterface.h>
@@ -48,6 +49,8 @@ private slots:
     void progressRisesToTheEnd();
     void stoppedReadKeepsNothing_data();
     void stoppedReadKeepsNothing();
+    void fileChangedWhileReadIsReadWhole_data();
+    void fileChangedWhileReadIsReadWhole();
     void quietWriterDoesNotHoldAStoppedRead_data();
     void quietWriterDoesNotHoldAStoppedRead();
 };
@@ -414,6 +417,40 @@ void tst_TesselReadFile::stoppedReadKeepsNothing()
     QCOMPARE(error, std::string("0:0: reading stopped"));
     QCOMPARE(calls, stopAt);
     QCOMPARE(last > input.text.size(), parsing);
+}
+
+void tst_TesselReadFile::fileChangedWhileReadIsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("before"); // when its size is taken
+    QTest::addColumn<QByteArray>("after"); // once its reading begins
+    QTest::newRow("grows") << QByteArray("<SET ID=\"a\">") << QByteArray("<SET ID=\"a\"><V/><V/></SET>");
+    QTest::newRow("shrinks") << QByteArray("<SET ID=\"a\"><V/><V/></SET><SET/>") << QByteArray("<SET ID=\"a\"><V/><V/></SET>");
+}
+
+void tst_TesselReadFile::fileChangedWhileReadIsReadWhole()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("changing.xml").toStdString();
+    QVERIFY(writeFile(path, before.toStdString()));
+    bool changed = false;
+    std::string error;
+    TesselInterface::FileTrace trace;
+    // The first report comes once the file's size is known, before its first byte is read.
+    const Handle root = TesselInterface::readFromFileWithProgress(
+        path.c_str(),
+        [&](std::uint64_t, std::uint64_t) {
+            if (!changed)
+                changed = writeFile(path, after.toStdString());
+            return true;
+        },
+        &error, &trace);
+    QVERIFY(changed);
+    QVERIFY2(root, error.c_str());
+    QCOMPARE(root->getAttribute("ID"), "a");
+    QCOMPARE(root->getChildCount(), 2);
+    QCOMPARE(trace.size, std::uint64_t(after.size()));
 }
 
 void tst_TesselReadFile::quietWriterDoesNotHoldAStoppedRead_data()

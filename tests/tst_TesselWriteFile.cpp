@@ -5,8 +5,11 @@
 // a symbolic link keeps leading to the saved file; owner and group are
 // kept; a file with several names is refused; the temporary is named after
 // the file, locked while written, and a dead writer's is removed by a later
-// save; the folder is flushed after the rename; a failing flush or close of
-// the temporary fails the save.
+// save, and nothing else is; the folder is flushed after the rename; a
+// failing flush or close of the temporary fails the save, a failing flush of
+// the folder is a save with a warning; a FIFO, a device or a folder is not
+// replaced, nor is a good file with one whose names would not read back;
+// what a save wrote and a read read are told as they passed.
 //
 // Conditions that the test process should not live with (a lowered file size
 // limit, another user, a private mount) are set up in a child process, which
@@ -31,6 +34,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sys/sysmacros.h>
 #include <poll.h>
 #include <sched.h>
 #include <string>
@@ -58,11 +62,17 @@ private slots:
     void newFileFollowsUmask();
     void symbolicLinkLeadsToSavedFile();
     void ownerAndGroupAreKept();
+    void ownFileInAnotherGroupKeepsIt();
     void fileWithSeveralNamesIsRefused();
     void deadWritersTemporaryIsRemoved();
     void temporaryIsNamedLockedAndFlushedWithFolder();
-    void failingFlushOrCloseKeepsOldFile_data();
-    void failingFlushOrCloseKeepsOldFile();
+    void lateFailuresTellWhatHappened_data();
+    void lateFailuresTellWhatHappened();
+    void onlyARegularFileIsReplaced_data();
+    void onlyARegularFileIsReplaced();
+    void namesThatWouldNotReadBackFailTheSave_data();
+    void namesThatWouldNotReadBackFailTheSave();
+    void traceTellsWhatPassedThroughTheDescriptor();
 };
 
 namespace {
@@ -486,6 +496,37 @@ void tst_TesselWriteFile::ownerAndGroupAreKept()
     QVERIFY(fileContent(path).find("ID=\"b\"") != std::string::npos);
 }
 
+void tst_TesselWriteFile::ownFileInAnotherGroupKeepsIt()
+{
+    // A group of this process other than its own: any group for the super-user.
+    gid_t group = 0;
+    if (::geteuid() == 0) {
+        const struct group* users = ::getgrnam("users");
+        group = users ? users->gr_gid : 100;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count && !group; ++i)
+            if (groups[i] != ::getegid())
+                group = groups[i];
+        if (!group)
+            QSKIP("this process belongs to no group but its own");
+    }
+    QVERIFY(group != ::getegid());
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("design.xml")).toStdString();
+    QVERIFY(writeFile(path, "<SET/>"));
+    QCOMPARE(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
+    QCOMPARE(::chmod(path.c_str(), 0660), 0);
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(documentOfSize("a", 100), path.c_str(), &error), error.c_str());
+    struct stat info;
+    QCOMPARE(::stat(path.c_str(), &info), 0);
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_gid, group);
+    QCOMPARE(int(info.st_mode & 07777), 0660);
+}
+
 void tst_TesselWriteFile::fileWithSeveralNamesIsRefused()
 {
     QTemporaryDir dir;
@@ -562,10 +603,19 @@ void tst_TesselWriteFile::deadWritersTemporaryIsRemoved()
     QCOMPARE(both.size(), 2);
     for (const QString& name : both)
         makeOld(folder + "/" + name.toStdString());
-    // Another file's temporary is not this save's to remove.
-    const std::string foreign = folder + "/.other.xml.tessel-ABCDEF";
-    QVERIFY(writeFile(foreign, "x"));
-    makeOld(foreign);
+    // Another file's temporary, a user's file named like one but for its
+    // length, and a temporary of another user are not this save's to remove.
+    const QStringList kept{".other.xml.tessel-ABCDEF", ".design.xml.tessel-notes.txt", ".design.xml.tessel-ABCDE",
+                           ".design.xml.tessel-ABCDEFG", ".design.xml.tessel-GHIJKL"};
+    for (const QString& name : kept) {
+        const std::string foreign = folder + "/" + name.toStdString();
+        QVERIFY(writeFile(foreign, "x"));
+        makeOld(foreign);
+    }
+    const bool otherUser = ::geteuid() == 0
+        && ::chown((folder + "/.design.xml.tessel-GHIJKL").c_str(), 1234, 1234) == 0;
+    if (!otherUser)
+        QVERIFY(QFile::remove(QString::fromStdString(folder + "/.design.xml.tessel-GHIJKL")));
 
     std::string error;
     const bool saved = TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error);
@@ -576,7 +626,9 @@ void tst_TesselWriteFile::deadWritersTemporaryIsRemoved()
     left.sort();
     QStringList expected = both;
     expected.removeOne(dead.value(0));
-    expected << ".other.xml.tessel-ABCDEF" << "design.xml";
+    expected << kept << "design.xml";
+    if (!otherUser)
+        expected.removeOne(".design.xml.tessel-GHIJKL");
     expected.sort();
     QCOMPARE(left, expected);
 }
@@ -603,34 +655,212 @@ void tst_TesselWriteFile::temporaryIsNamedLockedAndFlushedWithFolder()
     QCOMPARE(entries(folder), QStringList{"design.xml"});
 }
 
-void tst_TesselWriteFile::failingFlushOrCloseKeepsOldFile_data()
+void tst_TesselWriteFile::lateFailuresTellWhatHappened_data()
 {
     QTest::addColumn<int>("failFlush");
     QTest::addColumn<int>("failClose");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("flush of the temporary") << 0 << -1 << false;
-    QTest::newRow("close of the temporary") << -1 << 0 << false;
-    QTest::newRow("flush of the folder") << 1 << -1 << true;
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("durable");
+    QTest::newRow("nothing fails") << -1 << -1 << true << true;
+    QTest::newRow("flush of the temporary") << 0 << -1 << false << false;
+    QTest::newRow("close of the temporary") << -1 << 0 << false << false;
+    // After the rename: the new file is there, not known to be on the disk.
+    QTest::newRow("flush of the folder") << 1 << -1 << true << false;
 }
 
-void tst_TesselWriteFile::failingFlushOrCloseKeepsOldFile()
+void tst_TesselWriteFile::lateFailuresTellWhatHappened()
 {
     QFETCH(int, failFlush);
     QFETCH(int, failClose);
-    QFETCH(bool, replaced);
+    QFETCH(bool, saved);
+    QFETCH(bool, durable);
+    for (const bool traced : {false, true}) {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/design.xml";
+        QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
+        SeenHooks hooks(folder);
+        g_seen.failFlush = failFlush;
+        g_seen.failClose = failClose;
+        std::string error = "an earlier save's error";
+        TesselInterface::FileTrace trace;
+        QCOMPARE(traced ? TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error, &trace)
+                        : TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error),
+                 saved);
+        QCOMPARE(fileContent(path) != "<SET ID=\"old\"/>", saved);
+        QCOMPARE(entries(folder), QStringList{"design.xml"});
+        if (!saved) {
+            QVERIFY2(error.find(std::strerror(EIO)) != std::string::npos, error.c_str());
+            continue;
+        }
+        // A save that replaced the file is no failure: the caller's error text is cleared.
+        QVERIFY2(error.empty(), error.c_str());
+        if (!traced)
+            continue;
+        QCOMPARE(trace.durable, durable);
+        if (durable)
+            QVERIFY2(trace.warning.empty(), trace.warning.c_str());
+        else
+            QVERIFY2(trace.warning.find("folder") != std::string::npos
+                         && trace.warning.find(std::strerror(EIO)) != std::string::npos,
+                     trace.warning.c_str());
+    }
+}
+
+void tst_TesselWriteFile::onlyARegularFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("FIFO") << "fifo" << false << "a FIFO";
+    QTest::newRow("link to a FIFO") << "fifo" << true << "a FIFO";
+    QTest::newRow("device") << "device" << false << "a device";
+    QTest::newRow("link to a device") << "device" << true << "a device";
+    QTest::newRow("folder") << "folder" << false << "a folder";
+}
+
+void tst_TesselWriteFile::onlyARegularFileIsReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string node = folder + "/node";
+    mode_t type = S_IFIFO;
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(node.c_str(), 0600), 0);
+    } else if (kind == "device") {
+        // A node of its own, like /dev/null's: the real one is not put at risk.
+        type = S_IFCHR;
+        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("this process may not make a device node");
+    } else {
+        type = S_IFDIR;
+        QCOMPARE(::mkdir(node.c_str(), 0700), 0);
+    }
+    const std::string path = throughLink ? folder + "/design.xml" : node;
+    if (throughLink)
+        QCOMPARE(::symlink("node", path.c_str()), 0);
+    const QStringList before = entries(folder);
+
+    std::string error;
+    QVERIFY(!TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error));
+    QVERIFY2(QString::fromStdString(error).contains(named) && error.find("regular file") != std::string::npos,
+             error.c_str());
+    struct stat info;
+    QCOMPARE(::lstat(node.c_str(), &info), 0);
+    QCOMPARE(info.st_mode & S_IFMT, type);
+    if (throughLink)
+        QVERIFY(QFileInfo(QString::fromStdString(path)).isSymLink());
+    QCOMPARE(entries(folder), before);
+
+    // Reading one is as before: a FIFO without a writer fails at once, a device reads as a stream.
+    if (kind == "device") {
+        QVERIFY(!TesselInterface::readFromFile(path.c_str(), &error));
+        QVERIFY2(error.rfind("1:1: ", 0) == 0, error.c_str());
+    }
+}
+
+void tst_TesselWriteFile::namesThatWouldNotReadBackFailTheSave_data()
+{
+    QTest::addColumn<bool>("fromFile"); // the document was read from the file, then changed
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QString>("named"); // in the error; empty: the save succeeds
+    QTest::newRow("empty tag") << false << QByteArray("") << QByteArray("ID") << "element name \"\"";
+    QTest::newRow("tag with a space") << false << QByteArray("MY SET") << QByteArray("ID") << "element name \"MY SET\"";
+    QTest::newRow("tag from a digit") << true << QByteArray("1SET") << QByteArray("ID") << "element name \"1SET\"";
+    QTest::newRow("attribute from '-'") << true << QByteArray("SET") << QByteArray("-A") << "attribute name \"-A\" of <";
+    QTest::newRow("attribute with a space") << false << QByteArray("SET") << QByteArray("MY ID")
+                                            << "attribute name \"MY ID\" of <SET>";
+    // Set on the root as read: only the names of what changed are looked at, and this one did.
+    QTest::newRow("attribute with '=' on an element read") << true << QByteArray("") << QByteArray("A=B")
+                                                           << "attribute name \"A=B\" of <SET>";
+    QTest::newRow("attribute with '<'") << false << QByteArray("SET") << QByteArray("A<B")
+                                        << "attribute name \"A<B\" of <SET>";
+    QTest::newRow("names of other characters") << true << QByteArray("Gr\xC3\xB6\xC3\x9F" "e") << QByteArray("x:y-z.1_")
+                                               << "";
+}
+
+void tst_TesselWriteFile::namesThatWouldNotReadBackFailTheSave()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(QByteArray, tag);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, named);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string path = folder + "/design.xml";
-    QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
-    SeenHooks hooks(folder);
-    g_seen.failFlush = failFlush;
-    g_seen.failClose = failClose;
+    const std::string old = "<SET ID=\"old\">\n  <SET ID=\"a\"/>\n</SET>\n";
+    QVERIFY(writeFile(path, old));
+    Handle root = fromFile ? TesselInterface::readFromFile(path.c_str()) : TesselInterface::createElement("SET");
+    QVERIFY(root);
+    // Any name is taken by the document itself.
+    TesselElement* added = fromFile && tag.isEmpty() ? root.get() : root->addChild(tag.constData());
+    added->setAttribute(attribute.constData(), "1");
+    QCOMPARE(added->getTag(), added == root.get() ? "SET" : tag.constData());
+    QCOMPARE(added->getAttribute(attribute.constData()), "1");
+
     std::string error;
-    QVERIFY(!TesselInterface::writeToFile(documentOfSize("n", 100), path.c_str(), &error));
-    QVERIFY2(error.find(std::strerror(EIO)) != std::string::npos, error.c_str());
-    // The folder's failure comes after the rename: the new file is there, and the error says so.
-    QCOMPARE(fileContent(path) != "<SET ID=\"old\"/>", replaced);
+    const bool saved = TesselInterface::writeToFile(root, path.c_str(), &error);
+    if (named.isEmpty()) {
+        QVERIFY2(saved, error.c_str());
+        const Handle back = TesselInterface::readFromFile(path.c_str(), &error);
+        QVERIFY2(back, error.c_str());
+        TesselElement* last = back->getChild(back->getChildCount() - 1);
+        QCOMPARE(last->getTag(), tag.constData());
+        QCOMPARE(last->getAttribute(attribute.constData()), "1");
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY2(QString::fromStdString(error).contains(named) && error.find("not an XML name") != std::string::npos,
+             error.c_str());
+    QCOMPARE(fileContent(path), old);
     QCOMPARE(entries(folder), QStringList{"design.xml"});
+}
+
+void tst_TesselWriteFile::traceTellsWhatPassedThroughTheDescriptor()
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("design.xml")).toStdString();
+    const std::string other = dir.filePath(QStringLiteral("other.xml")).toStdString();
+
+    // A save: the bytes as they went to the file, its size and time once flushed.
+    std::string passed;
+    TesselInterface::FileTrace written;
+    written.bytes = [&passed](const char* data, std::size_t size) { passed.append(data, size); };
+    std::string error;
+    QVERIFY2(TesselInterface::writeToFile(documentOfSize("w", 3000), path.c_str(), &error, &written), error.c_str());
+    const std::string saved = fileContent(path);
+    QCOMPARE(passed, saved);
+    QCOMPARE(written.size, std::uint64_t(saved.size()));
+    QVERIFY(written.regular && written.durable);
+    struct stat info;
+    QCOMPARE(::stat(path.c_str(), &info), 0);
+    QCOMPARE(written.modified, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+
+    // A read: the bytes of the file it opened, though another takes its name before the first byte is read.
+    QVERIFY(writeFile(other, "<SET ID=\"other\"/>"));
+    passed.clear();
+    TesselInterface::FileTrace read;
+    read.bytes = [&passed](const char* data, std::size_t size) { passed.append(data, size); };
+    bool replaced = false;
+    const Handle root = TesselInterface::readFromFileWithProgress(
+        path.c_str(),
+        [&](std::uint64_t, std::uint64_t) {
+            if (!replaced)
+                replaced = std::rename(other.c_str(), path.c_str()) == 0;
+            return true;
+        },
+        &error, &read);
+    QVERIFY2(root, error.c_str());
+    QVERIFY(replaced);
+    QCOMPARE(root->getAttribute("ID"), "w");
+    QCOMPARE(passed, saved);
+    QCOMPARE(read.size, std::uint64_t(saved.size()));
+    QVERIFY(read.regular);
+    QCOMPARE(read.modified, written.modified);
 }
 
 QTEST_GUILESS_MAIN(tst_TesselWriteFile)

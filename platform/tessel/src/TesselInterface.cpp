@@ -225,14 +225,14 @@ boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::
     return adoptRead(std::move(tree));
 }
 
-boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error,
-                                          const ReadProgress* progress = nullptr)
+boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error, const ReadProgress* progress,
+                                          TesselInterface::FileTrace* trace)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
     bool inBuffer = false;
     std::size_t size = 0;
     std::string text;
-    if (!readInput(path, *tree, inBuffer, size, text, error, progress))
+    if (!readInput(path, *tree, inBuffer, size, text, error, progress, trace))
         return boost::shared_ptr<TesselElement>();
     if (inBuffer) {
         // A regular file, read straight into the tree's buffer: the fast reader
@@ -304,6 +304,46 @@ XmlNode* asNode(TesselElement* element)
     return node && node->isElement() ? node : nullptr;
 }
 
+// True when the readers read \a name back as that name: an XML name in its
+// ASCII characters; the bytes of other characters they take as they come.
+bool readsBackAsName(const char* name)
+{
+    const auto start = [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    };
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(name);
+    if (!start(*c))
+        return false;
+    for (++c; *c; ++c)
+        if (!start(*c) && !(*c >= '0' && *c <= '9') && *c != '-' && *c != '.')
+            return false;
+    return true;
+}
+
+// The error of a save of \a top when an element or attribute name below it
+// would not read back, else "". Elements as read, with nothing below them
+// changed, hold the names they were read with and are passed over.
+std::string badNameBelow(const XmlNode* top)
+{
+    std::vector<const XmlNode*> stack{top};
+    while (!stack.empty()) {
+        const XmlNode* node = stack.back();
+        stack.pop_back();
+        if (node->hasSource() && !node->changed)
+            continue;
+        if (!readsBackAsName(node->name))
+            return std::string("cannot save: the element name \"") + node->name + "\" is not an XML name";
+        for (std::uint32_t i = 0; i < node->attributeCount; ++i)
+            if (!readsBackAsName(node->attributes[i].name))
+                return std::string("cannot save: the attribute name \"") + node->attributes[i].name + "\" of <"
+                    + node->name + "> is not an XML name";
+        for (const XmlNode* child = node->lastChild(); child; child = child->previousSibling())
+            if (child->isElement())
+                stack.push_back(child);
+    }
+    return std::string();
+}
+
 } // namespace
 
 boost::shared_ptr<TesselElement> TesselInterface::readFromFile(const char* path, std::string* error)
@@ -315,13 +355,20 @@ boost::shared_ptr<TesselElement> TesselInterface::readFromFileWithProgress(
     const char* path, const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
     std::string* error)
 {
+    return readFromFileWithProgress(path, progress, error, nullptr);
+}
+
+boost::shared_ptr<TesselElement> TesselInterface::readFromFileWithProgress(
+    const char* path, const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
+    std::string* error, FileTrace* trace)
+{
     if (!path || !*path) {
         if (error)
             *error = "0:0: no file name given";
         return boost::shared_ptr<TesselElement>();
     }
     try {
-        return readFile(path, error, progress ? &progress : nullptr);
+        return readFile(path, error, progress ? &progress : nullptr, trace);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = kNoMemory;
@@ -375,10 +422,22 @@ Sova::StringBase<char> TesselInterface::writeToBuffer(const boost::shared_ptr<Te
 
 bool TesselInterface::writeToFile(TesselElement* element, const char* path, std::string* error)
 {
+    return writeToFile(element, path, error, nullptr);
+}
+
+bool TesselInterface::writeToFile(TesselElement* element, const char* path, std::string* error, FileTrace* trace)
+{
     const XmlNode* node = asNode(element);
     if (!node || !path || !*path) {
         if (error)
             *error = "nothing to write or no file name given";
+        return false;
+    }
+    // A file that would not read back is no file to put in a good one's place.
+    const std::string badName = badNameBelow(node);
+    if (!badName.empty()) {
+        if (error)
+            *error = badName;
         return false;
     }
 
@@ -397,7 +456,7 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
             copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
             escapeCarriageReturns(writer.text);
         }
-        return saveFile(path, writer.text, error);
+        return saveFile(path, writer.text, error, trace);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = "not enough memory to write the file";
@@ -408,7 +467,13 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
 bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
                                   std::string* error)
 {
-    return writeToFile(element.get(), path, error);
+    return writeToFile(element.get(), path, error, nullptr);
+}
+
+bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
+                                  std::string* error, FileTrace* trace)
+{
+    return writeToFile(element.get(), path, error, trace);
 }
 
 } // namespace Tessel

@@ -133,6 +133,27 @@ int closeOf(int fd)
     return tesselHooks().close ? tesselHooks().close(fd) : ::close(fd);
 }
 
+std::int64_t nanosecondsOf(const struct timespec& time)
+{
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// What a save may replace: "" for a regular file, else what the path names.
+const char* notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -240,7 +261,7 @@ bool wideEncoding(const char* data, std::size_t size)
 }
 
 bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& size, std::string& text,
-               std::string* error, const ReadProgress* progress)
+               std::string* error, const ReadProgress* progress, TesselInterface::FileTrace* trace)
 {
     inBuffer = false;
     size = 0;
@@ -286,10 +307,17 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
         size = text.size();
     }
     ::close(fd);
+    if (read && trace) {
+        trace->size = size;
+        trace->regular = S_ISREG(info.st_mode);
+        trace->modified = nanosecondsOf(info.st_mtim);
+        if (trace->bytes)
+            trace->bytes(inBuffer ? tree.buffer() : text.data(), size);
+    }
     return read;
 }
 
-bool saveFile(const char* path, const std::string& text, std::string* error)
+bool saveFile(const char* path, const std::string& text, std::string* error, TesselInterface::FileTrace* trace)
 {
     // Saving through a symbolic link replaces the file it leads to, not the
     // link; a link that leads nowhere is replaced.
@@ -305,7 +333,13 @@ bool saveFile(const char* path, const std::string& text, std::string* error)
     const std::string base = baseOf(target);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+    if (exists && !S_ISREG(old.st_mode)) {
+        // Replaced by a regular file, a device or FIFO would be gone for every program that uses it.
+        setError(error, std::string("cannot save: the path names ") + notRegular(old.st_mode)
+                            + ", not a regular file; save it under another name");
+        return false;
+    }
+    if (exists && old.st_nlink > 1) {
         // Renaming a new file over one name would leave the other names with
         // the old content.
         setError(error, "cannot save: the file has " + std::to_string(old.st_nlink)
@@ -339,9 +373,12 @@ bool saveFile(const char* path, const std::string& text, std::string* error)
             ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
     }
-    const bool written = writeAll(fd, text) && fsyncOf(fd) == 0;
+    if (trace && trace->bytes)
+        trace->bytes(text.data(), text.size());
+    struct stat written;
+    const bool flushed = writeAll(fd, text) && fsyncOf(fd) == 0 && ::fstat(fd, &written) == 0;
     const int writeErrno = errno;
-    if (!written) {
+    if (!flushed) {
         closeOf(fd);
         return fail("cannot write the file: ", writeErrno);
     }
@@ -358,12 +395,17 @@ bool saveFile(const char* path, const std::string& text, std::string* error)
     const int syncErrno = errno;
     if (folderFd >= 0)
         closeOf(folderFd);
-    if (!synced) {
-        setError(error, std::string("the file was replaced, but its folder could not be flushed to the disk: ")
-                            + std::strerror(syncErrno));
-        return false;
-    }
     setError(error, std::string());
+    if (trace) {
+        trace->size = text.size();
+        trace->regular = true;
+        trace->modified = nanosecondsOf(written.st_mtim);
+        // The new file is in place: a crash of the system may still bring back the old one.
+        trace->durable = synced;
+        trace->warning = synced ? std::string()
+                                : std::string("the file was saved, but its folder could not be flushed to the disk (")
+                + std::strerror(syncErrno) + "): a crash of the system may still bring back the old file";
+    }
     return true;
 }
 

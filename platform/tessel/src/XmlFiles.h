@@ -2,6 +2,8 @@
 
 // Reading a document's file and saving one safely.
 
+#include <Tessel/TesselInterface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,13 +34,18 @@ extern const char* const kReadStopped;
 /// FIFO, a device) into \a text, without blocking on a FIFO that no one
 /// writes to, and stopping after a zero byte outside a wide encoding. False with \a error set to
 /// "0:0: ..." when the input cannot be read, or to kReadStopped when
-/// \a progress (which may be null) stopped it.
+/// \a progress (which may be null) stopped it. On success \a trace (which
+/// may be null) is told the bytes and filled in.
 bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& size, std::string& text,
-               std::string* error, const ReadProgress* progress = nullptr);
+               std::string* error, const ReadProgress* progress = nullptr,
+               TesselInterface::FileTrace* trace = nullptr);
 
 /// Writes \a text to the file at \a path as one step: through a temporary
 /// file beside it that is flushed to the disk and renamed over it, after
-/// which the folder is flushed too. See docs/robustness.md.
-bool saveFile(const char* path, const std::string& text, std::string* error);
+/// which the folder is flushed too. True once the file is replaced, with
+/// trace->durable false when the folder could not be flushed; \a trace
+/// (which may be null) is told the bytes and filled in. See docs/robustness.md.
+bool saveFile(const char* path, const std::string& text, std::string* error,
+              TesselInterface::FileTrace* trace = nullptr);
 
 } // namespace Tessel

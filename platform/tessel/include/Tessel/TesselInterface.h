@@ -2,6 +2,7 @@
 
 #include <Tessel/TesselElement.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,8 +65,14 @@ public:
     /// the same folder and renamed over \a path, so a failed
     /// write leaves an existing file as it was; the folder is flushed after
     /// the rename, and the file keeps its owner, group and mode where the
-    /// process may set them. A file with more than one name (hard links) is
-    /// refused. Returns false with \a error set on failure.
+    /// process may set them. Refused, before anything is written: a file
+    /// with more than one name (hard links); a path that is, or leads to,
+    /// anything but a regular file (a FIFO, a device, a folder); an element
+    /// or attribute name that the file could not be read back with (empty,
+    /// holding a space, starting with a digit, ...). Returns false with
+    /// \a error set on failure, true with \a error cleared once the file is
+    /// replaced, also when its folder could not be flushed (the overload
+    /// with a FileTrace tells that apart).
     /// \param element the element to write
     /// \param path the file's path in the file system's encoding
     /// \param error receives the description of a failure; may be null
@@ -76,6 +83,44 @@ public:
     /// \param error receives the description of a failure; may be null
     static bool writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
                             std::string* error = nullptr);
+
+    /// What a read or a save saw of its file, for a caller that keeps track
+    /// of what the file holds: the bytes as they passed, and the file as the
+    /// descriptor they passed through saw it.
+    struct FileTrace
+    {
+        /// Set by the caller, may stay empty: told the file's bytes in their
+        /// order, in one or more pieces; those read once all are read and
+        /// before they are parsed, those written before they reach the file.
+        std::function<void(const char* data, std::size_t size)> bytes;
+        /// The number of bytes read or written.
+        std::uint64_t size = 0;
+        /// True for a regular file, false for a pipe or a device.
+        bool regular = false;
+        /// The file's time of last modification, in nanoseconds since the
+        /// epoch: as it stood before the first byte was read, or once the
+        /// bytes written were flushed.
+        std::int64_t modified = 0;
+        /// For a save that returned true: false when the file was replaced
+        /// but its folder could not be flushed to the disk, so that a crash
+        /// of the system may still bring back the old file; \a warning then
+        /// says why.
+        bool durable = true;
+        std::string warning;
+    };
+    /// readFromFileWithProgress() that also fills \a trace (which may be
+    /// null) with what it read, on success.
+    static boost::shared_ptr<TesselElement>
+    readFromFileWithProgress(const char* path,
+                             const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
+                             std::string* error, FileTrace* trace);
+    /// writeToFile() that also fills \a trace (which may be null) with what
+    /// it wrote, on success: true when the file was replaced, whether its
+    /// folder was flushed (trace->durable) or not.
+    static bool writeToFile(TesselElement* element, const char* path, std::string* error, FileTrace* trace);
+    /// As above, for the element a handle holds.
+    static bool writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path, std::string* error,
+                            FileTrace* trace);
 };
 
 } // namespace Tessel
