@@ -30,6 +30,10 @@ namespace KivDravoGui {
 
 class KivDravoGui_TreeItem;
 
+namespace ReadOnlyMarks {
+class State;
+}
+
 /// Tree table over a contents document.
 ///
 /// The view delays in-place editing after a click so that a double click can
@@ -94,6 +98,8 @@ public:
     /// and ATTR_IS_VISIBLE marks say, and selects the rows of the selection
     /// entries recorded in \a settings (may be null). Entries that name one
     /// row exactly are removed from \a settings once they have selected it.
+    /// With read-only marks, the sets kept by setViewStates() decide the
+    /// expansion instead of the marks, once, and no mark is removed.
     /// \param settings a view-settings element
     virtual void applyViewSettings(Tessel::TesselElement* settings);
     /// applyViewSettings() without a settings element: the marks only.
@@ -112,11 +118,13 @@ public:
     virtual void recordViewHeaders(Tessel::TesselElement* settings);
     /// Writes the expanded sets recorded in \a settings back into the document
     /// as ATTR_IS_EXPANDED marks; applyViewSettings() then expands their rows.
+    /// With read-only marks, keeps them for applyViewSettings() instead.
     /// \param settings a view-settings element
     virtual void setViewStates(Tessel::TesselElement* settings);
     /// Replaces the expanded-set entries of \a settings by the document's
     /// sets that are marked expanded and lie below marked sets only, nested
-    /// as in the document.
+    /// as in the document; with read-only marks, by the sets whose rows the
+    /// view shows expanded below expanded rows only.
     /// \param settings a view-settings element
     virtual void recordViewStates(Tessel::TesselElement* settings);
     /// Adds to \a settings one entry per expanded set child of \a contents,
@@ -144,8 +152,8 @@ public:
     /// \param expand true to expand, false to collapse
     void expandChildNodes(const QModelIndex& index, bool expand);
     /// Expands or collapses every row; then marks the top-level module sets
-    /// that have sub-sets as expanded (or, collapsing, unmarks every one).
-    /// Deeper sets keep their marks.
+    /// that have sub-sets as expanded (or, collapsing, unmarks every one),
+    /// unless the marks are read only. Deeper sets keep their marks.
     /// \param expand true to expand, false to collapse
     void expandTreeNodes(bool expand);
     /// How deep getExpandedSets() and setExpandedSets() descend below the
@@ -215,15 +223,33 @@ public:
     /// once, at start); the model's data stays as it is.
     static void installAccessibility();
 
+    // the document's expanded marks
+    /// Off by default. On, the view reads the document's ATTR_IS_EXPANDED
+    /// marks but never writes or removes one: expanding and collapsing rows,
+    /// expandTreeNodes(), setViewStates(), applyViewSettings() and
+    /// restoreState() leave the document as it is. Expansion then lives in
+    /// the view: recordViewStates(), getExpandedSets() and saveState() record
+    /// the rows the view shows expanded; setViewStates() keeps the recorded
+    /// sets for the next applyViewSettings(), which expands exactly those
+    /// (a recording without sets collapses every row); applyViewSettings()
+    /// without them expands the rows the document marks. A new model or new
+    /// contents drop a kept recording.
+    /// \param on true to keep the marks as the document has them
+    void setExpandedMarksReadOnly(bool on);
+    /// Whether setExpandedMarksReadOnly() is on.
+    bool expandedMarksReadOnly() const;
+
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its
     /// checked state; the last visible column is never hidden.
     /// \param iAction an action of the header menu
     void slotHideColumn(QAction* iAction);
-    /// Marks the row's set element as expanded.
+    /// Marks the row's set element as expanded (a mark of exactly VALUE_TRUE
+    /// is left as it is); nothing while the marks are read only.
     /// \param iModelIndex the row's index, of the view
     virtual void slotRowExpanded(const QModelIndex& iModelIndex);
-    /// Removes the expanded mark from the row's set element.
+    /// Removes the expanded mark from the row's set element; nothing while
+    /// the marks are read only.
     /// \param iModelIndex the row's index, of the view
     virtual void slotRowCollapsed(const QModelIndex& iModelIndex);
     /// Starts the edit delay for the clicked cell.
@@ -333,6 +359,10 @@ protected:
     boost::shared_ptr<Tessel::TesselElement> viewSettings;
 
 private:
+    // getExpandedSets() with read-only marks: the rows below contents that the view shows expanded.
+    void _recordShownExpansion(ReadOnlyMarks::State* marks, Tessel::TesselElement* settings,
+                               Tessel::TesselElement* contents);
+
     // Levels of getExpandedSets() / setExpandedSets() entered and not yet left.
     int expandedSetsDepth;
 };

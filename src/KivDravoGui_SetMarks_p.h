@@ -9,6 +9,7 @@
 #include <Sova/StringBase.h>
 #include <Tessel/TesselElement.h>
 
+#include <cstring>
 #include <string>
 
 namespace KivDravoGui {
@@ -61,6 +62,15 @@ inline bool isExpandedSet(Tessel::TesselElement* set)
 {
     const char* mark = set->getNamedAttribute(attributeNames().isExpanded);
     return mark && equalText(mark, KivDravo::KivDravoXML::VALUE_TRUE);
+}
+
+/// Marks \a set expanded with VALUE_TRUE. A mark of exactly that text is left as it is; any other
+/// spelling is written anew.
+inline void markExpanded(Tessel::TesselElement* set)
+{
+    const char* mark = set->getNamedAttribute(attributeNames().isExpanded);
+    if (!mark || std::strcmp(mark, KivDravo::KivDravoXML::VALUE_TRUE) != 0)
+        set->setAttribute(KivDravo::KivDravoXML::ATTR_IS_EXPANDED, KivDravo::KivDravoXML::VALUE_TRUE);
 }
 
 /// The nearest module set above \a element: the first ancestor, climbing towards the document root,

@@ -11,6 +11,7 @@
 #include "KivDravoGui_PersistentRows_p.h"
 #include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
+#include "KivDravoGui_ReadOnlyMarks_p.h"
 #include "KivDravoGui_RowHiding_p.h"
 #include "KivDravoGui_RowWalk_p.h"
 #include "KivDravoGui_SelectionEntries_p.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using KivDravo::KivDravoXML;
@@ -115,6 +117,8 @@ void KivDravoGui_TreeView::setModel(QAbstractItemModel* model)
     QTreeView::setModel(model);
     if (model)
         connect(model, &QAbstractItemModel::layoutChanged, this, &KivDravoGui_TreeView::slotScrollToIndex);
+    if (ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this))
+        marks->forget();
     MarksFollow::followShownModel(this, model);
     if (KivDravoGui_TreeModel* tree = _viewTreeModel())
         _buildHeaderMenu(tree->getHeaderMap());
@@ -193,6 +197,8 @@ void KivDravoGui_TreeView::setDravoContents(boost::shared_ptr<Tessel::TesselElem
     if (!model)
         return;
     model->setDravoContents(contents);
+    if (ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this))
+        marks->forget();
     // A default model is set up while it is still empty; its columns only
     // exist now.
     _buildHeaderMenu(model->getHeaderMap());
@@ -392,7 +398,8 @@ void KivDravoGui_TreeView::slotRowExpanded(const QModelIndex& iModelIndex)
     if (!iModelIndex.isValid() || !_viewTreeModel())
         return;
     if (Tessel::TesselElement* set = setElementOf(_sourceIndex(iModelIndex))) {
-        set->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE);
+        if (!ReadOnlyMarks::stateOf(this))
+            markExpanded(set);
         Sova_MsgManData::debugStub("A row was expanded\n");
     }
 }
@@ -402,7 +409,8 @@ void KivDravoGui_TreeView::slotRowCollapsed(const QModelIndex& iModelIndex)
     if (!iModelIndex.isValid() || !_viewTreeModel())
         return;
     if (Tessel::TesselElement* set = setElementOf(_sourceIndex(iModelIndex))) {
-        set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        if (!ReadOnlyMarks::stateOf(this))
+            set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
         Sova_MsgManData::debugStub("A row was collapsed\n");
     }
 }
@@ -493,6 +501,8 @@ void KivDravoGui_TreeView::keyPressEvent(QKeyEvent* event)
 
 void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
 {
+    if (ReadOnlyMarks::stateOf(this))
+        return;
     Tessel::TesselElement* contents = getDravoContents();
     if (!contents)
         return;
@@ -503,7 +513,7 @@ void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
         if (!module)
             continue;
         if (expand && !module->getChildren(KivDravoXML::TAG_SET)->empty())
-            module->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE);
+            markExpanded(module);
         else
             module->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
     }
@@ -644,6 +654,10 @@ void KivDravoGui_TreeView::getExpandedSets(Tessel::TesselElement* settings, Tess
                                    expandedSetsDepthLimit);
         return;
     }
+    if (ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this)) {
+        _recordShownExpansion(marks, settings, contents);
+        return;
+    }
     Tessel::ElementList expanded = contents->selectElements(
         childQuery(KivDravoXML::TAG_SET, KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE));
     for (Tessel::TesselElement* set : *expanded) {
@@ -657,6 +671,61 @@ void KivDravoGui_TreeView::getExpandedSets(Tessel::TesselElement* settings, Tess
         DepthGuard level(expandedSetsDepth);
         getExpandedSets(entry, set);
     }
+}
+
+void KivDravoGui_TreeView::_recordShownExpansion(ReadOnlyMarks::State* marks, Tessel::TesselElement* settings,
+                                                 Tessel::TesselElement* contents)
+{
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!tree)
+        return;
+    // The tree-model row of contents: the root, the row the level above found, or a search.
+    QModelIndex parent;
+    if (contents == marks->nextSet) {
+        parent = marks->nextRow;
+    } else if (contents != tree->getDravoContents()) {
+        const auto found = tree->getAllTreeItemsMap().find(KivDravoGui_TreeModel::itemKey(contents));
+        if (found == tree->getAllTreeItemsMap().end())
+            return;
+        parent = tree->indexOf(found->second);
+        if (!parent.isValid())
+            return;
+    }
+    marks->nextSet = nullptr;
+
+    // The sub-rows the view shows expanded, then recorded in the document's order of their sets.
+    std::unordered_map<const Tessel::TesselElement*, QModelIndex> expanded;
+    const int rows = tree->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = tree->index(row, 0, parent);
+        const QModelIndex shown = _viewIndex(index);
+        if (shown.isValid() && isExpanded(shown))
+            if (Tessel::TesselElement* set = setElementOf(index))
+                expanded.emplace(set, index);
+    }
+    if (expanded.empty())
+        return;
+    Tessel::ElementList sets = contents->getChildren(KivDravoXML::TAG_SET);
+    for (Tessel::TesselElement* set : *sets) {
+        const auto row = expanded.find(set);
+        const char* id = row != expanded.end() ? set->getNamedAttribute(attributeNames().id) : nullptr;
+        if (!id)
+            continue;
+        Tessel::TesselElement* entry = settings->addChild(KivDravoXML::TAG_SET);
+        entry->setAttribute(KivDravoXML::ATTR_ID, id);
+        entry->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, KivDravoXML::VALUE_TRUE);
+        marks->nextSet = set;
+        marks->nextRow = row->second;
+        {
+            DepthGuard level(expandedSetsDepth);
+            getExpandedSets(entry, set);
+        }
+        // A subclass's getExpandedSets() may have turned the opt-in off.
+        marks = ReadOnlyMarks::stateOf(this);
+        if (!marks)
+            return;
+    }
+    marks->nextSet = nullptr;
 }
 
 void KivDravoGui_TreeView::recordViewStatus(Tessel::TesselElement* settings)
@@ -737,24 +806,40 @@ void KivDravoGui_TreeView::applyViewSettings(Tessel::TesselElement* settings)
     QItemSelection matched;
     QModelIndexList matchedRows;
     std::vector<int> matchedLevels;
+    // With read-only marks, an arrangement kept by setViewStates() decides which rows are expanded,
+    // once; without one the document's marks do, and no mark is removed.
+    ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this);
+    const bool readOnly = marks != nullptr;
+    const bool kept = marks && marks->recorded;
+    std::unordered_set<const Tessel::TesselElement*> keptSets;
+    if (marks) {
+        keptSets.swap(marks->expanded);
+        marks->forget();
+    }
     RowLevels levels(tree->getRootItem());
     for (KivDravoGui_TreeItem* item : items) {
         Tessel::TesselElement* set = item ? item->getSetElement() : nullptr;
         if (!set)
             continue;
-        // Only a set that carries a mark has one to lose; the sub-sets are
-        // read only for such a set.
+        // Only a set to be expanded, or one that carries a mark to lose, has
+        // its sub-sets read.
         Tessel::ElementList subSets;
-        if (set->getNamedAttribute(attributeNames().isExpanded)) {
+        bool expanded = false;
+        if (kept) {
+            if (!keptSets.empty() && keptSets.count(set)) {
+                subSets = set->getChildren(KivDravoXML::TAG_SET);
+                expanded = true;
+            }
+        } else if (set->getNamedAttribute(attributeNames().isExpanded)) {
             subSets = set->getChildren(KivDravoXML::TAG_SET);
-            if (subSets->empty())
+            if (subSets->empty() && !readOnly)
                 set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+            expanded = isExpandedSet(set);
         }
         const int level = levels.of(item);
         if (level == RowLevels::outside)
             continue;
         const bool hidden = isHiddenSet(set);
-        const bool expanded = subSets && isExpandedSet(set);
 
         QModelIndex index = tree->indexOf(item);
         if (!index.isValid())
@@ -814,6 +899,11 @@ void KivDravoGui_TreeView::setViewStates(Tessel::TesselElement* settings)
     Tessel::TesselElement* contents = getDravoContents();
     if (!contents)
         return;
+    // Kept for applyViewSettings(), an element without entries too: it collapses every row.
+    if (ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this)) {
+        marks->forget();
+        marks->recorded = true;
+    }
     if (!settings->getChildren(KivDravoXML::TAG_SET)->empty())
         setExpandedSets(settings, contents);
 }
@@ -832,6 +922,7 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
         return;
     SetsById sets(contents);
     const AttributeNames& names = attributeNames();
+    ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this);
     for (Tessel::TesselElement* entry : *entries) {
         const char* id = entry ? entry->getNamedAttribute(names.id) : nullptr;
         const char* mark = entry ? entry->getNamedAttribute(names.isExpanded) : nullptr;
@@ -840,9 +931,14 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
         Tessel::TesselElement* set = sets.find(id);
         if (!set)
             continue;
-        // A copy: the entry may be the very set whose mark is being replaced.
-        const std::string text(mark);
-        set->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, text.c_str());
+        if (marks) {
+            if (equalText(mark, KivDravoXML::VALUE_TRUE))
+                marks->expanded.insert(set);
+        } else {
+            // A copy: the entry may be the very set whose mark is being replaced.
+            const std::string text(mark);
+            set->setAttribute(KivDravoXML::ATTR_IS_EXPANDED, text.c_str());
+        }
         DepthGuard level(expandedSetsDepth);
         setExpandedSets(entry, set);
     }
@@ -1084,6 +1180,18 @@ void KivDravoGui_TreeView::setMarksFollowProxy(bool on)
 void KivDravoGui_TreeView::installAccessibility()
 {
     Accessibility::install();
+}
+
+// read-only expanded marks
+
+void KivDravoGui_TreeView::setExpandedMarksReadOnly(bool on)
+{
+    ReadOnlyMarks::setOn(this, on);
+}
+
+bool KivDravoGui_TreeView::expandedMarksReadOnly() const
+{
+    return ReadOnlyMarks::stateOf(this) != nullptr;
 }
 
 } // namespace KivDravoGui
