@@ -443,13 +443,21 @@ void tst_Stress::utf16IsReadOrRefused()
     if (whole)
         QCOMPARE(value, QStringLiteral("\u00e9t\u00e9 \u2192 \U0001F600"));
     QCOMPARE(exercise(document), 1);
-    // And it is written back as UTF-8.
+    // And it is written back in its own encoding when it was read whole in
+    // it, as UTF-8 when it was read otherwise; either way it reads again the same.
     QVERIFY2(Tessel::TesselInterface::writeToFile(document, QFile::encodeName(path).constData(), &error), error.c_str());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    QVERIFY(written.contains("encoding=\"UTF-8\""));
-    QVERIFY(written.contains(whole ? "\xc3\xa9t\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80" : "\xc3\xa9t\xc3\xa9 \xe2\x86\x92 "));
+    if (written != bytes) {
+        QVERIFY(written.contains("encoding=\"UTF-8\""));
+        QVERIFY(written.contains(whole ? "\xc3\xa9t\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80" : "\xc3\xa9t\xc3\xa9 \xe2\x86\x92 "));
+    }
+    Handle again = Tessel::TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
+    QVERIFY2(again, error.c_str());
+    KivDravoGui_TreeModel reread;
+    reread.setDravoContents(again);
+    QCOMPARE(reread.index(0, 0).data().toString(), value);
 }
 
 QTEST_MAIN(tst_Stress)

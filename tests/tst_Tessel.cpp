@@ -35,8 +35,8 @@ private slots:
     void carriageReturnsInTextSurvive();
     void carriageReturnsInMarkupStayRaw();
     void textOfCDataIsGiven();
-    void otherEncodingIsWrittenAsUtf8_data();
-    void otherEncodingIsWrittenAsUtf8();
+    void otherEncodingIsWrittenInItsOwn_data();
+    void otherEncodingIsWrittenInItsOwn();
     void utf8TextsPassUnchanged();
     void childAccessSkipsNonElements();
     void attributesKeepTheirOrder();
@@ -273,7 +273,7 @@ void tst_Tessel::textOfCDataIsGiven()
     QCOMPARE(QByteArray(root->getChild(1)->getText()), QByteArray("plain"));
 }
 
-void tst_Tessel::otherEncodingIsWrittenAsUtf8_data()
+void tst_Tessel::otherEncodingIsWrittenInItsOwn_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -287,7 +287,7 @@ void tst_Tessel::otherEncodingIsWrittenAsUtf8_data()
     QTest::newRow("UTF-16 with byte order mark") << utf16;
 }
 
-void tst_Tessel::otherEncodingIsWrittenAsUtf8()
+void tst_Tessel::otherEncodingIsWrittenInItsOwn()
 {
     QFETCH(QByteArray, bytes);
 
@@ -306,8 +306,8 @@ void tst_Tessel::otherEncodingIsWrittenAsUtf8()
     Handle again = TesselInterface::readFromFile(out.constData(), &error);
     QVERIFY2(again, error.c_str());
     QCOMPARE(again->getAttribute("VALUE"), "caf\xc3\xa9");
-    const QByteArray written = readAll(QFile::decodeName(out));
-    QVERIFY2(!written.contains("ISO-8859-1") && !written.contains("UTF-16"), written.constData());
+    // Unchanged, byte for byte: the declaration, the encoding and its byte order mark.
+    QCOMPARE(readAll(QFile::decodeName(out)), bytes);
 }
 
 void tst_Tessel::utf8TextsPassUnchanged()

@@ -20,6 +20,8 @@ class tst_TesselFaithfulWrite : public QObject
 private slots:
     void changesOnly_data();
     void changesOnly();
+    void everyFormKept_data();
+    void everyFormKept();
     void generalWriterForOtherDocuments_data();
     void generalWriterForOtherDocuments();
     void createdDocumentIsIndented();
@@ -75,6 +77,46 @@ QByteArray saved(const Handle& root)
     if (!file.open(QIODevice::ReadOnly))
         return "cannot read back";
     return file.readAll();
+}
+
+// \a utf8 in the encoding \a encoding names: "UTF-8" and "US-ASCII" as
+// they are, "ISO-8859-1", "UTF-16LE", "UTF-16BE" (a UTF-8 byte order mark
+// becomes that encoding's).
+QByteArray encoded(const QByteArray& utf8, const QString& encoding)
+{
+    // QString::fromUtf8() drops a byte order mark.
+    const QString text = (utf8.startsWith("\xEF\xBB\xBF") ? QString(QChar(0xFEFF)) : QString()) + QString::fromUtf8(utf8);
+    if (encoding == "ISO-8859-1")
+        return text.toLatin1();
+    if (!encoding.startsWith("UTF-16"))
+        return utf8;
+    const bool big = encoding == "UTF-16BE";
+    QByteArray bytes;
+    for (const QChar unit : text) {
+        const char high = char(unit.unicode() >> 8);
+        const char low = char(unit.unicode() & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+    }
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The first element whose VALUE is \a value, depth first.
+TesselElement* withValue(TesselElement* element, const char* value)
+{
+    const char* own = element->getAttribute("VALUE");
+    if (own && std::string(own) == value)
+        return element;
+    for (int i = 0; i < element->getChildCount(); ++i)
+        if (TesselElement* found = withValue(element->getChild(i), value))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -177,11 +219,108 @@ void tst_TesselFaithfulWrite::changesOnly()
     QCOMPARE(saved(root), expected);
 }
 
+void tst_TesselFaithfulWrite::everyFormKept_data()
+{
+    QTest::addColumn<QByteArray>("input"); // in UTF-8, VALUE="old" once
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("shown"); // of the edited element: "@NAME=text", or "tip=" its first child's text
+    QTest::addColumn<QByteArray>("written"); // the new value as it is written
+
+    const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac &amp; 1";
+    const QByteArray variable = "  <VARIABLE NAME=\"n\" VALUE=\"old\"/>\n";
+    const QByteArray set = "<SET>\n" + variable + "</SET>\n";
+    struct Row
+    {
+        const char* name;
+        QByteArray input;
+        const char* encoding;
+        QByteArray shown;
+        QByteArray written;
+    };
+    const Row rows[] = {
+        {"byte order mark", "\xEF\xBB\xBF" + set, "UTF-8", "@NAME=n", utf8},
+        {"document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE SET>\n" + set, "UTF-8", "@NAME=n", utf8},
+        {"document type with an internal subset",
+         "<!DOCTYPE SET SYSTEM \"contents.dtd\" [\n  <!ELEMENT SET ANY>\n  <!ATTLIST VARIABLE VALUE CDATA #IMPLIED>\n"
+         "  <!-- the values -->\n]>\n" + set,
+         "UTF-8", "@NAME=n", utf8},
+        {"declared entity in a value",
+         "<!DOCTYPE SET [\n  <!ENTITY co \"Kiv\tCo &#169;\">\n]>\n<SET>\n  <VARIABLE NAME=\"&co;\" VALUE=\"old\"/>\n"
+         "</SET>\n",
+         "UTF-8", "@NAME=Kiv Co \xc2\xa9", utf8},
+        {"declared entity in a tool tip",
+         "<!DOCTYPE SET [<!ENTITY co 'Kiv Co'>]>\n<SET>\n  <VARIABLE VALUE=\"old\"><TOOLTIP>by &co;</TOOLTIP></VARIABLE>\n"
+         "</SET>\n",
+         "UTF-8", "tip=by Kiv Co", utf8},
+        {"processing instructions before and after the root",
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"a.css\"?>\n<SET>\n  <?keep this?>\n"
+             + variable + "</SET>\n<?after root?>\n",
+         "UTF-8", "@NAME=n", utf8},
+        {"CDATA tool tip",
+         "<SET>\n  <VARIABLE VALUE=\"old\">\n    <TOOLTIP><![CDATA[a <b> & c]]></TOOLTIP>\n  </VARIABLE>\n</SET>\n",
+         "UTF-8", "tip=a <b> & c", utf8},
+        {"ISO-8859-1 with a comment beyond ASCII",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- caf\xc3\xa9 -->\n<SET>\n"
+         "  <VARIABLE NAME=\"\xc3\xa9t\xc3\xa9\" VALUE=\"old\"/>\n</SET>\n",
+         "ISO-8859-1", "@NAME=\xc3\xa9t\xc3\xa9", "caf\xc3\xa9 &#x20AC; &amp; 1"},
+        {"US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?>\n" + set, "US-ASCII", "@NAME=n",
+         "caf&#xE9; &#x20AC; &amp; 1"},
+        {"UTF-16 little-endian with a byte order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<SET>\n"
+         "  <VARIABLE NAME=\"\xe2\x86\x92\xf0\x9f\x98\x80\" VALUE=\"old\"/>\n</SET>\n",
+         "UTF-16LE", "@NAME=\xe2\x86\x92\xf0\x9f\x98\x80", utf8},
+        {"UTF-16 big-endian with a byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + set,
+         "UTF-16BE", "@NAME=n", utf8},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.input << row.encoding << row.shown << row.written;
+        QByteArray crlf = row.input;
+        QTest::newRow((row.name + QByteArray(", CR LF")).constData())
+            << crlf.replace("\n", "\r\n") << row.encoding << row.shown << row.written;
+    }
+}
+
+void tst_TesselFaithfulWrite::everyFormKept()
+{
+    // Read from a file, edited in one value and saved: the file as it was
+    // but for that value's bytes; saved untouched: the file as it was.
+    QFETCH(QByteArray, input);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, written);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.xml");
+    const QByteArray bytes = encoded(input, encoding);
+    QVERIFY(writeFile(path, bytes));
+    std::string error;
+    const Handle root = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
+    QVERIFY2(root, error.c_str());
+    TesselElement* edited = withValue(root.get(), "old");
+    QVERIFY(edited);
+    const int equals = shown.indexOf('=');
+    const QByteArray what = shown.left(equals);
+    const char* text = what.startsWith('@') ? edited->getAttribute(what.mid(1).constData())
+                                             : edited->getChild(0)->getText();
+    QCOMPARE(QByteArray(text), shown.mid(equals + 1));
+    QCOMPARE(saved(root), bytes);
+
+    const char* value = "caf\xc3\xa9 \xe2\x82\xac & 1";
+    edited->setAttribute("VALUE", value);
+    const QByteArray expected = encoded(QByteArray(input).replace("VALUE=\"old\"", "VALUE=\"" + written + '"'), encoding);
+    const QByteArray result = saved(root);
+    QCOMPARE(result, expected);
+
+    QVERIFY(writeFile(path, result));
+    const Handle again = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
+    QVERIFY2(again, error.c_str());
+    QCOMPARE(QByteArray(withValue(again.get(), value)->getAttribute("VALUE")), QByteArray(value));
+}
+
 void tst_TesselFaithfulWrite::generalWriterForOtherDocuments_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<R><S A='1'/></R>");
-    QTest::newRow("CDATA") << QByteArray("<R><S A='1'/><![CDATA[x]]></R>");
+    QTest::newRow("text outside the root") << QByteArray("<R><S A='1'/></R>tail");
     QTest::newRow("declaration ending in />") << QByteArray("<?xml version='1.0'/><R><S A='1'/>?></R>");
 }
 

@@ -80,16 +80,17 @@ pid_t slowWriter(int fd, const std::string& text)
     return child;
 }
 
-// A document of about 20 MiB, several pieces of a read; with a CDATA
-// section only the general reader reads it.
+// A document of about 20 MiB, several pieces of a read; with text after
+// the root, which the fast reader meets at the end, only the general
+// reader reads it.
 std::string largeDocument(bool general, int* children)
 {
-    std::string text = general ? "<SET><![CDATA[x]]>" : "<SET>";
+    std::string text = "<SET>";
     *children = 2 * 1000 * 1000;
     text.reserve(std::size_t(*children) * 10 + 32);
     for (int i = 0; i < *children; ++i)
         text += "<V A=\"1\"/>";
-    text += "</SET>";
+    text += general ? "</SET>tail" : "</SET>";
     return text;
 }
 
@@ -297,7 +298,7 @@ void tst_TesselReadFile::failedAllocationIsErrorText()
     QFETCH(bool, fromFile);
     QFETCH(bool, fastReader);
     // Enough nodes for several blocks of them.
-    std::string text = fastReader ? "<SET>" : "<SET><![CDATA[x]]>";
+    std::string text = fastReader ? "<SET>" : "tail<SET>";
     for (int i = 0; i < 2000; ++i)
         text += "<V A=\"1\"/>";
     text += "</SET>";
@@ -330,7 +331,8 @@ void tst_TesselReadFile::progressRisesToTheEnd_data()
     QTest::addColumn<bool>("sizeKnown");
     QTest::addColumn<bool>("parseTold");
     QTest::newRow("file") << "file" << true << true;
-    QTest::newRow("file through the general reader") << "general" << true << false;
+    // Read once: the fast reader tells its parse, and gives up at the end.
+    QTest::newRow("file through the general reader") << "general" << true << true;
     QTest::newRow("pipe") << "pipe" << false << false;
 }
 
@@ -386,9 +388,9 @@ void tst_TesselReadFile::stoppedReadKeepsNothing_data()
     QTest::newRow("file, before the first byte") << "file" << 1 << false;
     QTest::newRow("file, after a piece") << "file" << 2 << false;
     QTest::newRow("pipe, after a piece") << "pipe" << 3 << false;
-    // The fast reader gives up on it after its whole first read of 20 MiB
-    // (four reports): the fifth is the general reader's.
-    QTest::newRow("file, in the general reader's read") << "general" << 5 << false;
+    // The file is read once (four reports); the fifth is the fast reader's
+    // parse, which gives up on it at the end.
+    QTest::newRow("file the fast reader gives up on, in its parse") << "general" << 5 << true;
     // Four reports read the file, the parse's come after them.
     QTest::newRow("file, at the parse's first report") << "file" << 5 << true;
     QTest::newRow("file, at the parse's second report") << "file" << 6 << true;

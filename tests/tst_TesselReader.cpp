@@ -122,6 +122,19 @@ QStringList attributesOf(TesselElement* element)
     return list;
 }
 
+// \a text (UTF-8) in UTF-16, after a byte order mark.
+QByteArray utf16(const char* text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar unit : QChar(0xFEFF) + QString::fromUtf8(text)) {
+        const char high = char(unit.unicode() >> 8);
+        const char low = char(unit.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 QByteArray nested(int depth)
 {
     QByteArray xml;
@@ -227,17 +240,51 @@ void tst_TesselReader::bothReadersAgree_data()
     QTest::newRow("numeric references past 32 bits") << QByteArray("<SET V=\"&#4294967361;\">&#x100000041;</SET>")
                                                      << true;
 
+    QTest::newRow("CDATA") << QByteArray("<SET><![CDATA[a<b]]></SET>") << true;
+    QTest::newRow("CDATA beside text, with line ends and brackets")
+        << QByteArray("<SET>a<![CDATA[x\r\ny\rz]]]>b<![CDATA[]]></SET>") << true;
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE SET>\n<SET/>") << true;
+    QTest::newRow("document type with an external identifier and a subset")
+        << QByteArray("<!DOCTYPE SET PUBLIC \"-//x//y\" 'a>b.dtd' [\r\n <!ELEMENT SET ANY>\r\n <!-- ]> \" -->"
+                      "<?p ]> ?>\n <!ATTLIST SET V CDATA \"]>\">\n %pe;\n]>\n<SET V='&x;'/>")
+        << true;
+    QTest::newRow("entities that are no plain text are shown as written")
+        << QByteArray("<!DOCTYPE SET [<!ENTITY a SYSTEM \"a.xml\"><!ENTITY b \"<x/>\"><!ENTITY c \"&amp;\">"
+                      "<!ENTITY d \"&#38;\"><!ENTITY % e \"x\">]><SET V='&a;&b;&c;&d;&e;'>&a;&b;</SET>")
+        << true;
+    QTest::newRow("processing instruction") << QByteArray("<SET><?p x?></SET>") << true;
+    QTest::newRow("processing instructions of every spacing")
+        << QByteArray("<SET><?p?><?q ?><?r  a b  ?><?s\r\nx\r\n?><?xml-t u?y?></SET>") << true;
+    QTest::newRow("processing instruction at the start") << QByteArray("<?p x?><SET/>") << true;
+    QTest::newRow("processing instructions around the root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<?p x?>\n<SET/>\n<?q y?>\n") << true;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<SET V=\"\xc3\xa9\"/>") << true;
+    QTest::newRow("byte order mark and declaration")
+        << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"utf-8\"?><SET/>") << true;
+    QTest::newRow("declaration with ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SET V=\"caf\xe9\"/>") << true;
+    QTest::newRow("declaration with latin1 and a comment")
+        << QByteArray("<?xml version='1.0' encoding='latin1'?><!-- \xe0 --><SET>\xff&#xe9;</SET>") << true;
+    QTest::newRow("declaration with US-ASCII") << QByteArray("<?xml version='1.0' encoding='US-ASCII'?><SET V='a'/>")
+                                               << true;
+    QTest::newRow("UTF-16 little-endian with a byte order mark")
+        << utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<SET V=\"\u00e9\U0001F600\"><![CDATA[\u2192]]></SET>",
+                 false)
+        << true;
+    QTest::newRow("UTF-16 big-endian with a byte order mark") << utf16("<SET V=\"\u00e9\"/>", true) << true;
+
     // Left to pugixml.
-    QTest::newRow("CDATA") << QByteArray("<SET><![CDATA[a<b]]></SET>") << false;
-    QTest::newRow("document type") << QByteArray("<!DOCTYPE SET>\n<SET/>") << false;
-    QTest::newRow("processing instruction") << QByteArray("<SET><?p x?></SET>") << false;
-    QTest::newRow("processing instruction at the start") << QByteArray("<?p x?><SET/>") << false;
     QTest::newRow("declaration in capitals") << QByteArray("<?XML version=\"1.0\"?><SET/>") << false;
     QTest::newRow("declaration after white space") << QByteArray(" <?xml version=\"1.0\"?><SET/>") << false;
     QTest::newRow("text outside the root") << QByteArray("<SET/>tail") << false;
-    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<SET V=\"\xc3\xa9\"/>") << false;
-    QTest::newRow("declaration with ISO-8859-1")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SET V=\"caf\xe9\"/>") << false;
+    QTest::newRow("document type after the root") << QByteArray("<SET/><!DOCTYPE SET>") << false;
+    QTest::newRow("document type without space") << QByteArray("<!DOCTYPESET><SET/>") << false;
+    QTest::newRow("conditional section") << QByteArray("<!DOCTYPE SET [<![IGNORE[x]]>]><SET/>") << false;
+    QTest::newRow("declaration with another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><SET V=\"\x80\"/>") << false;
+    QTest::newRow("UTF-16 with a lone surrogate") << utf16("<SET V=\"\u00e9\"/>", false).replace(8, 2, QByteArray("\x00\xd8", 2))
+                                                  << false;
+    QTest::newRow("CDATA at document level") << QByteArray("<![CDATA[x]]><SET/>") << false;
     // pugixml takes the encoding from the first "en" in the declaration,
     // wherever it stands, and converts the text from Latin-1.
     QTest::newRow("encoding found inside another attribute's name")
@@ -288,13 +335,13 @@ void tst_TesselReader::bothReadersAgree()
     }
 
     // What the layer hands out, from a text and from a file, is pugixml's
-    // tree with its declaration naming UTF-8 (in any case), or no tree where
-    // pugixml reads none.
+    // tree, with its declaration naming UTF-8 (in any case) when pugixml read
+    // it, or no tree where pugixml reads none.
     XmlNode* declaration = pugiTree.firstTop();
     const char* encoding = declaration && declaration->kind == XmlKind::Declaration
                                ? declaration->getAttribute("encoding")
                                : nullptr;
-    if (encoding && QByteArray(encoding).toUpper() != "UTF-8")
+    if (encoding && QByteArray(encoding).toUpper() != "UTF-8" && !fastRead)
         declaration->setAttribute("encoding", "UTF-8");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -302,6 +349,8 @@ void tst_TesselReader::bothReadersAgree()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
     file.close();
+    // UTF-16 holds zero bytes; in any other text the file's zero byte is refused.
+    const bool zeroByte = xml.contains('\0') && !xml.startsWith("\xff\xfe") && !xml.startsWith("\xfe\xff");
     for (bool fromFile : {false, true}) {
         if (!fromFile && xml.contains('\0'))
             continue; // a text ends at its first zero
@@ -309,7 +358,7 @@ void tst_TesselReader::bothReadersAgree()
         const Handle root = fromFile ? TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error)
                                      : TesselInterface::readFromBuffer(xml.constData(), &error);
         const char* from = fromFile ? "from the file" : "from the text";
-        if (fromFile && xml.contains('\0')) {
+        if (fromFile && zeroByte) {
             // A zero byte would make pugixml stop there without a word.
             QVERIFY2(!root, from);
             QVERIFY2(QByteArray(error.c_str()).endsWith(": zero byte in the document"), error.c_str());

@@ -164,25 +164,37 @@ std::ptrdiff_t zeroReference(const char* data, std::size_t size)
     return -1;
 }
 
-// Hands out a tree just read. The declaration is held as UTF-8 whatever the
-// text was read from, and the document is written as UTF-8: a declaration
-// naming another encoding would misname the file.
+// Hands out a tree just read. A tree that pugixml read is written as UTF-8,
+// and its declaration is held as UTF-8 whatever the text was read from: one
+// naming another encoding would misname the file. A tree the fast reader
+// read is written in its file's encoding.
 boost::shared_ptr<TesselElement> adoptRead(std::unique_ptr<XmlTree> tree)
 {
     XmlNode* first = tree->firstTop();
     const char* encoding = first && first->kind == XmlKind::Declaration ? first->getAttribute("encoding") : nullptr;
-    if (encoding && strcasecmp(encoding, "UTF-8") != 0)
+    if (encoding && strcasecmp(encoding, "UTF-8") != 0 && !tree->source.text)
         first->setAttribute("encoding", "UTF-8");
     return XmlTree::adopt(std::move(tree));
 }
 
+// A declaration of \a document that names another encoding than UTF-8 names UTF-8.
+void declareUtf8(pugi::xml_document& document)
+{
+    const pugi::xml_node first = document.first_child();
+    pugi::xml_attribute encoding = first.type() == pugi::node_declaration ? first.attribute("encoding") : pugi::xml_attribute();
+    if (encoding && strcasecmp(encoding.value(), "UTF-8") != 0)
+        encoding.set_value("UTF-8");
+}
+
 // The text through pugixml, for whatever the fast reader leaves to it:
-// other encodings, references to the zero character, CDATA, document types,
-// errors.
-bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::string* error)
+// other encodings, references to the zero character, document types it does
+// not read, text outside the root, errors. \a encoding: the text's, or
+// pugi::encoding_auto for pugixml to tell.
+bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::string* error,
+                      pugi::xml_encoding encoding = pugi::encoding_auto)
 {
     pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document.load_buffer(data, size, kParseOptions, encoding);
     if (!result) {
         if (error)
             *error = positionOf(data, size, result.offset) + ": " + result.description();
@@ -205,21 +217,40 @@ bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::st
     return true;
 }
 
+// After the fast reader gave up on \a tree, whose buffer holds the text as
+// read again (see FastReadEnd): the tree pugixml reads from it, or none.
+boost::shared_ptr<TesselElement> readOtherwise(std::unique_ptr<XmlTree> tree, const FastReadEnd& end,
+                                               std::string* error)
+{
+    const char* data = tree->buffer();
+    const std::size_t size = end.size;
+    if (end.refused) {
+        if (error)
+            *error = positionOf(data, size, static_cast<std::ptrdiff_t>(end.refusedAt)) + ": " + end.refused;
+        return boost::shared_ptr<TesselElement>();
+    }
+    // pugixml would stop at a zero byte without a word, and a save drop what follows it.
+    const void* zero = !end.converted && wideEncoding(data, size) ? nullptr : std::memchr(data, 0, size);
+    if (zero) {
+        if (error)
+            *error = positionOf(data, size, static_cast<const char*>(zero) - data) + ": zero byte in the document";
+        return boost::shared_ptr<TesselElement>();
+    }
+    std::unique_ptr<XmlTree> read(new XmlTree);
+    if (!parseWithPugixml(data, size, *read, error, end.converted ? pugi::encoding_utf8 : pugi::encoding_auto))
+        return boost::shared_ptr<TesselElement>();
+    tree.reset();
+    if (error)
+        error->clear();
+    return adoptRead(std::move(read));
+}
+
 boost::shared_ptr<TesselElement> parse(const char* data, std::size_t size, std::string* error)
 {
     std::unique_ptr<XmlTree> tree(new XmlTree);
-    if (!readFast(data, size, *tree)) {
-        // pugixml would stop at a zero byte without a word, and a save drop what follows it.
-        const void* zero = wideEncoding(data, size) ? nullptr : std::memchr(data, 0, size);
-        if (zero) {
-            if (error)
-                *error = positionOf(data, size, static_cast<const char*>(zero) - data) + ": zero byte in the document";
-            return boost::shared_ptr<TesselElement>();
-        }
-        tree.reset(new XmlTree);
-        if (!parseWithPugixml(data, size, *tree, error))
-            return boost::shared_ptr<TesselElement>();
-    }
+    FastReadEnd end;
+    if (!readFast(data, size, *tree, &end))
+        return readOtherwise(std::move(tree), end, error);
     if (error)
         error->clear();
     return adoptRead(std::move(tree));
@@ -244,28 +275,19 @@ boost::shared_ptr<TesselElement> readFile(const char* path, std::string* error, 
                 told = done;
                 return (*progress)(done, total);
             };
-        bool stopped = false;
-        if (readFastInPlace(tree->buffer(), size, *tree, progress ? &parsing : nullptr, &stopped)) {
+        FastReadEnd end;
+        if (readFastInPlace(tree->buffer(), size, *tree, progress ? &parsing : nullptr, &end)) {
             if (error)
                 error->clear();
             return adoptRead(std::move(tree));
         }
-        if (stopped) {
+        if (end.stopped) {
             if (error)
                 *error = kReadStopped;
             return boost::shared_ptr<TesselElement>();
         }
-        tree.reset(new XmlTree);
-        // Read once already: the progress stays where the fast reader left it,
-        // and a stop still stops.
-        ReadProgress again;
-        if (progress)
-            again = [progress, &told](std::uint64_t, std::uint64_t total) { return (*progress)(told, total); };
-        if (!readInput(path, *tree, inBuffer, size, text, error, progress ? &again : nullptr))
-            return boost::shared_ptr<TesselElement>();
-        if (inBuffer)
-            text.assign(tree->buffer(), size);
-        tree.reset();
+        // The text read once, parsed by pugixml from the buffer the fast reader gave back.
+        return readOtherwise(std::move(tree), end, error);
     }
     return parse(text.data(), text.size(), error);
 }
@@ -452,6 +474,7 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
                 copyToPugi(*node->tree(), copy);
             else
                 copyToPugi(node, copy);
+            declareUtf8(copy);
             writer.text.clear();
             copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
             escapeCarriageReturns(writer.text);

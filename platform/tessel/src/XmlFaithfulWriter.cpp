@@ -3,6 +3,7 @@
 #include "XmlTree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -46,9 +47,55 @@ struct StartTag
     std::vector<AttributeSpan> attributes;
 };
 
-void appendEscaped(std::string& out, const char* text, char quote)
+// The length of the UTF-8 character at \a s and its number, or 0 for bytes that are none.
+std::size_t characterAt(const unsigned char* s, std::uint32_t& code)
 {
+    std::size_t length = 0;
+    if (s[0] >= 0xC2 && s[0] <= 0xDF) {
+        length = 2;
+        code = s[0] & 0x1F;
+    } else if (s[0] >= 0xE0 && s[0] <= 0xEF) {
+        length = 3;
+        code = s[0] & 0x0F;
+    } else if (s[0] >= 0xF0 && s[0] <= 0xF4) {
+        length = 4;
+        code = s[0] & 0x07;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (s[i] & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// \a text escaped for a value in \a quote. In a file of another encoding
+// than UTF-8, a character above \a highest, or a byte that is no UTF-8, is
+// written as a character reference (U+FFFD for such a byte).
+void appendEscaped(std::string& out, const char* text, char quote, XmlEncoding encoding)
+{
+    const std::uint32_t highest = highestCharacter(encoding);
     for (const char* c = text; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80 && encoding != XmlEncoding::Utf8) {
+            std::uint32_t code = 0xFFFD;
+            const std::size_t length = characterAt(reinterpret_cast<const unsigned char*>(c), code);
+            if (length && code <= highest) {
+                out.append(c, length);
+            } else {
+                static const char digits[] = "0123456789ABCDEF";
+                std::string hex;
+                for (std::uint32_t rest = length ? code : 0xFFFD; rest; rest >>= 4)
+                    hex.insert(hex.begin(), digits[rest & 15]);
+                out += "&#x" + hex + ';';
+            }
+            c += length ? length - 1 : 0;
+            continue;
+        }
         switch (*c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -362,9 +409,9 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
             if (!now) {
                 copyTo(read[k].spaceStart);
                 skipTo(read[k].valueEnd + 1);
-            } else if (std::strcmp(now->value, read[k].value) != 0) {
+            } else if (std::strcmp(now->value, m_source.valueAt(read[k].valueStart)) != 0) {
                 copyTo(read[k].valueStart);
-                appendEscaped(m_out, now->value, read[k].quote);
+                appendEscaped(m_out, now->value, read[k].quote, m_source.encoding);
                 skipTo(read[k].valueEnd + 1);
                 m_out += read[k].quote;
             }
@@ -381,7 +428,7 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
             m_out += element->attributes[j].name;
             m_out += '=';
             m_out += quote;
-            appendEscaped(m_out, element->attributes[j].value, quote);
+            appendEscaped(m_out, element->attributes[j].value, quote, m_source.encoding);
             m_out += quote;
         }
     }
@@ -429,7 +476,7 @@ bool Writer::writeNew(const XmlNode* element, const std::string& indent, bool ow
         m_out += ' ';
         m_out += element->attributes[j].name;
         m_out += "=\"";
-        appendEscaped(m_out, element->attributes[j].value, '"');
+        appendEscaped(m_out, element->attributes[j].value, '"', m_source.encoding);
         m_out += '"';
     }
     if (!element->firstChild()) {
@@ -566,7 +613,7 @@ bool writeFaithfully(const XmlTree& tree, std::string& text)
 {
     text.clear();
     Writer writer(tree, text);
-    return writer.run();
+    return writer.run() && encodeFromUtf8(tree.source.encoding, text);
 }
 
 } // namespace Tessel

@@ -1,16 +1,20 @@
 #include "XmlFastReader.h"
 
 #include "TesselHooks.h"
+#include "XmlEncoding.h"
 #include "XmlNameTable.h"
 #include "XmlTree.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <utility>
 
 namespace Tessel {
@@ -19,6 +23,9 @@ namespace {
 
 // The most bytes parsed between two reports of the progress.
 const std::size_t kParsePiece = std::size_t(4) << 20;
+// The most bytes that references to entities of the document type may put
+// into a document: this much, plus eight times the document's size.
+const std::size_t kExpansionAllowance = std::size_t(1) << 20;
 
 enum : unsigned char
 {
@@ -155,8 +162,9 @@ inline char* reference(char* s, char*& out)
 class Reader
 {
 public:
-    Reader(XmlTree& tree, char* text, char* end, const ReadProgress* progress)
-        : m_tree(tree), m_base(text), m_s(text), m_end(end), m_progress(progress)
+    Reader(XmlTree& tree, char* text, char* end, const ReadProgress* progress, XmlEncoding encoding)
+        : m_tree(tree), m_base(text), m_s(text), m_end(end), m_progress(progress), m_encoding(encoding),
+          m_expansionLeft(kExpansionAllowance + static_cast<std::size_t>(end - text) * 8)
     {
         if (progress)
             m_nextReport = static_cast<std::size_t>(end - text) > kParsePiece ? text + kParsePiece : end;
@@ -165,6 +173,8 @@ public:
     }
 
     bool run();
+    // After run() gave up: puts back every byte the reader changed.
+    void restore();
 
 private:
     bool document();
@@ -174,13 +184,29 @@ private:
     bool closeTag();
     bool comment();
     bool text(char* start);
+    // The rarer markup after '<': processing instructions, CDATA, the document type.
+    bool otherMarkup();
+    bool processingInstruction();
+    bool cdata();
+    bool doctype();
+    // The internal subset from \a s, past '['; the position after its ']', or null.
+    char* internalSubset(char* s);
+    // Notes the entity declared from \a s (past "<!ENTITY") up to \a end ('>').
+    void declareEntity(const char* s, const char* end);
+    // Ends the text of a comment or CDATA section at \a close, with its line ends read as line feeds.
+    void endWithLineFeeds(char* s, char* close);
+    // Where the value or text that begins at \a value and is decoded from
+    // \a from up to \a close references entities of the document type:
+    // \a value becomes a copy with their text put in. False when that
+    // would put in more than the document is allowed.
+    bool expand(const char*& value, const char* from, const char* close, bool attribute);
     struct Guesses;
     // Reads attributes up to "/>" (true in \a empty) or ">", with the names
     // \a guesses for the element's tag; false to give up.
     bool attributes(XmlNode* node, bool& empty, Guesses& guesses);
-    // Decodes the attribute value at \a s up to \a quote and ends it in
-    // place; the position after the quote, or null to give up.
-    char* attributeValue(char* s, char quote);
+    // Decodes the attribute value at \a s (\a value) up to \a quote and
+    // ends it in place; the position after the quote, or null to give up.
+    char* attributeValue(char* s, char quote, const char*& value);
 
     // Ends a name, value or text with a zero at \a at, keeping the byte it overwrites.
     void terminate(char* at)
@@ -214,6 +240,8 @@ private:
         std::string& bytes = m_tree.source.decodedBytes;
         const std::size_t at = bytes.size();
         bytes.append(from, static_cast<std::size_t>(last - from) + 1);
+        m_pendingFrom = const_cast<char*>(from);
+        m_pendingAt = at;
         return at;
     }
     // After decoding what keepDecoded() kept at \a at, from \a from, with
@@ -224,6 +252,7 @@ private:
         m_tree.source.decodedBytes.resize(at + length);
         m_tree.source.decoded.push_back(XmlTree::Source::Decoded{offset(zero), at, length});
         terminate(zero); // a place for it among the zeros
+        m_pendingFrom = nullptr;
     }
     std::uint32_t offset(const char* at) const { return static_cast<std::uint32_t>(at - m_base); }
 
@@ -333,10 +362,24 @@ private:
     const char* m_nextReport = m_end;
     XmlNode* m_cursor = nullptr; // the open element; null at document level
     XmlNode* m_last = nullptr; // the node linked last below m_cursor, or null
+    const XmlEncoding m_encoding;
+    // A decoding begun at m_pendingFrom, its original bytes at m_pendingAt
+    // of the decoded bytes; null when none is under way.
+    char* m_pendingFrom = nullptr;
+    std::size_t m_pendingAt = 0;
+    char* m_declarationClose = nullptr; // the '?' made '/' while the declaration is read
+    bool m_doctype = false; // the document type was read
+    bool m_declaresEntities = false;
+    // The general entities the document type declares, by name: their
+    // replacement text, or null for those not plain text.
+    std::unordered_map<std::string, std::unique_ptr<std::string> > m_entities;
+    std::size_t m_expansionLeft;
 
 public:
     bool m_keepsText = true; // the records give back the whole text read
     bool m_stopped = false; // the progress stopped the parse
+    const char* m_refused = nullptr;
+    std::size_t m_refusedAt = 0;
 };
 
 bool Reader::run()
@@ -349,7 +392,11 @@ bool Reader::run()
 
 bool Reader::document()
 {
-    if (m_s[0] == '<' && m_s[1] == '?' && !declaration())
+    // A byte order mark stays in the text, before the first node.
+    if (static_cast<unsigned char>(m_s[0]) == 0xEF && static_cast<unsigned char>(m_s[1]) == 0xBB
+        && static_cast<unsigned char>(m_s[2]) == 0xBF)
+        m_s += 3;
+    if (std::strncmp(m_s, "<?xml", 5) == 0 && is(m_s[5], kSpace) && !declaration())
         return false;
     for (;;) {
         char* mark = m_s;
@@ -378,8 +425,8 @@ bool Reader::document()
         } else if (m_s[0] == '!' && m_s[1] == '-' && m_s[2] == '-') {
             if (!comment())
                 return false;
-        } else {
-            return false; // CDATA, document types, processing instructions, errors
+        } else if (!otherMarkup()) {
+            return false;
         }
     }
     // The whole text read (no zero byte inside it), every element closed.
@@ -389,35 +436,23 @@ bool Reader::document()
     return m_tree.root();
 }
 
-// pugixml picks the encoding before it parses: from the first "en" in the
-// declaration at \a s, before any '?', read as `encoding = "NAME"`, even
-// inside another attribute's name or value. True when that names anything
-// but UTF-8, which pugixml may then convert.
-bool otherEncodingGuessed(const char* s)
+// Whether the declaration's \a encoding (null for none), and \a guessed,
+// the name pugixml picks the encoding by (null for none; see
+// declaredEncoding()), agree with the encoding the text was read in.
+bool encodingFits(XmlEncoding read, const char* guessed, const char* encoding)
 {
-    for (const char* p = s + 6; p[0] && p[1]; ++p) {
-        if (*p == '?')
-            return false;
-        if (p[0] != 'e' || p[1] != 'n')
-            continue;
-        if (std::strncmp(p, "encoding", 8) != 0)
-            return false;
-        p += 8;
-        while (is(*p, kSpace))
-            ++p;
-        if (*p++ != '=')
-            return false;
-        while (is(*p, kSpace))
-            ++p;
-        const char quote = *p == '"' ? '"' : '\'';
-        if (*p++ != quote)
-            return false;
-        const char* name = p;
-        while (is(*p, kName))
-            ++p;
-        if (*p != quote)
-            return false;
-        return !(p - name == 5 && strncasecmp(name, "UTF-8", 5) == 0);
+    switch (read) {
+    case XmlEncoding::Utf8:
+        return (!guessed || strcasecmp(guessed, "UTF-8") == 0) && (!encoding || strcasecmp(encoding, "UTF-8") == 0);
+    case XmlEncoding::Ascii:
+    case XmlEncoding::Latin1:
+        return encoding && encodingNamed(encoding, std::strlen(encoding)) == read;
+    case XmlEncoding::Utf16Le:
+    case XmlEncoding::Utf16Be:
+        // pugixml reads the byte order mark, whatever the declaration names.
+        return !encoding || strncasecmp(encoding, "UTF-16", 6) == 0;
+    case XmlEncoding::Other:
+        break;
     }
     return false;
 }
@@ -436,8 +471,10 @@ static bool insideValue(const char* s, const char* at)
 
 bool Reader::declaration()
 {
-    if (std::strncmp(m_s, "<?xml", 5) != 0 || !is(m_s[5], kSpace) || otherEncodingGuessed(m_s))
-        return false;
+    std::string guessed;
+    const bool named = declaredEncoding(m_s, guessed);
+    if (named && !encodingFits(m_encoding, guessed.c_str(), nullptr) && m_encoding == XmlEncoding::Utf8)
+        return false; // pugixml may read it as another encoding
     XmlNode* node = m_tree.newNode(XmlKind::Declaration);
     node->name = m_s + 2;
     node->sourceBegin = offset(m_s);
@@ -449,6 +486,7 @@ bool Reader::declaration()
     if (!close || insideValue(m_s, close))
         return false;
     *close = '/';
+    m_declarationClose = close;
     bool empty = false;
     if (!attributes(node, empty, m_declarationGuesses) || !empty)
         return false;
@@ -459,10 +497,11 @@ bool Reader::declaration()
         *close = '?';
     else
         m_keepsText = false;
+    m_declarationClose = nullptr;
     node->sourceEnd = offset(m_s);
     const XmlAttribute* encoding = node->findAttribute("encoding");
-    if (encoding && strcasecmp(encoding->value, "UTF-8") != 0)
-        return false; // pugixml may read it as another encoding
+    if (!encodingFits(m_encoding, named ? guessed.c_str() : nullptr, encoding ? encoding->value : nullptr))
+        return false;
     m_tree.appendAfter(nullptr, m_last, node);
     m_last = node;
     return true;
@@ -550,8 +589,8 @@ bool Reader::attributes(XmlNode* node, bool& empty, Guesses& guesses)
             const char quote = *s;
             if (quote != '"' && quote != '\'')
                 return false;
-            char* value = ++s;
-            s = attributeValue(s, quote);
+            const char* value = ++s;
+            s = attributeValue(s, quote, value);
             if (!s)
                 return false;
             list = m_tree.attributeRoom(list, count, 1);
@@ -579,7 +618,7 @@ bool Reader::attributes(XmlNode* node, bool& empty, Guesses& guesses)
     return true;
 }
 
-char* Reader::attributeValue(char* s, char quote)
+char* Reader::attributeValue(char* s, char quote, const char*& value)
 {
     // Most values need no change: find the end without copying.
     while (!is(*s, kValueStop))
@@ -591,6 +630,8 @@ char* Reader::attributeValue(char* s, char quote)
     const char* from = s;
     const char* close = std::strchr(s, quote);
     if (!close)
+        return nullptr;
+    if (m_declaresEntities && !expand(value, from, close, true))
         return nullptr;
     const std::size_t kept = keepDecoded(from, close);
     char* out = s;
@@ -641,6 +682,8 @@ bool Reader::text(char* start)
     const char* from = s;
     const char* close = std::strchr(s, '<');
     if (!close)
+        return false;
+    if (m_declaresEntities && !expand(node->value, from, close, false))
         return false;
     const std::size_t kept = keepDecoded(from, close);
     char* out = s;
@@ -704,10 +747,16 @@ bool Reader::comment()
         return false;
     node->sourceEnd = offset(close + 3);
     m_s = close + 3;
+    endWithLineFeeds(s, close);
+    return true;
+}
+
+void Reader::endWithLineFeeds(char* s, char* close)
+{
     char* carriageReturn = static_cast<char*>(std::memchr(s, '\r', static_cast<std::size_t>(close - s)));
     if (!carriageReturn) {
         terminate(close);
-        return true;
+        return;
     }
     s = carriageReturn;
     const char* from = s;
@@ -717,7 +766,7 @@ bool Reader::comment()
         const char c = *s;
         if (s == close) {
             endDecoded(kept, from, out);
-            return true;
+            return;
         }
         if (c == '\r') {
             *out++ = '\n';
@@ -729,29 +778,361 @@ bool Reader::comment()
     }
 }
 
-} // namespace
-
-bool readFast(const char* text, std::size_t size, XmlTree& tree)
+bool Reader::otherMarkup()
 {
-    return size > 0 && readFastInPlace(tree.takeBuffer(text, size), size, tree);
+    // Just past '<'.
+    if (*m_s == '?')
+        return processingInstruction();
+    if (std::strncmp(m_s, "![CDATA[", 8) == 0)
+        return m_cursor && cdata();
+    if (std::strncmp(m_s, "!DOCTYPE", 8) == 0)
+        return doctype();
+    return false; // an error
 }
 
-bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadProgress* progress, bool* stopped)
+bool Reader::processingInstruction()
 {
-    if (stopped)
-        *stopped = false;
-    if (size == 0)
+    char* s = m_s + 1;
+    if (!is(*s, kStart))
         return false;
-    Reader reader(tree, buffer, buffer + size, progress);
+    char* name = s;
+    while (is(*s, kName))
+        ++s;
+    // A declaration past the start of the text (pugixml's, or its error), or one in capitals (its error).
+    if (s - name == 3 && strncasecmp(name, "xml", 3) == 0)
+        return false;
+    char* close = s;
+    char* value = nullptr;
+    if (s[0] != '?' || s[1] != '>') {
+        if (!is(*s, kSpace))
+            return false;
+        value = s + 1;
+        while (is(*value, kSpace))
+            ++value;
+        close = std::strstr(value, "?>");
+        if (!close)
+            return false;
+    }
+    XmlNode* node = m_tree.newNode(XmlKind::Pi);
+    node->sourceBegin = offset(m_s - 1);
+    node->name = name;
+    m_tree.appendAfter(m_cursor, m_last, node);
+    m_last = node;
+    terminate(s);
+    if (value && value != close) {
+        node->value = value;
+        terminate(close);
+    }
+    m_s = close + 2;
+    node->sourceEnd = offset(m_s);
+    return true;
+}
+
+bool Reader::cdata()
+{
+    XmlNode* node = m_tree.newNode(XmlKind::CData);
+    node->sourceBegin = offset(m_s - 1);
+    char* s = m_s + 8;
+    node->value = s;
+    m_tree.appendAfter(m_cursor, m_last, node);
+    m_last = node;
+    char* close = std::strstr(s, "]]>");
+    if (!close)
+        return false;
+    node->sourceEnd = offset(close + 3);
+    m_s = close + 3;
+    endWithLineFeeds(s, close);
+    return true;
+}
+
+bool Reader::doctype()
+{
+    // One, at document level and before the root: where pugixml reads others, it reads them.
+    if (m_cursor || m_doctype || m_tree.root())
+        return false;
+    char* s = m_s + 8;
+    if (!is(*s, kSpace))
+        return false;
+    while (is(*s, kSpace))
+        ++s;
+    char* value = s;
+    if (!is(*s, kStart))
+        return false;
+    bool subset = false;
+    // The name, an external identifier (never opened), the internal subset.
+    for (;;) {
+        const char c = *s;
+        if (c == '"' || c == '\'') {
+            const char* quote = std::strchr(s + 1, c);
+            if (!quote)
+                return false;
+            s = const_cast<char*>(quote) + 1;
+        } else if (c == '[' && !subset) {
+            subset = true;
+            s = internalSubset(s + 1);
+            if (!s)
+                return false;
+        } else if (c == '>') {
+            break;
+        } else if (is(c, kName) || is(c, kSpace)) {
+            ++s;
+        } else {
+            return false;
+        }
+    }
+    m_doctype = true;
+    XmlNode* node = m_tree.newNode(XmlKind::Doctype);
+    node->sourceBegin = offset(m_s - 1);
+    node->value = value;
+    m_tree.appendAfter(nullptr, m_last, node);
+    m_last = node;
+    terminate(s);
+    m_s = s + 1;
+    node->sourceEnd = offset(m_s);
+    return true;
+}
+
+char* Reader::internalSubset(char* s)
+{
+    // Declarations after a reference to a parameter entity may depend on it: they are not read.
+    bool declaring = true;
+    for (;;) {
+        while (is(*s, kSpace))
+            ++s;
+        if (*s == ']')
+            return s + 1;
+        if (std::strncmp(s, "<!--", 4) == 0) {
+            char* close = std::strstr(s + 4, "-->");
+            if (!close)
+                return nullptr;
+            s = close + 3;
+        } else if (s[0] == '<' && s[1] == '?') {
+            char* close = std::strstr(s + 2, "?>");
+            if (!close)
+                return nullptr;
+            s = close + 2;
+        } else if (s[0] == '<' && s[1] == '!' && s[2] >= 'A' && s[2] <= 'Z') {
+            char* start = s;
+            for (s += 2; *s != '>'; ++s) {
+                if (*s == '"' || *s == '\'') {
+                    const char* quote = std::strchr(s + 1, *s);
+                    if (!quote)
+                        return nullptr;
+                    s = const_cast<char*>(quote);
+                } else if (*s == '<' || *s == '[' || *s == ']' || !*s) {
+                    return nullptr;
+                }
+            }
+            if (declaring && std::strncmp(start, "<!ENTITY", 8) == 0 && is(start[8], kSpace))
+                declareEntity(start + 8, s);
+            ++s;
+        } else if (*s == '%' && is(s[1], kStart)) {
+            for (++s; is(*s, kName); ++s) {
+            }
+            if (*s++ != ';')
+                return nullptr;
+            declaring = false;
+        } else {
+            return nullptr;
+        }
+    }
+}
+
+void Reader::declareEntity(const char* s, const char* end)
+{
+    while (is(*s, kSpace))
+        ++s;
+    if (!is(*s, kStart))
+        return; // a parameter entity, or no name
+    const char* name = s;
+    while (is(*s, kName))
+        ++s;
+    if (!is(*s, kSpace))
+        return;
+    std::string key(name, static_cast<std::size_t>(s - name));
+    if (m_entities.count(key))
+        return; // the first declaration binds
+    std::unique_ptr<std::string>& entity = m_entities[key];
+    while (is(*s, kSpace))
+        ++s;
+    const char quote = *s;
+    if (quote != '"' && quote != '\'')
+        return; // external, and never opened
+    const char* close = static_cast<const char*>(std::memchr(s + 1, quote, static_cast<std::size_t>(end - s - 1)));
+    if (!close)
+        return;
+    for (const char* after = close + 1; after != end; ++after)
+        if (!is(*after, kSpace))
+            return; // an unparsed entity, or an error
+    // Plain text: no markup, no references but to characters, which are put in now.
+    std::string text;
+    for (s = s + 1; s != close;) {
+        const char c = *s;
+        if (c == '<' || c == '%')
+            return;
+        if (c == '&') {
+            if (s[1] != '#')
+                return;
+            char decoded[8];
+            char* out = decoded;
+            char* next = reference(const_cast<char*>(s), out);
+            if (!next || next == s + 1 || next > close)
+                return;
+            text.append(decoded, static_cast<std::size_t>(out - decoded));
+            s = next;
+        } else if (c == '\r') {
+            text += '\n';
+            s += s[1] == '\n' ? 2 : 1;
+        } else {
+            text += c;
+            ++s;
+        }
+    }
+    if (text.find_first_of("<&") != std::string::npos)
+        return;
+    entity.reset(new std::string(std::move(text)));
+    m_declaresEntities = true;
+}
+
+bool Reader::expand(const char*& value, const char* from, const char* close, bool attribute)
+{
+    std::string text(value, static_cast<std::size_t>(from - value)); // nothing to decode before from
+    bool expanded = false;
+    for (const char* s = from; s < close;) {
+        const char c = *s;
+        if (c == '&') {
+            const char* name = s + 1;
+            const char* after = name;
+            while (is(*after, kName))
+                ++after;
+            if (is(*name, kStart) && *after == ';') {
+                const auto found = m_entities.find(std::string(name, static_cast<std::size_t>(after - name)));
+                if (found != m_entities.end() && found->second) {
+                    const std::string& put = *found->second;
+                    if (put.size() > m_expansionLeft) {
+                        m_refused = "entity references put in more text than the document may hold";
+                        m_refusedAt = offset(s);
+                        return false;
+                    }
+                    m_expansionLeft -= put.size();
+                    const std::size_t start = text.size();
+                    text += put;
+                    if (attribute)
+                        for (std::size_t i = start; i < text.size(); ++i)
+                            if (is(text[i], kSpace))
+                                text[i] = ' ';
+                    expanded = true;
+                    s = after + 1;
+                    continue;
+                }
+            }
+            char decoded[8];
+            char* out = decoded;
+            const char* next = reference(const_cast<char*>(s), out);
+            if (!next)
+                return true; // a reference to the zero character, turned down by the decoding
+            text.append(decoded, static_cast<std::size_t>(out - decoded));
+            s = next;
+        } else if (c == '\r') {
+            text += attribute ? ' ' : '\n';
+            s += s[1] == '\n' ? 2 : 1;
+        } else {
+            text += attribute && (c == '\t' || c == '\n') ? ' ' : c;
+            ++s;
+        }
+    }
+    if (!expanded)
+        return true;
+    const char* copy = m_tree.keepString(text.data(), text.size());
+    m_tree.source.expanded.push_back(XmlTree::Source::Expanded{offset(value), copy});
+    value = copy;
+    return true;
+}
+
+void Reader::restore()
+{
+    XmlTree::Source& source = m_tree.source;
+    char* const text = const_cast<char*>(m_base);
+    const std::size_t size = static_cast<std::size_t>(m_end - m_base);
+    const std::size_t zeros = static_cast<std::size_t>(m_zeroOut - source.zeros.get());
+    std::size_t zero = 0;
+    std::size_t decoded = 0;
+    std::size_t at = 0;
+    while (zero < zeros) {
+        std::size_t next = size;
+        if (decoded < source.decoded.size())
+            next = source.decoded[decoded].zero + 1 - source.decoded[decoded].length;
+        char* found = static_cast<char*>(std::memchr(text + at, 0, next - at));
+        if (found) {
+            *found = source.zeros.get()[zero++];
+            at = static_cast<std::size_t>(found - text) + 1;
+            continue;
+        }
+        if (next == size)
+            break;
+        // Decoded in place: its bytes as read, and its zero among the zeros.
+        const XmlTree::Source::Decoded& span = source.decoded[decoded++];
+        std::memcpy(text + next, source.decodedBytes.data() + span.bytes, span.length);
+        ++zero;
+        at = next + span.length;
+    }
+    if (m_pendingFrom)
+        std::memcpy(m_pendingFrom, source.decodedBytes.data() + m_pendingAt, source.decodedBytes.size() - m_pendingAt);
+    if (m_declarationClose)
+        *m_declarationClose = '?';
+}
+
+} // namespace
+
+bool readFast(const char* text, std::size_t size, XmlTree& tree, FastReadEnd* end)
+{
+    if (size == 0) {
+        if (end)
+            *end = FastReadEnd();
+        return false;
+    }
+    return readFastInPlace(tree.takeBuffer(text, size), size, tree, nullptr, end);
+}
+
+bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadProgress* progress, FastReadEnd* end)
+{
+    FastReadEnd ended;
+    ended.size = size;
+    const XmlEncoding encoding = size ? guessEncoding(buffer, size) : XmlEncoding::Other;
+    if (encoding == XmlEncoding::Latin1 || encoding == XmlEncoding::Utf16Le || encoding == XmlEncoding::Utf16Be) {
+        // Read as UTF-8, written back in the file's encoding.
+        std::string utf8;
+        if (decodeToUtf8(encoding, buffer, size, utf8)) {
+            size = utf8.size();
+            buffer = tree.newBuffer(size);
+            std::memcpy(buffer, utf8.data(), size);
+            ended.size = size;
+            ended.converted = true;
+        } else {
+            size = 0;
+        }
+    }
+    if (encoding == XmlEncoding::Other || size == 0) {
+        if (end)
+            *end = ended;
+        return false;
+    }
+    Reader reader(tree, buffer, buffer + size, progress, encoding);
     if (!reader.run()) {
-        if (stopped)
-            *stopped = reader.m_stopped;
+        ended.stopped = reader.m_stopped;
+        ended.refused = reader.m_refused;
+        ended.refusedAt = reader.m_refusedAt;
+        if (end) {
+            reader.restore();
+            *end = ended;
+        }
         return false;
     }
     // Offsets into the text are held in 32 bits.
     if (size < 0xFFFFFFFFu && reader.m_keepsText) {
         tree.source.text = buffer;
         tree.source.size = size;
+        tree.source.encoding = encoding;
     }
     return true;
 }

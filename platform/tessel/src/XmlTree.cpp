@@ -353,6 +353,17 @@ char* XmlTree::newBuffer(std::size_t size)
     return m_buffer.get();
 }
 
+const char* XmlTree::Source::valueAt(std::size_t at) const
+{
+    if (!expanded.empty()) {
+        const auto found = std::lower_bound(expanded.begin(), expanded.end(), at,
+                                            [](const Expanded& e, std::size_t offset) { return e.at < offset; });
+        if (found != expanded.end() && found->at == at)
+            return found->value;
+    }
+    return text + at;
+}
+
 XmlNode* XmlTree::root() const
 {
     for (XmlNode* node = firstTop(); node; node = node->nextSibling())

@@ -6,6 +6,8 @@
 // builds it while it parses; pugixml is used only to read what the fast
 // reader leaves to it and to write what the faithful writer leaves to it.
 
+#include "XmlEncoding.h"
+
 #include <Tessel/TesselElement.h>
 
 #include <cstddef>
@@ -287,6 +289,20 @@ public:
         std::size_t zeroRoom = 0;
         std::vector<Decoded> decoded; // in the text's order
         std::string decodedBytes;
+        /// A value or text that references entities of the document type:
+        /// the node holds this text with them put in, the source text as
+        /// written.
+        struct Expanded
+        {
+            std::size_t at; // offset of its first byte in the text
+            const char* value;
+        };
+        std::vector<Expanded> expanded; // in the text's order
+        /// The file's encoding; the text is UTF-8 whatever it is.
+        XmlEncoding encoding = XmlEncoding::Utf8;
+
+        /// The value that starts at \a at in the text, as the reader gave it to its node.
+        const char* valueAt(std::size_t at) const;
     };
     Source source;
 
