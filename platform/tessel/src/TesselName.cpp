@@ -9,7 +9,7 @@ namespace Tessel {
 TesselName::TesselName(const char* text)
     : m_interned(NameTable::intern(text ? text : "", text ? std::strlen(text) : 0))
 {
-    if (!m_interned)
+    if (!m_interned && text)
         m_copy = text;
 }
 
