@@ -65,10 +65,11 @@ public:
     KivDravoGui_TreeItem* getParentRow() const;
     /// Places \a item among the sub-rows: at the slot its set element's
     /// ATTR_ROW_INDEX names (replacing that slot's row, leaving gaps before
-    /// it), or after the last slot when it has no index. A negative index, or
-    /// one more than rowIndexSlack() beyond both the number of rows added so
-    /// far and the number announced by reserveSubRows(), also appends. Null
-    /// is ignored.
+    /// it), or after the last slot when it has no index. A text that is not
+    /// an optional sign and decimal digits in the 32-bit range is no index.
+    /// A negative index, or one more than rowIndexSlack() beyond both the
+    /// number of rows added so far and the number announced by
+    /// reserveSubRows(), also appends. Null is ignored.
     /// \param item the row to place (not owned)
     void addSubRow(KivDravoGui_TreeItem* item);
     /// The sub-row in slot \a index; null outside 0..count-1 or for a gap.
@@ -149,6 +150,10 @@ private:
     };
 
     bool isCheckBox(Tessel::TesselElement* variable) const;
+    /// The slot addSubRow() gives \a item: the number of slots when it appends.
+    int slotFor(const KivDravoGui_TreeItem* item) const;
+    /// Puts \a item in \a slot, growing the slots to reach it.
+    void placeSubRow(KivDravoGui_TreeItem* item, int slot);
     /// addColumnVariables() with the \a count TAG_VARIABLE children of \a setElement
     /// at \a variables, for a build that changes \a headerMap only through \a context.
     void addColumnVariables(QMap<int, QString>& headerMap, Tessel::TesselElement* setElement,

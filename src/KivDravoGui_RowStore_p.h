@@ -30,6 +30,32 @@ struct KivDravoGui_TreeModel::RowStore
     // One placeholder per parent whose gaps were asked for, shared by all its gaps.
     std::unordered_map<const KivDravoGui_TreeItem*, std::unique_ptr<KivDravoGui_TreeItem> > gapSlots;
 
+    /// The gap slots one build may leave among all its rows' sub-rows: the
+    /// document's rows plus the slack one parent has, so that a far row index
+    /// under every parent cannot make slots without bound. The rows are
+    /// counted only once the gaps pass the slack.
+    struct GapBudget
+    {
+        std::size_t given = 0;
+        std::size_t allowed = static_cast<std::size_t>(KivDravoGui_TreeItem::rowIndexSlack());
+        bool rowsCounted = false;
+
+        /// True, counting them, when \a gaps more gap slots stay within the
+        /// budget; \a countRows gives the document's rows when they are needed.
+        template <typename CountRows>
+        bool take(std::size_t gaps, CountRows countRows)
+        {
+            if (given + gaps > allowed && !rowsCounted) {
+                allowed += countRows();
+                rowsCounted = true;
+            }
+            if (given + gaps > allowed)
+                return false;
+            given += gaps;
+            return true;
+        }
+    };
+
     static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
 
     ~RowStore() { clear(); }

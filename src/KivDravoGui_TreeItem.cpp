@@ -7,7 +7,6 @@
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/MsgManData.h>
-#include <Sova/UT_STR.h>
 #include <Tessel/TesselElement.h>
 
 #include <algorithm>
@@ -26,6 +25,29 @@ namespace {
 // hold; anything further is appended, so a stray huge index cannot make the
 // row allocate billions of empty slots.
 const int kRowIndexSlack = 4096;
+
+// Reads a row index: an optional sign and decimal digits, nothing else, in
+// the 32-bit range. Any other text is no index, so that a damaged one
+// cannot take the slot of a row that has one.
+bool readRowIndex(const char* text, int& index)
+{
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (*text < '0' || *text > '9')
+        return false;
+    const long long bound = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > bound)
+            return false;
+    }
+    if (*text)
+        return false;
+    index = static_cast<int>(negative ? -value : value);
+    return true;
+}
 
 } // namespace
 
@@ -207,20 +229,27 @@ void KivDravoGui_TreeItem::addSubRow(KivDravoGui_TreeItem* item)
 {
     if (!item)
         return;
+    placeSubRow(item, slotFor(item));
+}
+
+int KivDravoGui_TreeItem::slotFor(const KivDravoGui_TreeItem* item) const
+{
+    const int count = static_cast<int>(m_subRows.size());
     const char* indexText = item->m_setElement
         ? item->m_setElement->getNamedAttribute(attributeNames().rowIndex)
         : nullptr;
-    const int count = static_cast<int>(m_subRows.size());
-    int slot = count;
-    if (indexText) {
-        const int wanted = UT_STR::StrToINT32(indexText, 0, 10);
-        // Measured from the rows, not the slots: slots grown by one far index
-        // must not let the next index reach further still.
-        const int limit = std::max(m_placedSubRows, m_expectedSubRows) + kRowIndexSlack;
-        if (wanted >= 0 && wanted <= limit) {
-            slot = wanted;
-        }
-    }
+    int wanted = 0;
+    if (!indexText || !readRowIndex(indexText, wanted))
+        return count;
+    // Measured from the rows, not the slots: slots grown by one far index
+    // must not let the next index reach further still.
+    const int limit = std::max(m_placedSubRows, m_expectedSubRows) + kRowIndexSlack;
+    return wanted >= 0 && wanted <= limit ? wanted : count;
+}
+
+void KivDravoGui_TreeItem::placeSubRow(KivDravoGui_TreeItem* item, int slot)
+{
+    Q_ASSERT(item && slot >= 0);
     if (slot >= static_cast<int>(m_subRows.size()))
         m_subRows.resize(slot + 1);
     if (m_placedSubRows < INT_MAX - kRowIndexSlack)

@@ -26,6 +26,27 @@ using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
 
+namespace {
+
+// The rows the build makes below \a element: its sets, theirs, and so on.
+std::size_t rowsBelow(Tessel::TesselElement* element)
+{
+    std::size_t rows = 0;
+    std::vector<Tessel::TesselElement*> sets{element};
+    while (!sets.empty()) {
+        Tessel::TesselElement* set = sets.back();
+        sets.pop_back();
+        for (Tessel::TesselElement* child = set->getFirstChildElement(); child; child = child->getNextSiblingElement())
+            if (Attributes::sameBytes(child->getTag(), KivDravoXML::TAG_SET)) {
+                ++rows;
+                sets.push_back(child);
+            }
+    }
+    return rows;
+}
+
+} // namespace
+
 KivDravoGui_TreeModel::KivDravoGui_TreeModel(QObject* parent)
     : QAbstractItemModel(parent)
     , m_isCurrent(false)
@@ -112,6 +133,7 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
     std::vector<Tessel::TesselElement*> variables;
     std::vector<Level> stack;
     KivDravoGui_TreeItem::BuildContext& context = m_rowStore->context;
+    RowStore::GapBudget gaps;
 
     // Tags met before, by address: elements often share one copy of their tag.
     const char* setTag = nullptr;
@@ -156,7 +178,12 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
         KivDravoGui_TreeItem* item = m_rowStore->make(parentRow, child);
         const std::size_t setCount = split(child);
         item->addColumnVariables(m_headerMap, child, variables.data(), variables.size(), context);
-        parentRow->addSubRow(item);
+        const int slotCount = static_cast<int>(parentRow->getSubRowCount());
+        int slot = parentRow->slotFor(item);
+        // An index past the budget appends, as one past a parent's slack does.
+        if (slot > slotCount && !gaps.take(std::size_t(slot - slotCount), [&]() { return rowsBelow(element); }))
+            slot = slotCount;
+        parentRow->placeSubRow(item, slot);
         if (setCount > 0) {
             item->reserveSubRows(static_cast<int>(setCount));
             stack.push_back(Level{item, pending.size() - setCount, pending.size()});

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <type_traits>
@@ -28,6 +29,8 @@ private slots:
     void variablesWithoutHeaderShareTheEmptyColumn();
     void subRowPlacement_data();
     void subRowPlacement();
+    void rowIndexText_data();
+    void rowIndexText();
     void displacedRowsAnswerTheirSlot_data();
     void displacedRowsAnswerTheirSlot();
     void rowIndexChainCannotGrowSlotsWithoutBound();
@@ -199,8 +202,8 @@ void tst_KivDravoGui_TreeItem::subRowPlacement_data()
                                            << QList<int>{0, 1};
     QTest::newRow("out-of-range index appends") << QList<QByteArray>{"0", "99999999999999"} << QList<int>{0, 1}
                                                 << QList<int>{0, 1};
-    QTest::newRow("junk reads as 0") << QList<QByteArray>{"junk", none} << QList<int>{0, 1} << QList<int>{0, 1};
-    QTest::newRow("white space and sign") << QList<QByteArray>{" +1", "0"} << QList<int>{1, 0} << QList<int>{1, 0};
+    QTest::newRow("junk is no index") << QList<QByteArray>{"0", "junk"} << QList<int>{0, 1} << QList<int>{0, 1};
+    QTest::newRow("sign") << QList<QByteArray>{"+1", "0"} << QList<int>{1, 0} << QList<int>{1, 0};
 
     const int slack = KivDravoGui_TreeItem::rowIndexSlack();
     QVERIFY(slack > 0);
@@ -242,6 +245,48 @@ void tst_KivDravoGui_TreeItem::subRowPlacement()
     for (int i = 0; i < rowIndexes.size(); ++i)
         QCOMPARE(rows.owned[i]->getRowIndex(), unsigned(rowIndexes[i]));
     QCOMPARE(rows.root.getRowIndex(), 0u);
+}
+
+void tst_KivDravoGui_TreeItem::rowIndexText_data()
+{
+    // The slot of a row whose ROW_INDEX is \a text, after one row in slot 0
+    // and one in slot 5: a text that is no number appends (slot 6) and
+    // leaves the row in slot 0 where it is.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("digits") << QByteArray("3") << 3;
+    QTest::newRow("plus sign") << QByteArray("+3") << 3;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("minus zero") << QByteArray("-0") << 0;
+    QTest::newRow("negative") << QByteArray("-1") << 6;
+    QTest::newRow("largest") << QByteArray("2147483647") << 6;
+    QTest::newRow("past the largest") << QByteArray("2147483648") << 6;
+    QTest::newRow("past the smallest") << QByteArray("-2147483649") << 6;
+    QTest::newRow("many digits") << QByteArray("000000000000000000004") << 4;
+    QTest::newRow("letters") << QByteArray("abc") << 6;
+    QTest::newRow("empty") << QByteArray("") << 6;
+    QTest::newRow("hexadecimal") << QByteArray("0x1") << 6;
+    QTest::newRow("exponent") << QByteArray("1e3") << 6;
+    QTest::newRow("fraction") << QByteArray("1.0") << 6;
+    QTest::newRow("space before") << QByteArray(" 3") << 6;
+    QTest::newRow("space after") << QByteArray("3 ") << 6;
+    QTest::newRow("sign alone") << QByteArray("-") << 6;
+    QTest::newRow("two signs") << QByteArray("+-3") << 6;
+    QTest::newRow("digit beyond ASCII") << QByteArray("\xd9\xa3") << 6;
+}
+
+void tst_KivDravoGui_TreeItem::rowIndexText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, slot);
+    const Rows rows("<SET>" + setWithIndex(0, "0") + setWithIndex(1, "5") + setWithIndex(2, text) + "</SET>");
+    QVERIFY(rows.contents);
+    QCOMPARE(rows.owned[2]->getRowIndex(), unsigned(slot));
+    QCOMPARE(rows.root.getSubRowCount(), unsigned(std::max(6, slot + 1)));
+    if (slot != 0)
+        QCOMPARE(rows.owned[0]->getRowIndex(), 0u);
+    QCOMPARE(rows.owned[1]->getRowIndex(), 5u);
 }
 
 void tst_KivDravoGui_TreeItem::displacedRowsAnswerTheirSlot_data()

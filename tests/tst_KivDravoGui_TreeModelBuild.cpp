@@ -15,6 +15,7 @@
 #include <QBrush>
 #include <QtTest>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ private slots:
     void rowWithEveryColumnTakesCellsInAnyOrder();
     void everyKindOfDocumentBuildsAlike_data();
     void everyKindOfDocumentBuildsAlike();
+    void gapsWithinTheBudgetPlaceAsRowByRow_data();
+    void gapsWithinTheBudgetPlaceAsRowByRow();
+    void gapsPastTheBudgetAppend_data();
+    void gapsPastTheBudgetAppend();
+    void farIndexUnderEveryParentKeepsTheSlotsBounded();
 };
 
 namespace {
@@ -170,6 +176,80 @@ QStringList rowsOf(KivDravoGui_TreeModel& model)
     }
     return rows;
 }
+
+// \a parents sets under the root, each holding \a unindexed sets without a
+// ROW_INDEX and then one with ROW_INDEX \a index.
+QByteArray parentsWithIndexedChild(int parents, int unindexed, int index)
+{
+    QByteArray xml = "<SET>";
+    for (int p = 0; p < parents; ++p) {
+        xml += "<SET ID=\"p" + QByteArray::number(p) + "\">";
+        if (p == 0)
+            xml += "<VARIABLE VIEWDISP=\"Name\"/>"; // a column, so that the model has indexes
+        for (int c = 0; c < unindexed; ++c)
+            xml += "<SET ID=\"p" + QByteArray::number(p) + "c" + QByteArray::number(c) + "\"/>";
+        xml += "<SET ID=\"p" + QByteArray::number(p) + "x\" ROW_INDEX=\"" + QByteArray::number(index) + "\"/></SET>";
+    }
+    return xml + "</SET>";
+}
+
+// Every row's slots below \a parent as "ID:slot ID:slot ...", depth first, a gap as "-".
+QString slotsOf(const KivDravoGui_TreeItem* parent)
+{
+    QStringList placed;
+    std::vector<const KivDravoGui_TreeItem*> pending{parent};
+    while (!pending.empty()) {
+        const KivDravoGui_TreeItem* row = pending.back();
+        pending.pop_back();
+        int gaps = 0;
+        for (int slot = 0; slot < int(row->getSubRowCount()); ++slot) {
+            const KivDravoGui_TreeItem* sub = row->getSubRow(slot);
+            if (!sub) {
+                ++gaps;
+                continue;
+            }
+            placed << QStringLiteral("%1:%2").arg(QString::fromUtf8(sub->getSetElement()->getAttribute("ID"))).arg(slot);
+            pending.push_back(sub);
+        }
+        placed << QStringLiteral("-%1").arg(gaps);
+    }
+    return placed.join(QLatin1Char(' '));
+}
+
+// The sub-row slots of every row below \a parent, gaps included.
+std::size_t slotsBelow(const KivDravoGui_TreeItem* parent)
+{
+    std::size_t count = 0;
+    std::vector<const KivDravoGui_TreeItem*> pending{parent};
+    while (!pending.empty()) {
+        const KivDravoGui_TreeItem* row = pending.back();
+        pending.pop_back();
+        count += row->getSubRowCount();
+        for (int slot = 0; slot < int(row->getSubRowCount()); ++slot)
+            if (const KivDravoGui_TreeItem* sub = row->getSubRow(slot))
+                pending.push_back(sub);
+    }
+    return count;
+}
+
+// Rows of \a root placed one by one with addSubRow(), each parent on its own.
+struct RowByRow
+{
+    KivDravoGui_TreeItem root;
+    std::vector<std::unique_ptr<KivDravoGui_TreeItem> > owned;
+
+    explicit RowByRow(Tessel::TesselElement* element) { build(&root, element); }
+    void build(KivDravoGui_TreeItem* parent, Tessel::TesselElement* element)
+    {
+        const Tessel::ElementList children = element->getChildren(KivDravoXML::TAG_SET);
+        parent->reserveSubRows(static_cast<int>(children->size()));
+        for (Tessel::TesselElement* child : *children) {
+            owned.emplace_back(new KivDravoGui_TreeItem(parent, child));
+            parent->addSubRow(owned.back().get());
+            build(owned.back().get(), child);
+        }
+    }
+};
 
 } // namespace
 
@@ -466,6 +546,112 @@ void tst_KivDravoGui_TreeModelBuild::everyKindOfDocumentBuildsAlike()
     QCOMPARE(rowsOf(model).mid(1), (QStringList{"first disabled (-/-):  [0]  no header",
                                                 "second (-/-): two  bits ",
                                                 "plain (#000010/-):   seconds[2] "}));
+}
+
+void tst_KivDravoGui_TreeModelBuild::gapsWithinTheBudgetPlaceAsRowByRow_data()
+{
+    const int slack = KivDravoGui_TreeItem::rowIndexSlack();
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("one far index") << parentsWithIndexedChild(1, 0, slack);
+    QTest::newRow("indexes out of order, a gap, a tie")
+        << QByteArray("<SET><SET ID=\"a\" ROW_INDEX=\"2\"><VARIABLE VIEWDISP=\"Name\"/><SET ID=\"a1\" ROW_INDEX=\"1\"/><SET ID=\"a2\"/></SET>"
+                      "<SET ID=\"b\" ROW_INDEX=\"0\"/><SET ID=\"c\" ROW_INDEX=\"4\"/><SET ID=\"d\" ROW_INDEX=\"4\"/>"
+                      "<SET ID=\"e\"/></SET>");
+    // The gaps pass the slack, so the rows are counted: 10,100 of them allow 14,000 gaps.
+    QTest::newRow("gaps of many parents, up to the rows") << parentsWithIndexedChild(100, 99, 239);
+    // 4 rows: gaps of 4,096 and 4 make the budget exactly.
+    QTest::newRow("gaps up to the budget")
+        << QByteArray("<SET><SET ID=\"a\"><VARIABLE VIEWDISP=\"Name\"/><SET ID=\"a1\" ROW_INDEX=\""
+                      + QByteArray::number(slack) + "\"/></SET><SET ID=\"b\"><SET ID=\"b1\" ROW_INDEX=\"4\"/></SET></SET>");
+}
+
+// A document whose gaps stay within the budget gets the slots that
+// addSubRow() gives one row at a time, and the model's rows answer by them.
+void tst_KivDravoGui_TreeModelBuild::gapsWithinTheBudgetPlaceAsRowByRow()
+{
+    QFETCH(QByteArray, xml);
+    Handle root = document(xml);
+    QVERIFY(root);
+    const RowByRow expected(root.get());
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    QCOMPARE(slotsOf(model.getRootItem()), slotsOf(&expected.root));
+
+    // The model's rows and gaps, two levels deep: a gap is a placeholder
+    // without set element, a row the set placed in that slot.
+    QCOMPARE(model.rowCount(), int(expected.root.getSubRowCount()));
+    for (int top = 0; top < model.rowCount(); ++top) {
+        const QModelIndex parent = model.index(top, 0);
+        const KivDravoGui_TreeItem* parentRow = expected.root.getSubRow(top);
+        QVERIFY(parent.isValid());
+        QCOMPARE(static_cast<KivDravoGui_TreeItem*>(parent.internalPointer())->getSetElement(),
+                 parentRow ? parentRow->getSetElement() : nullptr);
+        if (!parentRow)
+            continue;
+        QCOMPARE(model.rowCount(parent), int(parentRow->getSubRowCount()));
+        for (int slot = 0; slot < model.rowCount(parent); ++slot) {
+            const QModelIndex row = model.index(slot, 0, parent);
+            QVERIFY(row.isValid());
+            const KivDravoGui_TreeItem* placed = parentRow->getSubRow(slot);
+            QCOMPARE(static_cast<KivDravoGui_TreeItem*>(row.internalPointer())->getSetElement(),
+                     placed ? placed->getSetElement() : nullptr);
+            QCOMPARE(row.parent(), parent);
+        }
+    }
+}
+
+void tst_KivDravoGui_TreeModelBuild::gapsPastTheBudgetAppend_data()
+{
+    const int slack = KivDravoGui_TreeItem::rowIndexSlack();
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("placed");
+    // 4 rows allow 4,100 gaps: the second parent's index 5 would make 4,101.
+    QTest::newRow("one gap past the budget")
+        << QByteArray("<SET><SET ID=\"a\"><SET ID=\"a1\" ROW_INDEX=\"" + QByteArray::number(slack)
+                      + "\"/></SET><SET ID=\"b\"><SET ID=\"b1\" ROW_INDEX=\"5\"/></SET></SET>")
+        << QStringLiteral("a:0 b:1 -0 b1:0 -0 -0 a1:%1 -%1 -0").arg(slack);
+    // The rows after an appended one are placed by their own indexes.
+    QTest::newRow("later indexes within the budget still count")
+        << QByteArray("<SET><SET ID=\"a\"><SET ID=\"a1\" ROW_INDEX=\"" + QByteArray::number(slack)
+                      + "\"/></SET><SET ID=\"b\"><SET ID=\"b1\" ROW_INDEX=\"9\"/><SET ID=\"b2\" ROW_INDEX=\"3\"/>"
+                        "<SET ID=\"b3\" ROW_INDEX=\"1\"/></SET></SET>")
+        << QStringLiteral("a:0 b:1 -0 b1:0 b3:1 b2:3 -1 -0 -0 -0 a1:%1 -%1 -0").arg(slack);
+}
+
+void tst_KivDravoGui_TreeModelBuild::gapsPastTheBudgetAppend()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, placed);
+    Handle root = document(xml);
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+    QCOMPARE(slotsOf(model.getRootItem()), placed);
+}
+
+void tst_KivDravoGui_TreeModelBuild::farIndexUnderEveryParentKeepsTheSlotsBounded()
+{
+    // 5,000 parents, each with one row at the far end of its slack: one
+    // parent at a time that is 20 million slots.
+    const int parents = 5000;
+    const int slack = KivDravoGui_TreeItem::rowIndexSlack();
+    Handle root = document(parentsWithIndexedChild(parents, 0, slack));
+    QVERIFY(root);
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(root);
+
+    const std::size_t rows = 2 * parents;
+    const KivDravoGui_TreeItem* top = model.getRootItem();
+    const std::size_t slotCount = slotsBelow(top);
+    // Every row takes a slot, and the gaps stay within the rows plus one slack.
+    QVERIFY2(slotCount <= rows + rows + std::size_t(slack), qPrintable(QString::number(slotCount)));
+    QCOMPARE(model.getAllTreeItemsMap().size(), rows);
+    // The first parents keep their far rows; every parent still shows its row.
+    QCOMPARE(model.rowCount(model.index(0, 0)), slack + 1);
+    const QModelIndex last = model.index(parents - 1, 0);
+    QCOMPARE(model.rowCount(last), 1);
+    QCOMPARE(static_cast<KivDravoGui_TreeItem*>(model.index(0, 0, last).internalPointer())->getSetElement(),
+             root->getChild(parents - 1)->getChild(0));
 }
 
 QTEST_MAIN(tst_KivDravoGui_TreeModelBuild)
