@@ -50,6 +50,14 @@
         <source>(no header)</source>
         <translation>(keine Überschrift)</translation>
     </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>this window&apos;s, not in the document</source>
+        <translation>die dieses Fensters, nicht im Dokument</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DocumentLoader</name>

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 using KivDravo::KivDravoXML;
@@ -69,6 +70,17 @@ void addVariable(QTreeWidgetItem* parent, Tessel::TesselElement* variable)
 
 } // namespace
 
+void DetailsPane::addViewMarks()
+{
+    // Only a row with sub-rows can be expanded.
+    if (!m_view || !m_row.isValid() || m_row.model() != m_view->model() || !m_row.model()->hasChildren(m_row))
+        return;
+    auto* marks = new QTreeWidgetItem(this, QStringList{tr("View"), tr("this window's, not in the document")});
+    addLine(marks, QString::fromUtf8(KivDravoXML::ATTR_IS_EXPANDED),
+            QString::fromUtf8(m_view->isExpanded(m_row) ? KivDravoXML::VALUE_TRUE : KivDravoXML::VALUE_FALSE));
+    marks->setExpanded(true);
+}
+
 DetailsPane::DetailsPane(QWidget* parent)
     : QTreeWidget(parent)
 {
@@ -82,10 +94,38 @@ DetailsPane::DetailsPane(QWidget* parent)
     header()->setStretchLastSection(true);
 }
 
+void DetailsPane::showRow(Tessel::TesselElement* set, QTreeView* view, const QModelIndex& row)
+{
+    if (view != m_view) {
+        disconnect(m_expanded);
+        disconnect(m_collapsed);
+        if (view) {
+            auto follow = [this](const QModelIndex& index) {
+                if (index == m_row)
+                    showShown();
+            };
+            m_expanded = connect(view, &QTreeView::expanded, this, follow);
+            m_collapsed = connect(view, &QTreeView::collapsed, this, follow);
+        }
+        m_view = view;
+    }
+    m_set = set;
+    m_row = set ? row.siblingAtColumn(0) : QModelIndex();
+    showShown();
+}
+
 void DetailsPane::showSet(Tessel::TesselElement* set)
 {
+    if (set != m_set)
+        m_row = QModelIndex();
     m_set = set;
+    showShown();
+}
+
+void DetailsPane::showShown()
+{
     clear();
+    Tessel::TesselElement* set = m_set;
     if (!set)
         return;
 
@@ -103,6 +143,7 @@ void DetailsPane::showSet(Tessel::TesselElement* set)
             addLine(setItem, QString::fromUtf8(name), attribute(set, name));
     }
     setItem->setExpanded(true);
+    addViewMarks();
 
     const Tessel::ElementList variables = set->getChildren(KivDravoXML::TAG_VARIABLE);
     for (Tessel::TesselElement* variable : *variables) {

@@ -647,7 +647,7 @@ void MainWindow::slotCurrentRowChanged()
         else if (!selection->selectedRows().isEmpty())
             row = selection->selectedRows().first();
     }
-    m_details->showSet(model() ? model()->setElementAt(m_filter->toSource(row)) : nullptr);
+    m_details->showRow(model() ? model()->setElementAt(m_filter->toSource(row)) : nullptr, m_view, row);
 }
 
 void MainWindow::slotButtonRequested(const QPersistentModelIndex& index, const QStringList& choices,

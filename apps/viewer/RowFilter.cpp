@@ -35,7 +35,6 @@ void RowFilter::setFilter(const QString& text, int column)
             for (const QModelIndex& row : selection->selectedRows())
                 m_selected << row;
         }
-        followExpansion(false);
         m_proxy->setSourceModel(m_source);
         show(m_proxy);
         m_on = true;
@@ -55,7 +54,6 @@ void RowFilter::clear()
     m_on = false;
     show(m_source);
     m_proxy->setSourceModel(nullptr);
-    followExpansion(true);
     if (m_source)
         m_view->restoreState(m_arrangement);
     m_view->applyFilterSettings();
@@ -101,18 +99,6 @@ void RowFilter::show(QAbstractItemModel* model)
     QItemSelectionModel* old = m_view->selectionModel();
     m_view->setModel(model);
     delete old;
-}
-
-void RowFilter::followExpansion(bool follow)
-{
-    using View = KivDravoGui::KivDravoGui_TreeView;
-    if (follow) {
-        connect(m_view, &QTreeView::expanded, m_view, &View::slotRowExpanded, Qt::UniqueConnection);
-        connect(m_view, &QTreeView::collapsed, m_view, &View::slotRowCollapsed, Qt::UniqueConnection);
-    } else {
-        disconnect(m_view, &QTreeView::expanded, m_view, &View::slotRowExpanded);
-        disconnect(m_view, &QTreeView::collapsed, m_view, &View::slotRowCollapsed);
-    }
 }
 
 } // namespace KivDravoViewer

@@ -19,8 +19,9 @@ namespace KivDravoViewer {
 /// Shows only the rows of a view that hold a text, and their ancestors,
 /// through a sort/filter proxy put between the view and its tree model only
 /// while the filter is on. Turning it off brings back the arrangement the
-/// view had before: columns, expanded rows, hidden rows, selection. While
-/// it is on, expanding and collapsing leave the document's marks alone.
+/// view had before: columns, expanded rows, hidden rows, selection. The
+/// view's expanded marks are to be read only (the viewer's view has them so),
+/// so that the rows opened to show the matches leave the document alone.
 class RowFilter : public QObject
 {
     Q_OBJECT
@@ -46,8 +47,6 @@ signals:
 private:
     // Gives the view \a model, deleting the selection model it had.
     void show(QAbstractItemModel* model);
-    // Connects or disconnects the view's expansion from the document's marks.
-    void followExpansion(bool follow);
 
     KivDravoGui::KivDravoGui_TreeView* m_view;
     QSortFilterProxyModel* m_proxy;

@@ -29,7 +29,8 @@ public:
     /// there is none or it is damaged (then \a notice says so).
     static boost::shared_ptr<Tessel::TesselElement> read(const QString& document, bool* found, QString* notice);
     /// Restores \a settings (null: none were read) into \a view, which has just
-    /// been given its model. Without settings this still turns the document's
+    /// been given its model: the expanded rows are the recorded ones, whatever
+    /// the document marks. Without settings this still turns the document's
     /// marks into expanded and hidden rows; when \a documentMarked is false
     /// (no row's set has such a mark) and the settings neither expand nor
     /// select a row, the view already shows every row as it should, and the

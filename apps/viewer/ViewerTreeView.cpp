@@ -23,6 +23,8 @@ ViewerTreeView::ViewerTreeView(QWidget* parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
+    // Browsing changes the view, never the document: the arrangement is kept in the sidecar.
+    setExpandedMarksReadOnly(true);
 }
 
 QMenu* ViewerTreeView::rowMenu() const
