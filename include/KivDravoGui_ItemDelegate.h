@@ -64,7 +64,8 @@ public:
     /// \param index the cell, of the tree model or of a proxy over it
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    /// Opens the combo box's list, or puts the cell value into the line edit.
+    /// Opens the combo box's list (unless the cell keyboard's Tab reached
+    /// the cell), or puts the cell value into the line edit.
     /// \param editor the editor createEditor() made
     /// \param index the cell, of the tree model or of a proxy over it
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -87,6 +88,14 @@ public:
     /// \param editor the editor, or null for a check box
     /// \param index the cell, of the tree model or of a proxy over it
     virtual void setModelData(QWidget* editor, const QModelIndex& index) const;
+
+    /// QItemDelegate's size of the cell; under a tree view with the cell
+    /// keyboard on, drop-downs, buttons and text boxes are as much wider as
+    /// the widget drawn around their text takes, so that fitting a column to
+    /// its contents cuts none of their texts.
+    /// \param option the view's style option for the cell
+    /// \param index the cell, of the tree model or of a proxy over it
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     /// The drop-down editor that is open, or null; never a deleted widget.
     QWidget* getItemEditor();

@@ -239,6 +239,57 @@ public:
     /// Whether setExpandedMarksReadOnly() is on.
     bool expandedMarksReadOnly() const;
 
+    // the keyboard in the cells
+    /// Off by default: the keys move between rows as in QTreeView, and a
+    /// double click opens no editor. On, the current cell moves between the
+    /// shown columns too and rows stay selected whole: Left and Right go to
+    /// the cell beside (on the first column Left collapses the row or goes to
+    /// its parent, Right expands it), Home and End to the ends of the row
+    /// (with Ctrl to the first or last row), Up, Down, Page Up and Page Down
+    /// keep the column and reach disabled rows, read only. F2 and Enter edit
+    /// the current cell, Space flips a check box, opens a drop-down or presses
+    /// a button (in a text box it is left to the selection), and a double
+    /// click edits the cell. Tab and Shift+Tab go to the next or previous
+    /// cell with an editor or an action; from an open editor they commit it
+    /// and open the editor of that cell when it is a drop-down (its list
+    /// closed) or a text box, never flipping a check box nor pressing a
+    /// button. Ctrl+C copies the selected rows. The delegate frames the
+    /// current cell, closes a drop-down whose list closed without a choice,
+    /// and sizes widget-like cells so that fitting a column to its contents
+    /// cuts none of their texts.
+    /// \param on true to turn the cell keyboard on
+    void setCellKeyboard(bool on);
+    /// Whether the cell keyboard is on.
+    bool cellKeyboard() const;
+    /// The selected rows as tab-separated text, in the order they are shown,
+    /// over the shown columns in their order on screen: a line of header
+    /// texts, then one line per row. A cell's text is the one it shows, after
+    /// "[x]" or "[ ]" for a check box; tabs and line breaks in texts become
+    /// spaces. Empty when no row is selected.
+    QString selectedRowsText() const;
+    /// Puts selectedRowsText() on the clipboard and returns the number of
+    /// rows; with none selected, 0 and the clipboard stays as it was.
+    int copySelectedRows();
+    /// Puts the VALUE of the cell of \a index (of the view or of its tree
+    /// model) on the clipboard, as it is, tabs and line breaks included;
+    /// false, leaving the clipboard alone, for a cell without a variable.
+    /// \param index the cell
+    bool copyCellValue(const QModelIndex& index);
+    /// Expands or collapses the row of \a index (of the view or of its tree
+    /// model) and every row below it that has rows below it, as the user's
+    /// expanding and collapsing does; rows deeper than expandDepthLimit stay
+    /// collapsed.
+    /// \param index the row's index
+    /// \param expand true to expand, false to collapse
+    void expandSubtree(const QModelIndex& index, bool expand);
+    /// Off by default: columns open at the header's default width. On, each
+    /// time the view is shown with a new model or one that was reset, each
+    /// shown column takes the width of its header text and the cells on
+    /// screen, up to half the view's width; column widths restored by
+    /// setViewHeaders() (or restoreState()) before it is shown are kept.
+    /// \param on true to fit the columns
+    void setColumnsFitContents(bool on);
+
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its
     /// checked state; the last visible column is never hidden.
@@ -279,9 +330,22 @@ protected:
     /// \param event the mouse event
     void mouseReleaseEvent(QMouseEvent* event) override;
     /// "*" expands the current row and every row below it, as in QTreeView,
-    /// but no deeper than expandDepthLimit; other keys go to QTreeView.
+    /// but no deeper than expandDepthLimit; with the cell keyboard on, the
+    /// keys of setCellKeyboard() act on the current cell; other keys go to
+    /// QTreeView.
     /// \param event the key event
     void keyPressEvent(QKeyEvent* event) override;
+    /// With the cell keyboard on, where a key takes the current cell (see
+    /// setCellKeyboard()); otherwise QTreeView's move.
+    /// \param action the move
+    /// \param modifiers the keyboard modifiers of the key
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    /// With the cell keyboard on, Tab and Shift+Tab from an editor go to the
+    /// next or previous cell with an editor or an action, opening only a
+    /// drop-down's or a text box's; otherwise as QTreeView.
+    /// \param editor the editor to close
+    /// \param hint what the delegate asks for next
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
     /// Uniform row heights; installs the library's delegate when the view has
     /// none of its own (Qt's built-in default delegate counts as none).
@@ -362,6 +426,11 @@ private:
     // getExpandedSets() with read-only marks: the rows below contents that the view shows expanded.
     void _recordShownExpansion(ReadOnlyMarks::State* marks, Tessel::TesselElement* settings,
                                Tessel::TesselElement* contents);
+
+    // A key of the cell keyboard: true when it was handled here.
+    bool _cellKeyPressed(QKeyEvent* event);
+    // Opens the editor of a cell with an editor or flips or presses it; false for other cells.
+    bool _editCell(const QModelIndex& index);
 
     // Levels of getExpandedSets() / setExpandedSets() entered and not yet left.
     int expandedSetsDepth;

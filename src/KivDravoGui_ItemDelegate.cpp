@@ -2,6 +2,7 @@
 
 #include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellKeys_p.h"
 #include "KivDravoGui_CellDrawing_p.h"
 #include "KivDravoGui_CellText_p.h"
 #include "KivDravoGui_IVariableChoices.h"
@@ -68,6 +69,7 @@ KivDravoGui_ItemDelegate::~KivDravoGui_ItemDelegate() = default;
 void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
+    const CellKeys::FrameAfter frame(painter, option, parentView);
     const QModelIndex source = sourceIndexOf(index);
     if (!source.isValid()) {
         _paintItem(painter, option, index);
@@ -391,6 +393,8 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
         combo->setDuplicatesEnabled(false);
         connect(combo, &QComboBox::textActivated, const_cast<KivDravoGui_ItemDelegate*>(this),
                 &KivDravoGui_ItemDelegate::slotComboTextChanged);
+        if (CellKeys::isOn(parentView))
+            CellKeys::closeWithList(const_cast<KivDravoGui_ItemDelegate*>(this), combo, qobject_cast<QWidget*>(parentView));
         return combo;
     }
     if (containsWord(viewType, words().textbox))
@@ -415,7 +419,9 @@ void KivDravoGui_ItemDelegate::setEditorData(QWidget* editor, const QModelIndex&
     const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
     // The current entry was chosen by createEditor(); the list opens at once.
     if (containsWord(viewType, words().dropdown)) {
-        if (QComboBox* combo = qobject_cast<QComboBox*>(editor))
+        // Tab reaches a drop-down with its list closed.
+        QComboBox* combo = qobject_cast<QComboBox*>(editor);
+        if (combo && !CellKeys::listStaysClosed(parentView))
             combo->showPopup();
     } else if (containsWord(viewType, words().textbox)) {
         if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
@@ -472,6 +478,15 @@ void KivDravoGui_ItemDelegate::updateEditorGeometry(QWidget* editor, const QStyl
     Q_UNUSED(index)
     if (editor)
         editor->setGeometry(option.rect);
+}
+
+QSize KivDravoGui_ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QItemDelegate::sizeHint(option, index);
+    // With the cell keyboard, a column fitted to its contents leaves room for the widget drawn around a text.
+    if (CellKeys::isOn(parentView))
+        size.rwidth() += CellKeys::widgetMargin(CellKeys::kindOf(index), qobject_cast<QWidget*>(parentView));
+    return size;
 }
 
 QWidget* KivDravoGui_ItemDelegate::getItemEditor()

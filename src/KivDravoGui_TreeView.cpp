@@ -2,6 +2,8 @@
 
 #include "KivDravoGui_Accessibility_p.h"
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_CellKeys_p.h"
+#include "KivDravoGui_ColumnFit_p.h"
 #include "KivDravoGui_ColumnHiding_p.h"
 #include "KivDravoGui_ExpandedSets_p.h"
 #include "KivDravoGui_HeaderTexts_p.h"
@@ -13,6 +15,7 @@
 #include "KivDravoGui_QtCompat.h"
 #include "KivDravoGui_ReadOnlyMarks_p.h"
 #include "KivDravoGui_RowHiding_p.h"
+#include "KivDravoGui_RowsText_p.h"
 #include "KivDravoGui_RowWalk_p.h"
 #include "KivDravoGui_SelectionEntries_p.h"
 #include "KivDravoGui_SetMarks_p.h"
@@ -29,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QHeaderView>
@@ -36,6 +40,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -120,6 +125,7 @@ void KivDravoGui_TreeView::setModel(QAbstractItemModel* model)
     if (ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this))
         marks->forget();
     MarksFollow::followShownModel(this, model);
+    ColumnFit::followShownModel(this, model);
     if (KivDravoGui_TreeModel* tree = _viewTreeModel())
         _buildHeaderMenu(tree->getHeaderMap());
 }
@@ -236,13 +242,16 @@ void KivDravoGui_TreeView::slotItemClicked(const QModelIndex& iModelIndex)
     editTimer->start(QApplication::doubleClickInterval() / 2 + 100);
 }
 
-void KivDravoGui_TreeView::slotItemDoubleClicked(const QModelIndex&)
+void KivDravoGui_TreeView::slotItemDoubleClicked(const QModelIndex& iModelIndex)
 {
     if (!editTimer)
         return;
     editTimer->stop();
     editIndex = QModelIndex();
     doubleClickSeen = true;
+    // With the cell keyboard a double click edits, so that the typing that follows reaches the cell.
+    if (CellKeys::isOn(this) && CellKeys::acts(CellKeys::kindOf(iModelIndex)))
+        edit(iModelIndex, AllEditTriggers, nullptr);
 }
 
 void KivDravoGui_TreeView::slotEditItem()
@@ -490,6 +499,8 @@ void KivDravoGui_TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void KivDravoGui_TreeView::keyPressEvent(QKeyEvent* event)
 {
+    if (event && CellKeys::isOn(this) && _cellKeyPressed(event))
+        return;
     if (event && event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
         const QModelIndex current = currentIndex().sibling(currentIndex().row(), 0);
         _expandWithinLimit(current, levelOf(current));
@@ -1022,6 +1033,8 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
         if (width.column == last)
             header->resizeSection(width.column, width.value);
     header->setUpdatesEnabled(headerUpdates);
+    if (!widths.empty())
+        ColumnFit::widthsRestored(this);
 
     int paneWidth = 0;
     if (SettingsNumbers::readInRange(settings->getAttribute(KivDravoXML::ATTR_WIDTH), 1,
@@ -1192,6 +1205,207 @@ void KivDravoGui_TreeView::setExpandedMarksReadOnly(bool on)
 bool KivDravoGui_TreeView::expandedMarksReadOnly() const
 {
     return ReadOnlyMarks::stateOf(this) != nullptr;
+}
+
+// the keyboard in the cells
+
+void KivDravoGui_TreeView::setCellKeyboard(bool on)
+{
+    CellKeys::setOn(this, on);
+}
+
+bool KivDravoGui_TreeView::cellKeyboard() const
+{
+    return CellKeys::isOn(this);
+}
+
+bool KivDravoGui_TreeView::_editCell(const QModelIndex& index)
+{
+    if (!CellKeys::acts(CellKeys::kindOf(index)))
+        return false;
+    // edit() refuses the cells of disabled rows: they stay read-only.
+    edit(index, AllEditTriggers, nullptr);
+    return true;
+}
+
+bool KivDravoGui_TreeView::_cellKeyPressed(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (state() == EditingState || !current.isValid())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRows();
+        event->accept();
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return plain && _editCell(current);
+    case Qt::Key_Space:
+        // Space in a text box is left to selecting, as Qt does it.
+        return plain && CellKeys::kindOf(current) != CellKeys::Kind::TextBox && _editCell(current);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // Alt+Tab and Ctrl+Tab belong to the window system and the window.
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            event->ignore();
+            return true;
+        }
+        const QModelIndex next = CellKeys::nextActingCell(this, current, event->key() == Qt::Key_Tab);
+        if (next.isValid())
+            CellKeys::moveCurrentTo(this, next);
+        else
+            event->ignore(); // the focus leaves the view
+        return true;
+    }
+    default:
+        break;
+    }
+
+    // Moves without Shift are made here, so that disabled rows can be
+    // reached; Shift extends the selection as Qt does.
+    CursorAction action;
+    switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    default:
+        return false;
+    }
+    const bool toEnd = (action == MoveHome || action == MoveEnd) && modifiers == Qt::ControlModifier;
+    if (!plain && !toEnd)
+        return false;
+    const QModelIndex target = moveCursor(action, modifiers);
+    if (target.isValid() && target != current)
+        CellKeys::moveCurrentTo(this, target);
+    event->accept();
+    return true;
+}
+
+QModelIndex KivDravoGui_TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!CellKeys::isOn(this) || !current.isValid() || !model())
+        return QTreeView::moveCursor(action, modifiers);
+    const QModelIndex row = current.siblingAtColumn(0);
+    const int page = qMax(1, viewport()->height() / qMax(1, rowHeight(current)) - 1);
+    switch (action) {
+    case MoveUp:
+        return CellKeys::cellBelow(this, current, -1);
+    case MoveDown:
+        return CellKeys::cellBelow(this, current, 1);
+    case MovePageUp:
+        return CellKeys::cellBelow(this, current, -page);
+    case MovePageDown:
+        return CellKeys::cellBelow(this, current, page);
+    case MoveLeft: {
+        // The first column holds the tree, wherever it stands on screen.
+        const QModelIndex left = current.column() == 0 ? QModelIndex() : CellKeys::cellBeside(this, current, -1);
+        if (left.isValid())
+            return left;
+        // Expand All marks rows without sub-rows expanded too; they have nothing to collapse.
+        if (isExpanded(row) && model()->hasChildren(row)) {
+            collapse(row);
+            return current;
+        }
+        return row.parent().isValid() ? row.parent().siblingAtColumn(current.column()) : current;
+    }
+    case MoveRight: {
+        if (current.column() == 0 && !isExpanded(row) && model()->hasChildren(row)) {
+            expand(row);
+            return current;
+        }
+        const QModelIndex right = CellKeys::cellBeside(this, current, 1);
+        return right.isValid() ? right : current;
+    }
+    case MoveHome:
+    case MoveEnd:
+        // With Ctrl to the first or last row that Qt's own move finds.
+        if (modifiers & Qt::ControlModifier)
+            return QTreeView::moveCursor(action, modifiers);
+        return CellKeys::endOfRow(this, current, action == MoveEnd);
+    case MoveNext:
+    case MovePrevious:
+        return CellKeys::nextActingCell(this, current, action == MoveNext);
+    }
+    return current;
+}
+
+void KivDravoGui_TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!CellKeys::isOn(this) || !tab) {
+        QTreeView::closeEditor(editor, hint);
+        return;
+    }
+    // The delegate has committed the editor already.
+    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex next = CellKeys::nextActingCell(this, currentIndex(), hint == QAbstractItemDelegate::EditNextItem);
+    if (next.isValid())
+        CellKeys::moveCurrentTo(this, next);
+    setFocus(Qt::TabFocusReason);
+    if (next.isValid() && CellKeys::tabOpens(CellKeys::kindOf(next)))
+        CellKeys::openQuietly(this, next);
+}
+
+QString KivDravoGui_TreeView::selectedRowsText() const
+{
+    return RowsText::selectedRows(this);
+}
+
+int KivDravoGui_TreeView::copySelectedRows()
+{
+    int rows = 0;
+    const QString text = RowsText::selectedRows(this, &rows);
+    if (rows == 0)
+        return 0;
+    auto* data = new QMimeData;
+    data->setText(text);
+    QApplication::clipboard()->setMimeData(data);
+    return rows;
+}
+
+bool KivDravoGui_TreeView::copyCellValue(const QModelIndex& index)
+{
+    Cell cell;
+    if (!resolveCell(_sourceIndex(index), cell))
+        return false;
+    QApplication::clipboard()->setText(Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE));
+    return true;
+}
+
+void KivDravoGui_TreeView::expandSubtree(const QModelIndex& index, bool expand)
+{
+    const QModelIndex viewIndex = _viewIndex(index);
+    const QAbstractItemModel* shown = QTreeView::model();
+    if (!viewIndex.isValid() || !shown)
+        return;
+    const QModelIndex row = viewIndex.siblingAtColumn(0);
+    if (expand) {
+        _expandWithinLimit(row, levelOf(row));
+        return;
+    }
+    walkShownRows(shown, row, levelOf(row), [&](const QModelIndex& below, int, int rows) {
+        if (rows == 0)
+            return RowWalkStep::Past;
+        if (isExpanded(below))
+            collapse(below);
+        return RowWalkStep::Below;
+    });
+}
+
+void KivDravoGui_TreeView::setColumnsFitContents(bool on)
+{
+    ColumnFit::setOn(this, on);
 }
 
 } // namespace KivDravoGui

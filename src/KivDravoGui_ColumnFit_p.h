@@ -1,0 +1,24 @@
+// Columns that take the width of their contents when a view first shows a model's rows.
+#pragma once
+
+class QTreeView;
+class QAbstractItemModel;
+
+namespace KivDravoGui {
+namespace ColumnFit {
+
+// Gives \a view a fitter that, once the view is shown with a new model or a reset one, sizes each
+// shown column to its contents and header text; or takes it away.
+void setOn(QTreeView* view, bool on);
+
+// Whether \a view has a fitter.
+bool isOn(const QTreeView* view);
+
+// Points the view's fitter, if it has one, at the model the view now shows; its rows wait for a fit.
+void followShownModel(QTreeView* view, QAbstractItemModel* model);
+
+// The view's column widths were restored: a waiting fit is dropped.
+void widthsRestored(QTreeView* view);
+
+} // namespace ColumnFit
+} // namespace KivDravoGui

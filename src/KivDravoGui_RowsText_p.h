@@ -1,0 +1,18 @@
+// The selected rows of a view as tab-separated text, for the clipboard.
+#pragma once
+
+#include <QString>
+
+class QTreeView;
+
+namespace KivDravoGui {
+namespace RowsText {
+
+// The selected rows of \a view (those whose first cell is selected) in the order they are shown, over
+// its shown columns in their order on screen: a line of header texts, then one line per row. A check
+// box's text comes after "[x]" or "[ ]"; tabs and line breaks in texts become spaces. \a rows, when
+// given, is set to the number of rows. Empty when no row is selected.
+QString selectedRows(const QTreeView* view, int* rows = nullptr);
+
+} // namespace RowsText
+} // namespace KivDravoGui
