@@ -542,8 +542,12 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
         <translation>Ein Kontrollkästchen umschalten, eine Auswahlliste öffnen, eine Schaltfläche drücken	Leertaste</translation>
     </message>
     <message>
-        <source>Next or previous editable cell (commits an edit)	Tab, Shift+Tab</source>
-        <translation>Nächste oder vorherige bearbeitbare Zelle (übernimmt eine Bearbeitung)	Tab, Umschalt+Tab</translation>
+        <source>Next or previous editable cell (commits an edit, opens the next text box or drop-down)	Tab, Shift+Tab</source>
+        <translation>Nächste oder vorherige bearbeitbare Zelle (übernimmt eine Bearbeitung, öffnet das nächste Textfeld oder die nächste Auswahlliste)	Tab, Umschalt+Tab</translation>
+    </message>
+    <message>
+        <source>Edit a cell	Double click</source>
+        <translation>Eine Zelle bearbeiten	Doppelklick</translation>
     </message>
     <message>
         <source>Cancel an edit	Esc</source>

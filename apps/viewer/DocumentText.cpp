@@ -3,11 +3,8 @@
 #include <QCoreApplication>
 #include <QAbstractItemModel>
 #include <QFile>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -27,17 +24,6 @@ QString flattened(QString text)
             c = QLatin1Char(' ');
     }
     return text;
-}
-
-// Position of a row among all rows: the rows numbers from the top level down.
-QVector<int> pathOf(QModelIndex index)
-{
-    QVector<int> path;
-    while (index.isValid()) {
-        path.prepend(index.row());
-        index = index.parent();
-    }
-    return path;
 }
 
 // Deeper rows are not indented further, so that a line stays short at any depth.
@@ -138,52 +124,6 @@ void dumpTable(const QAbstractItemModel& model, QTextStream& out)
         rule << QString(widths[column], QLatin1Char('-'));
     out << rule.join(QStringLiteral("-+-")) << '\n';
     forEachRowInDisplayOrder(model, [&](const QModelIndex& row, int depth) { writeLine(cellsOf(row, depth)); });
-}
-
-QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>& rows,
-                     const QVector<int>& columns)
-{
-    QString text;
-    QStringList cells;
-    for (const int column : columns)
-        cells << flattened(model.headerData(column, Qt::Horizontal).toString());
-    text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (const QModelIndex& row : rows) {
-        cells.clear();
-        for (const int column : columns)
-            cells << flattened(cellText(model, row.siblingAtColumn(column)));
-        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    }
-    return text;
-}
-
-QString selectedRowsText(const QTreeView& view, int* rows)
-{
-    *rows = 0;
-    if (!view.model() || !view.selectionModel())
-        return QString();
-    const QModelIndexList selected = view.selectionModel()->selectedRows(0);
-    if (selected.isEmpty())
-        return QString();
-    // In the order the rows are shown, whatever order they were selected in.
-    std::vector<std::pair<QVector<int>, QModelIndex>> ordered;
-    ordered.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex& index : selected)
-        ordered.emplace_back(pathOf(index), index);
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QVector<QModelIndex> shown;
-    for (const auto& entry : ordered)
-        shown.append(entry.second);
-
-    QVector<int> columns;
-    const QHeaderView* header = view.header();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            columns.append(logical);
-    }
-    *rows = static_cast<int>(shown.size());
-    return tabSeparated(*view.model(), shown, columns);
 }
 
 QString describeReadError(const QString& path, const std::string& error)

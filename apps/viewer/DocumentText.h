@@ -9,7 +9,6 @@
 #include <string>
 
 class QAbstractItemModel;
-class QTreeView;
 class QTextStream;
 
 namespace KivDravoViewer {
@@ -32,17 +31,6 @@ QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model);
 /// show their level as "[N] "), columns padded to a common width. Holds one
 /// line at a time, whatever the number of rows.
 void dumpTable(const QAbstractItemModel& model, QTextStream& out);
-
-/// Tab-separated text of \a rows (column-0 indexes, in the order given) over
-/// \a columns (model column numbers, in the order given): a header line, then
-/// one line per row. Tabs and line breaks inside texts become spaces.
-QString tabSeparated(const QAbstractItemModel& model, const QVector<QModelIndex>& rows,
-                     const QVector<int>& columns);
-
-/// tabSeparated() of the selected rows of \a view, in the order they are
-/// shown, over its shown columns in their visual order; \a rows is set to
-/// the number of rows. Empty when nothing is selected.
-QString selectedRowsText(const QTreeView& view, int* rows);
 
 /// An error of the XML layer ("LINE:COLUMN: description") as
 /// "FILE:LINE:COLUMN: description"; "FILE: description" when the file could

@@ -23,13 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -355,8 +353,6 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
         headers << model->headerData(column, Qt::Horizontal).toString();
     m_findBar->setColumns(headers);
     m_findBar->setMessage(QString());
-    if (model->columnCount() > 0)
-        m_view->header()->resizeSection(0, 260);
     noteStep("columns");
 
     applyViewSettings(loaded, shownAgain);
@@ -735,15 +731,11 @@ void MainWindow::copySelection()
 {
     if (!model() || !m_view->selectionModel())
         return;
-    int rows = 0;
-    const QString text = selectedRowsText(*m_view, &rows);
+    const int rows = m_view->copySelectedRows();
     if (rows == 0) {
         statusBar()->showMessage(tr("Nothing selected to copy"), 3000);
         return;
     }
-    auto* data = new QMimeData;
-    data->setText(text);
-    QApplication::clipboard()->setMimeData(data);
     statusBar()->showMessage(tr("Copied %n row(s)", nullptr, rows), 3000);
 }
 

@@ -1,7 +1,6 @@
 // The viewer's tree view from the keyboard: the current cell and its moves,
-// disabled rows, editing keys, Tab between editable cells, drop-downs and
-// the frame of the current cell.
-#include "ViewerItemDelegate.h"
+// disabled rows, editing keys, Tab between editable cells and drop-downs,
+// with the viewer's model and its undo stack.
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
 
@@ -41,8 +40,6 @@ private slots:
     void tabWithoutEditorMovesBetweenEditableCells();
     void dropDownListClosingReturnsFocusToTheView_data();
     void dropDownListClosingReturnsFocusToTheView();
-    void currentCellIsFramed_data();
-    void currentCellIsFramed();
 };
 
 namespace {
@@ -177,21 +174,6 @@ struct Fixture
     boost::shared_ptr<Tessel::TesselElement> document;
     QWidget window;
     TestView view;
-};
-
-// Keeps the rectangles of the current-cell frames it draws.
-class FrameRecorder : public ViewerItemDelegate
-{
-public:
-    using ViewerItemDelegate::ViewerItemDelegate;
-    mutable QVector<QRect> frames;
-
-protected:
-    void drawCurrentFrame(QPainter* painter, const QStyleOptionViewItem& option) const override
-    {
-        frames << option.rect;
-        ViewerItemDelegate::drawCurrentFrame(painter, option);
-    }
 };
 
 } // namespace
@@ -356,7 +338,7 @@ void tst_ViewerKeyboard::tabCommitsAndMovesToTheNextEditableCell()
 
     QCOMPARE(fixture.value(QStringLiteral("a"), Text), QStringLiteral("typed"));
     QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), On));
-    // Tab moves on; it opens no editor by itself.
+    // Tab moves on to a check box without flipping it.
     QTRY_VERIFY(!fixture.lineEditor());
     QVERIFY(!fixture.view.editing());
     QCOMPARE(QApplication::focusWidget(), &fixture.view);
@@ -371,6 +353,30 @@ void tst_ViewerKeyboard::tabCommitsAndMovesToTheNextEditableCell()
     QCOMPARE(fixture.value(QStringLiteral("b"), Text), QStringLiteral("back"));
     QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), On));
     QCOMPARE(fixture.undo.count(), 2);
+
+    // Shift+Tab to a drop-down opens it with its list closed; Tab from
+    // there opens the text box after it, and the typing goes into it.
+    fixture.start(QStringLiteral("a"), Text);
+    fixture.press(QStringLiteral("F2"));
+    QVERIFY(fixture.lineEditor());
+    fixture.press(QStringLiteral("Backtab"));
+    QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), Mode));
+    QVERIFY(fixture.view.editing());
+    QComboBox* combo = fixture.comboEditor();
+    QVERIFY(combo);
+    QTRY_COMPARE(QApplication::focusWidget(), combo);
+    QVERIFY(!combo->view()->isVisible());
+    fixture.press(QStringLiteral("Tab"));
+    QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), Text));
+    // The closed editors go later: the open one is the focused one.
+    QLineEdit* next = nullptr;
+    QTRY_VERIFY((next = qobject_cast<QLineEdit*>(QApplication::focusWidget())));
+    QCOMPARE(next->text(), QStringLiteral("typed"));
+    next->selectAll();
+    fixture.press(QStringLiteral("'again Enter"));
+    // Enter commits once the events are handled.
+    QTRY_COMPARE(fixture.value(QStringLiteral("a"), Text), QStringLiteral("again"));
+    QCOMPARE(fixture.value(QStringLiteral("a"), Mode), QStringLiteral("x"));
 }
 
 void tst_ViewerKeyboard::tabWithoutEditorMovesBetweenEditableCells_data()
@@ -438,37 +444,6 @@ void tst_ViewerKeyboard::dropDownListClosingReturnsFocusToTheView()
     QTRY_COMPARE(fixture.window.focusWidget(), &fixture.view);
     QCOMPARE(fixture.value(QStringLiteral("a"), Mode), value);
     QCOMPARE(fixture.view.currentIndex(), fixture.cell(QStringLiteral("a"), Mode));
-}
-
-void tst_ViewerKeyboard::currentCellIsFramed_data()
-{
-    QTest::addColumn<int>("column");
-    QTest::newRow("plain") << int(Name);
-    QTest::newRow("drop-down") << int(Mode);
-    QTest::newRow("text box") << int(Text);
-    QTest::newRow("check box") << int(On);
-}
-
-void tst_ViewerKeyboard::currentCellIsFramed()
-{
-    QFETCH(int, column);
-
-    Fixture fixture;
-    auto* delegate = new FrameRecorder(&fixture.view);
-    fixture.view.setItemDelegate(delegate);
-    QVERIFY(fixture.ready());
-    fixture.start(QStringLiteral("a"), column);
-    QCoreApplication::processEvents();
-    delegate->frames.clear();
-    fixture.view.viewport()->repaint();
-    const QVector<QRect> cell{fixture.view.visualRect(fixture.view.currentIndex())};
-    QCOMPARE(delegate->frames, cell);
-
-    // Only while the view has the focus.
-    fixture.window.findChild<QLineEdit*>()->setFocus();
-    delegate->frames.clear();
-    fixture.view.viewport()->repaint();
-    QVERIFY(delegate->frames.isEmpty());
 }
 
 QTEST_MAIN(tst_ViewerKeyboard)

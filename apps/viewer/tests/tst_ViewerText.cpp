@@ -1,4 +1,4 @@
-// Command line, text table, tab-separated copy and error texts of the viewer.
+// Command line, text table and error texts of the viewer.
 #include "DocumentText.h"
 #include "ViewerOptions.h"
 
@@ -22,7 +22,6 @@ private slots:
 
     void dumpIsAlignedTableInDisplayOrder();
     void dumpIndentsAtMost32Levels();
-    void tabSeparatedKeepsOneLinePerRow();
     void readErrorNamesFileLineAndColumn_data();
     void readErrorNamesFileLineAndColumn();
     void missingFileIsNamedWithoutPosition();
@@ -167,18 +166,6 @@ void tst_ViewerText::dumpIndentsAtMost32Levels()
     QVERIFY(lines[2 + 33].startsWith(QString(64, QLatin1Char(' ')) + QStringLiteral("[33] r33 ")));
     QCOMPARE(lines[2 + 39], deepest + QStringLiteral(" | "));
     QCOMPARE(lines[2 + 40], QStringLiteral("top") + QString(deepest.size() - 3, QLatin1Char(' ')) + QStringLiteral(" | n"));
-}
-
-void tst_ViewerText::tabSeparatedKeepsOneLinePerRow()
-{
-    Fixture fixture;
-    const QVector<QModelIndex> rows = rowsInDisplayOrder(fixture.model);
-    QCOMPARE(rows.size(), 3); // the gap slot below "a" is no row
-    // Columns in the order asked for, rows as given.
-    const QString text = tabSeparated(fixture.model, {rows[2], rows[0]}, {2, 0, 1});
-    QCOMPARE(text, QStringLiteral("On\tName\tNote\n"
-                                  "[ ]\tBeta\t\n"
-                                  "\tAlpha\tone two three\n"));
 }
 
 void tst_ViewerText::readErrorNamesFileLineAndColumn_data()
