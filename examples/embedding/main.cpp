@@ -6,8 +6,9 @@
 //
 // The arrangement is saved into FILE.view when the program quits and restored
 // when it starts. --check needs no user: without FILE.view it presses a
-// button cell, edits a value, collapses a module, selects a row, hides a column, saves and quits; with it,
-// it checks that all of that came back and exits with 1 if not.
+// button cell, edits a value from the keyboard (F2, typing, Tab), collapses a
+// module, selects a row, hides a column, saves and quits; with it, it checks
+// that all of that came back and exits with 1 if not.
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -61,6 +63,15 @@ public:
         ++const_cast<HostModel*>(this)->pressed;
     }
 };
+
+// A key pressed and released on \a widget, as the user types it.
+void press(QWidget* widget, int key, const QString& text = QString())
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+}
 
 bool expect(bool condition, const char* what)
 {
@@ -117,6 +128,10 @@ int main(int argc, char** argv)
     // Rows the proxy lets through again would come back collapsed and shown;
     // the view expands and hides them as the document marks them.
     view->setMarksFollowProxy(true);
+    // The keyboard reaches every cell (F2 edits, Tab commits and goes on to
+    // the next editable cell), and columns open as wide as their contents.
+    view->setCellKeyboard(true);
+    view->setColumnsFitContents(true);
 
     // Every setDravoContents() gives the view a new model and the panel's
     // delegate: the proxy goes over the new model and into the view again,
@@ -162,7 +177,25 @@ int main(int argc, char** argv)
                 app.exit(1);
                 return;
             }
-            proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("7"));
+            // From the keyboard: F2 on the cell, the new value, Tab on to the next cell.
+            const QModelIndex bits = cellOf(model, &proxy, "uart0.bits", value);
+            view->selectionModel()->setCurrentIndex(bits, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
+            press(view, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(bits));
+            if (!editor) {
+                std::fprintf(stderr, "embedding: F2 opened no editor\n");
+                app.exit(1);
+                return;
+            }
+            editor->selectAll();
+            press(editor, Qt::Key_7, QStringLiteral("7"));
+            press(editor, Qt::Key_Tab);
+            if (view->currentIndex() == bits) {
+                std::fprintf(stderr, "embedding: Tab did not move on\n");
+                app.exit(1);
+                return;
+            }
             view->collapse(cellOf(model, &proxy, "clkgen"));
             view->selectionModel()->select(cellOf(model, &proxy, "uart0.baud"),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
