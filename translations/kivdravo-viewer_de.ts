@@ -74,6 +74,10 @@ The file on disk is unchanged.</source>
         <translation>%1 wurde nicht gespeichert: %2
 Die Datei auf der Festplatte ist unverändert.</translation>
     </message>
+    <message>
+        <source>%1 was saved, but %2</source>
+        <translation>%1 wurde gespeichert, aber %2</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DocumentText</name>
@@ -206,6 +210,14 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>Saved %1</source>
         <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved, with a warning</source>
+        <translation>Gespeichert, mit einer Warnung</translation>
+    </message>
+    <message>
+        <source>No changes to save</source>
+        <translation>Keine Änderungen zu speichern</translation>
     </message>
     <message>
         <source>Open Document</source>

@@ -7,11 +7,17 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace KivDravoViewer {
 
 namespace {
 
 const int kSettleMs = 200;
+// The content's hash; recovery journals keep it, so it stays as it is.
+const QCryptographicHash::Algorithm kHash = QCryptographicHash::Sha1;
+// Hashed a piece at a time, so that a stop is seen soon.
+const qint64 kHashPiece = qint64(1) << 20;
 
 } // namespace
 
@@ -29,17 +35,49 @@ FileFingerprint fingerprintOf(const QString& path, bool hashed, const std::atomi
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return print;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(kHash);
     for (;;) {
         if (stop && *stop)
             return print;
-        const QByteArray piece = file.read(qint64(1) << 20);
+        const QByteArray piece = file.read(kHashPiece);
         if (piece.isEmpty())
             break;
         hash.addData(piece);
     }
     if (file.error() == QFileDevice::NoError)
         print.hash = hash.result();
+    return print;
+}
+
+TracedFingerprint::TracedFingerprint(const std::atomic<bool>* stop)
+    : m_hash(kHash)
+    , m_stop(stop)
+{
+    m_trace.bytes = [this](const char* data, std::size_t size) {
+        for (std::size_t done = 0; done < size; done += std::size_t(kHashPiece)) {
+            if (m_stop && *m_stop)
+                return;
+            const std::size_t piece = std::min<std::size_t>(size - done, std::size_t(kHashPiece));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
+            m_hash.addData(QByteArrayView(data + done, qsizetype(piece)));
+#else
+            m_hash.addData(data + done, int(piece));
+#endif
+        }
+        m_hashed = true;
+    };
+}
+
+FileFingerprint TracedFingerprint::result() const
+{
+    FileFingerprint print;
+    if (!m_trace.regular)
+        return print;
+    print.exists = true;
+    print.size = qint64(m_trace.size);
+    print.modified = m_trace.modified / 1000000;
+    if (m_hashed)
+        print.hash = m_hash.result();
     return print;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <Tessel/TesselInterface.h>
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +28,28 @@ struct FileFingerprint
 /// The fingerprint of \a path now; its content hashed when \a hashed,
 /// unless \a stop (when given) is set meanwhile: then without a hash.
 FileFingerprint fingerprintOf(const QString& path, bool hashed = true, const std::atomic<bool>* stop = nullptr);
+
+/// The fingerprint of the bytes a read or a save of the XML layer passes
+/// through trace(), with the file as the descriptor they went through saw it.
+class TracedFingerprint
+{
+public:
+    /// Hashing stops, leaving no hash, once \a stop (when given) is set.
+    explicit TracedFingerprint(const std::atomic<bool>* stop = nullptr);
+    TracedFingerprint(const TracedFingerprint&) = delete;
+    TracedFingerprint& operator=(const TracedFingerprint&) = delete;
+
+    /// For TesselInterface::readFromFileWithProgress() or writeToFile().
+    Tessel::TesselInterface::FileTrace* trace() { return &m_trace; }
+    /// What the read or save told; nothing of a pipe or device, as fingerprintOf().
+    FileFingerprint result() const;
+
+private:
+    Tessel::TesselInterface::FileTrace m_trace;
+    QCryptographicHash m_hash;
+    const std::atomic<bool>* m_stop;
+    bool m_hashed = false;
+};
 
 /// True when the user may not write \a path, or its mode has no write bit
 /// (which is how a file is read-only to root too).

@@ -60,6 +60,8 @@ struct DocumentLoader::Work
     std::atomic<std::uint64_t> size{0};
     std::atomic<bool> building{false};
     std::atomic<bool> stop{false};
+    // What was read, hashed as the reading thread reads it.
+    TracedFingerprint read{&stop};
 };
 
 void DocumentLoader::readAndBuild(Work& work)
@@ -78,7 +80,7 @@ void DocumentLoader::readAndBuild(Work& work)
             work.size = size;
             return !work.stop;
         },
-        &work.message);
+        &work.message, work.read.trace());
     note("read");
     ViewerModel* model = nullptr;
     int rows = 0;
@@ -130,6 +132,7 @@ void DocumentLoader::readAndBuild(Work& work)
     if (model)
         model->moveToThread(work.callerThread);
     work.result.document = document;
+    work.result.fingerprint = work.read.result();
     work.result.model = model;
     work.result.rows = rows;
     work.result.marked = marked;
@@ -148,21 +151,9 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     work->callerThread = thread();
 
     QThread* worker = QThread::create([work]() { readAndBuild(*work); });
-    // The hash reads the file beside the reader, from the same cached pages.
-    QThread* hasher = QThread::create([work]() {
-        const FileFingerprint print = fingerprintOf(work->path, true, &work->stop);
-        const std::lock_guard<std::mutex> lock(work->mutex);
-        work->result.fingerprint = print;
-    });
-    int running = 2;
     QEventLoop loop;
-    for (QThread* thread : {worker, hasher}) {
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        connect(thread, &QThread::finished, &loop, [&running, &loop]() {
-            if (--running == 0)
-                loop.quit();
-        });
-    }
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer slowTimer;
     slowTimer.setSingleShot(true);
     connect(&slowTimer, &QTimer::timeout, this, &DocumentLoader::slow);
@@ -176,7 +167,6 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     m_toldBuilding = false;
     m_loop = &loop;
     worker->start();
-    hasher->start();
     // The window keeps painting and its menus open; cancel() ends the wait.
     loop.exec();
     m_loop = nullptr;

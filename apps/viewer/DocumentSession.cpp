@@ -105,18 +105,26 @@ void DocumentSession::forgetKeptJournal()
     m_keptJournal.clear();
 }
 
-bool DocumentSession::write(const QString& path, QString* error)
+bool DocumentSession::write(const QString& path, QString* error, QString* warning)
 {
     std::string message;
-    if (!Tessel::TesselInterface::writeToFile(m_document.get(), QFile::encodeName(path).constData(), &message)) {
+    TracedFingerprint print;
+    if (!Tessel::TesselInterface::writeToFile(m_document.get(), QFile::encodeName(path).constData(), &message,
+                                              print.trace())) {
         if (error)
             *error = tr("%1 was not saved: %2\nThe file on disk is unchanged.")
                          .arg(QDir::toNativeSeparators(path), QString::fromUtf8(message.c_str()));
         return false;
     }
+    if (warning)
+        *warning = print.trace()->durable
+            ? QString()
+            : tr("%1 was saved, but %2").arg(QDir::toNativeSeparators(path),
+                                              QString::fromUtf8(print.trace()->warning.c_str()));
     m_filePath = path;
     m_copyOf.clear();
-    const FileFingerprint written = fingerprintOf(path);
+    // What was written, not what the file holds by now: another program's change after the save is still one.
+    const FileFingerprint written = print.result();
     m_disk->watch(path, written);
     if (m_journal) {
         m_journal->discard();

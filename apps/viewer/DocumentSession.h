@@ -69,8 +69,10 @@ public:
     /// Forgets the edits of the open document (its undo steps).
     void discardChanges();
     /// Writes the document to \a path and makes it the current file; false
-    /// with \a error set when it could not be written (the file is then unchanged).
-    bool write(const QString& path, QString* error);
+    /// with \a error set when it could not be written (the file is then
+    /// unchanged). Saved but not known to have reached the disk, it returns
+    /// true with \a warning saying so; else \a warning is cleared.
+    bool write(const QString& path, QString* error, QString* warning = nullptr);
 
 private:
     void forgetKeptJournal();

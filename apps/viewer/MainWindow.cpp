@@ -455,6 +455,12 @@ bool MainWindow::save()
         const QString path = chooseFileToSave();
         return !path.isEmpty() && saveAs(path);
     }
+    // The file holds this document already: writing it again would only move its time.
+    if (!isModified() && QFileInfo::exists(filePath()) && !m_session->disk()->changedOnDisk()) {
+        recordViewSettings();
+        statusBar()->showMessage(tr("No changes to save"), 4000);
+        return true;
+    }
     return saveChecked(filePath());
 }
 
@@ -493,7 +499,8 @@ bool MainWindow::saveChecked(const QString& path)
 bool MainWindow::writeDocument(const QString& path)
 {
     QString error;
-    if (!m_session->write(path, &error)) {
+    QString warning;
+    if (!m_session->write(path, &error, &warning)) {
         reportError(tr("Cannot save the document"), error);
         return false;
     }
@@ -501,6 +508,8 @@ bool MainWindow::writeDocument(const QString& path)
     m_recentFiles->add(path);
     slotUpdateTitle();
     statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 4000);
+    if (!warning.isEmpty())
+        reportError(tr("Saved, with a warning"), warning);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The viewer's window and the file on disk: changes made behind its back,
-// read-only files, reloading, and the keys and mnemonics of those questions.
+// read-only files, reloading, and the keys and mnemonics of those questions;
+// what a save writes and tells.
 #include "DocumentSession.h"
 #include "MainWindow.h"
 #include "Questions.h"
@@ -7,6 +8,8 @@
 #include "ShortcutsDialog.h"
 #include "ViewerModel.h"
 #include "ViewerTestSupport.h"
+
+#include "TesselHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +52,11 @@ private slots:
     void saveChecksTheFileFirst();
     void reloadAsksFirstWithEdits_data();
     void reloadAsksFirstWithEdits();
+
+    void saveOfAnUnchangedDocument_data();
+    void saveOfAnUnchangedDocument();
+    void saveNotKnownToBeOnTheDiskIsASave();
+    void fingerprintIsOfTheBytesReadAndWritten();
 
     void readOnlyFileAsksBeforeSave_data();
     void readOnlyFileAsksBeforeSave();
@@ -305,6 +313,174 @@ void tst_ViewerFileSafety::reloadAsksFirstWithEdits()
     QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
     QCOMPARE(window.isModified(), shown == QLatin1String("9"));
     QCOMPARE(bitsOnDisk(folder.path), QByteArray("7"));
+}
+
+namespace {
+
+// The file's inode and modification time: a save replaces the one and moves the other.
+QPair<qint64, qint64> identityOf(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return qMakePair(qint64(-1), qint64(-1));
+    return qMakePair(qint64(status.st_ino), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec);
+}
+
+// What the XML layer's seams do in the tests below.
+struct Seams
+{
+    int failFolderFlush = 0; // the errno of the folder's flush, or 0
+    QByteArray folderFlushWrites; // written over `path` as its folder is flushed
+    QByteArray readRenames; // renamed over `path` once a buffer of `readSize` is taken
+    std::size_t readSize = 0;
+    QByteArray path;
+};
+Seams g_seams;
+
+int seamFsync(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!g_seams.folderFlushWrites.isEmpty()) {
+            writeBehind(QFile::decodeName(g_seams.path), g_seams.folderFlushWrites, false);
+            g_seams.folderFlushWrites.clear();
+        }
+        if (g_seams.failFolderFlush) {
+            errno = g_seams.failFolderFlush;
+            return -1;
+        }
+    }
+    return ::fsync(fd);
+}
+
+bool seamAllocation(std::size_t bytes)
+{
+    // The buffer of the document's bytes, taken once the file is open and before its first byte is read.
+    if (bytes == g_seams.readSize && !g_seams.readRenames.isEmpty()) {
+        writeBehind(QFile::decodeName(g_seams.path), g_seams.readRenames, true);
+        g_seams.readRenames.clear();
+    }
+    return false;
+}
+
+struct SeamsInstalled
+{
+    explicit SeamsInstalled(const QString& path)
+    {
+        g_seams = Seams();
+        g_seams.path = QFile::encodeName(path);
+        Tessel::tesselHooks().fsync = seamFsync;
+        Tessel::tesselHooks().failAllocation = seamAllocation;
+    }
+    ~SeamsInstalled()
+    {
+        Tessel::tesselHooks().fsync = nullptr;
+        Tessel::tesselHooks().failAllocation = nullptr;
+    }
+};
+
+} // namespace
+
+void tst_ViewerFileSafety::saveOfAnUnchangedDocument_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QList<Question>>("questions");
+    QTest::newRow("never edited") << "unchanged" << false << QList<Question>();
+    QTest::newRow("edited, every edit undone") << "undone" << false << QList<Question>();
+    QTest::newRow("its file removed meanwhile") << "removed" << true << QList<Question>();
+    QTest::newRow("its file changed by another program") << "changed" << true
+                                                         << QList<Question>{Question::SaveOverChange};
+}
+
+void tst_ViewerFileSafety::saveOfAnUnchangedDocument()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, written);
+    QFETCH(QList<Question>, questions);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    const QByteArray original = readAll(folder.path);
+    if (how == "undone") {
+        editBits(window, "9");
+        window.action(QStringLiteral("undoAction"))->trigger();
+        QVERIFY(!window.isModified());
+    } else if (how == "removed") {
+        QVERIFY(QFile::remove(folder.path));
+    } else if (how == "changed") {
+        QVERIFY(writeBehind(folder.path, designWithBits('7'), false));
+        window.answers << Answer::Overwrite;
+    }
+    const QPair<qint64, qint64> before = identityOf(folder.path);
+
+    QVERIFY(window.save());
+    QCOMPARE(window.questions, questions);
+    QCOMPARE(identityOf(folder.path) != before, written);
+    QCOMPARE(readAll(folder.path), original);
+    QVERIFY(window.errors.isEmpty());
+    QVERIFY(!window.isModified());
+
+    // Asked to write, the session writes.
+    QString error;
+    QVERIFY2(window.session()->write(window.filePath(), &error), qPrintable(error));
+    QVERIFY(identityOf(folder.path) != before);
+    QCOMPARE(readAll(folder.path), original);
+}
+
+void tst_ViewerFileSafety::saveNotKnownToBeOnTheDiskIsASave()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    const SeamsInstalled seams(folder.path);
+    g_seams.failFolderFlush = EIO;
+    editBits(window, "9");
+
+    QVERIFY(window.save());
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("9"));
+    QVERIFY(!window.isModified());
+    QVERIFY(!window.isWindowModified());
+    // One warning that the file is saved, not an error that it is not.
+    QCOMPARE(window.errors.size(), 1);
+    QVERIFY2(window.errors.first().contains(QLatin1String("was saved, but"))
+                 && window.errors.first().contains(QString::fromLocal8Bit(std::strerror(EIO))),
+             qPrintable(window.errors.first()));
+    // Its own save is not taken for another program's change.
+    QTest::qWait(1000);
+    QVERIFY(window.questions.isEmpty());
+    QVERIFY(!window.session()->disk()->changedOnDisk());
+    QVERIFY(window.save());
+    QVERIFY(window.questions.isEmpty());
+}
+
+void tst_ViewerFileSafety::fingerprintIsOfTheBytesReadAndWritten()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    const SeamsInstalled seams(folder.path);
+
+    // Another program renames its file over the document while it is read:
+    // what the window shows is the file it opened, and the new one is a change.
+    g_seams.readRenames = designWithBits('7');
+    g_seams.readSize = std::size_t(QFileInfo(folder.path).size()) + 1;
+    QVERIFY(window.openFile(folder.path));
+    QVERIFY(g_seams.readRenames.isEmpty());
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("8"));
+    QVERIFY(window.session()->disk()->changedOnDisk());
+    window.answers << Answer::Overwrite;
+    editBits(window, "9");
+    QVERIFY(window.save());
+    QCOMPARE(window.questions, QList<Question>{Question::SaveOverChange});
+
+    // Another program writes the file just after the window's save replaced
+    // it: that is a change too. One byte longer, as it may keep the time to the tick.
+    g_seams.folderFlushWrites = designWithBits('6') + '\n';
+    editBits(window, "5");
+    QVERIFY(window.save());
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("6"));
+    QTRY_COMPARE(window.questions.size(), 2);
+    QCOMPARE(window.questions.last(), Question::ChangedOnDisk);
 }
 
 void tst_ViewerFileSafety::readOnlyFileAsksBeforeSave_data()
