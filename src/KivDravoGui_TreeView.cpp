@@ -710,7 +710,8 @@ void KivDravoGui_TreeView::_recordShownExpansion(ReadOnlyMarks::State* marks, Te
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = tree->index(row, 0, parent);
         const QModelIndex shown = _viewIndex(index);
-        if (shown.isValid() && isExpanded(shown))
+        // Qt keeps rows without sub-rows as expanded too; only a row with sub-rows shows it.
+        if (shown.isValid() && isExpanded(shown) && tree->hasChildren(index))
             if (Tessel::TesselElement* set = setElementOf(index))
                 expanded.emplace(set, index);
     }

@@ -256,6 +256,10 @@ void tst_KivDravoGui_TreeViewMarks::recordedArrangementComesBackExactly_data()
             QTest::newRow(how + ": a marked row collapsed, another expanded")
                 << asBytes << sameView << QStringList{"g1"} << QStringList{"m2", "g2"}
                 << QStringList{"m1", "m2", "g2"};
+            // Qt keeps a row without sub-rows as expanded when asked to; it shows nothing to record.
+            QTest::newRow(how + ": rows without sub-rows expanded")
+                << asBytes << sameView << none << QStringList{"m2", "g2", "p2", "leaf"}
+                << QStringList{"m1", "g1", "m2", "g2"};
             QTest::newRow(how + ": every row collapsed") << asBytes << sameView << QStringList{"m1"} << none << none;
             QTest::newRow(how + ": as the marks say") << asBytes << sameView << none << none
                                                       << QStringList{"m1", "g1"};
