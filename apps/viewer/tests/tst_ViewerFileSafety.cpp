@@ -73,6 +73,7 @@ private slots:
     void journalRefusesAPlantedLink();
 
     void cancelledLoadKeepsTheOpenDocument();
+    void cancelStopsTheReading_data();
     void cancelStopsTheReading();
     void busyIndicatorShowsTheProgress_data();
     void busyIndicatorShowsTheProgress();
@@ -809,14 +810,23 @@ void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
     QVERIFY(progress.last().at(2).toBool()); // and the rows were built
 }
 
+void tst_ViewerFileSafety::cancelStopsTheReading_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("writer sending slowly") << false;
+    QTest::newRow("writer quiet after its first bytes") << true;
+}
+
 void tst_ViewerFileSafety::cancelStopsTheReading()
 {
+    QFETCH(bool, quiet);
     Folder folder;
     TestWindow window(folder.settings);
     QVERIFY(window.openFile(folder.path));
     Tessel::TesselElement* before = window.document();
 
-    // A FIFO written slowly for ten seconds, unless its reader goes away.
+    // A FIFO written slowly for ten seconds, or not at all after its first
+    // bytes, unless its reader goes away.
     const QString fifo = folder.dir.filePath(QStringLiteral("slow.fifo"));
     const QByteArray name = QFile::encodeName(fifo);
     QCOMPARE(::mkfifo(name.constData(), 0600), 0);
@@ -828,6 +838,11 @@ void tst_ViewerFileSafety::cancelStopsTheReading()
         const int fd = ::open(name.constData(), O_WRONLY);
         if (fd < 0 || ::write(fd, start.data(), start.size()) < 0)
             ::_exit(2);
+        if (quiet) {
+            // Told once no reader is left.
+            struct pollfd gone = {fd, 0, 0};
+            ::_exit(::poll(&gone, 1, 10000) == 1 && (gone.revents & POLLERR) ? 3 : 0);
+        }
         for (int i = 0; i < 500; ++i) {
             if (::write(fd, piece.data(), piece.size()) < 0)
                 ::_exit(3); // the reader is gone
