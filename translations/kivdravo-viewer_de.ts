@@ -267,6 +267,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>Nothing selected to copy</source>
         <translation>Nichts zum Kopieren ausgewählt</translation>
     </message>
+    <message>
+        <source>No value to copy</source>
+        <translation>Kein Wert zum Kopieren</translation>
+    </message>
     <message numerus="yes">
         <source>Copied %n row(s)</source>
         <translation>
@@ -607,6 +611,14 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
     <message>
         <source>Copy the selected rows as tab-separated text</source>
         <translation>Die ausgewählten Zeilen als tabulatorgetrennten Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Value</source>
+        <translation>W&amp;ert kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the value of the current cell</source>
+        <translation>Den Wert der aktuellen Zelle kopieren</translation>
     </message>
     <message>
         <source>&amp;Find...</source>

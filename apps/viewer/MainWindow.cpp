@@ -118,6 +118,10 @@ void MainWindow::connectActions()
     on("cancelLoadAction", [this]() { m_session->loader()->cancel(); });
     on("quitAction", &QWidget::close);
     on("copyAction", &MainWindow::copySelection);
+    on("copyValueAction", [this]() {
+        if (!model() || !m_view->copyCellValue(m_view->currentIndex()))
+            statusBar()->showMessage(tr("No value to copy"), 3000);
+    });
     on("findAction", [this]() { m_findBar->activate(); });
     on("findNextAction", [this]() { findNext(true); });
     on("findPreviousAction", [this]() { findNext(false); });

@@ -67,6 +67,9 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* copy = make("copyAction", tr("&Copy"), ViewerIcons::Copy);
     copy->setShortcut(QKeySequence::Copy);
     copy->setToolTip(tr("Copy the selected rows as tab-separated text"));
+    QAction* copyValue = make("copyValueAction", tr("Copy &Value"), ViewerIcons::Copy);
+    copyValue->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyValue->setToolTip(tr("Copy the value of the current cell"));
 
     QAction* find = make("findAction", tr("&Find..."), ViewerIcons::Find);
     find->setShortcut(QKeySequence::Find);
@@ -86,8 +89,8 @@ void WindowActions::createActions(QUndoStack* undoStack)
     cancelLoad->setEnabled(false);
 
     // The shortcuts work wherever the focus is in the window.
-    for (QAction* action : {open, reload, saveAction, saveAsAction, quit, undo, redo, copy, find, next, previous,
-                            expand, collapse, showHidden, shortcuts, cancelLoad}) {
+    for (QAction* action : {open, reload, saveAction, saveAsAction, quit, undo, redo, copy, copyValue, find, next,
+                            previous, expand, collapse, showHidden, shortcuts, cancelLoad}) {
         action->setShortcutContext(Qt::WindowShortcut);
         m_window->addAction(action);
     }
@@ -121,6 +124,7 @@ void WindowActions::createMenus()
     edit->addAction(action(QStringLiteral("redoAction")));
     edit->addSeparator();
     edit->addAction(action(QStringLiteral("copyAction")));
+    edit->addAction(action(QStringLiteral("copyValueAction")));
     edit->addSeparator();
     edit->addAction(action(QStringLiteral("findAction")));
     edit->addAction(action(QStringLiteral("findNextAction")));

@@ -75,6 +75,7 @@ private slots:
     void damagedViewSettingsAreReportedAndIgnored();
 
     void findNextAndPrevious();
+    void copyRowsAndValue();
     void hideRowThenShowHiddenRows();
     void hidingSelectedRowsIsOneUndoStep();
     void showingHiddenRowsIsOneUndoStep();
@@ -562,6 +563,31 @@ void tst_ViewerMainWindow::damagedViewSettingsAreReportedAndIgnored()
     // The next arrangement kept replaces the damaged file.
     QVERIFY(window.close());
     QVERIFY(Tessel::TesselInterface::readFromFile(QFile::encodeName(sidecar).constData()));
+}
+
+void tst_ViewerMainWindow::copyRowsAndValue()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    window.treeView()->selectionModel()->clear();
+    window.action(QStringLiteral("copyAction"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // Ctrl+C: the selected row under a line of the shown columns' headers.
+    select(window, "uart0.bits");
+    QTest::keyClick(window.treeView(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Name\tValue")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("Data bits\t8")));
+
+    // Ctrl+Shift+C: the current cell's value alone.
+    window.treeView()->setCurrentIndex(cellOf(window, "uart0.bits", "Value"));
+    QTest::keyClick(window.treeView(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("8"));
 }
 
 void tst_ViewerMainWindow::findNextAndPrevious()
