@@ -89,7 +89,8 @@ public:
     /// \param index the cell, of the tree model or of a proxy over it
     virtual void setModelData(QWidget* editor, const QModelIndex& index) const;
 
-    /// QItemDelegate's size of the cell; under a tree view with the cell
+    /// QItemDelegate's size of the cell, measured from the text the cell
+    /// shows (a long value only from its start, see shownText()); under a tree view with the cell
     /// keyboard on, drop-downs, buttons and text boxes are as much wider as
     /// the widget drawn around their text takes, so that fitting a column to
     /// its contents cuts none of their texts.
@@ -104,6 +105,20 @@ public:
     /// when the value is empty.
     /// \param variable the drop-down's variable element; null gives nothing
     QStringList getDropdownList(Tessel::TesselElement* variable) const;
+
+    /// The most bytes of a value that a cell is drawn and sized from; a longer
+    /// value stays whole in the document and reaches the editor whole.
+    static constexpr int kShownValueBytes = 64 * 1024;
+    /// The text a cell shows for the UTF-8 \a value: the value itself up to
+    /// kShownValueBytes bytes, otherwise its first bytes up to that bound, cut
+    /// at a character boundary, and an ellipsis. Reads no byte beyond the bound;
+    /// a null \a value gives a null text.
+    /// \param value the attribute's text, zero-terminated; may be null
+    static QString shownText(const char* value);
+    /// True when \a value (may be null) is longer than kShownValueBytes bytes,
+    /// so that a cell shows it cut.
+    /// \param value the attribute's text, zero-terminated; may be null
+    static bool isCutWhenShown(const char* value);
 
 public Q_SLOTS:
     /// Commits and closes the open drop-down editor after the user picked an entry.

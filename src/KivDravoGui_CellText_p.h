@@ -68,6 +68,29 @@ inline bool separatorTitle(Tessel::TesselElement* set, QString& title)
     return true;
 }
 
+/// Whether \a variable (may be null) is shown as a check box.
+inline bool isCheckBox(Tessel::TesselElement* variable)
+{
+    return Attributes::contains(variable, attributeNames().viewType, KivDravo::KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
+}
+
+/// The text a cell of \a variable (not null) displays: false for an unlabelled check box, which shows
+/// none; otherwise true, with \a text the UTF-8 attribute shown (a labelled check box's name, any
+/// other cell's value), null when the attribute is absent.
+inline bool displayedText(Tessel::TesselElement* variable, const char*& text)
+{
+    const AttributeNames& names = attributeNames();
+    text = nullptr;
+    if (isCheckBox(variable)) {
+        if (!Attributes::contains(variable, names.isLabeled, KivDravo::KivDravoXML::VALUE_TRUE))
+            return false;
+        text = variable->getNamedAttribute(names.name);
+        return true;
+    }
+    text = variable->getNamedAttribute(names.value);
+    return true;
+}
+
 /// The values "I" and "IO" are set in the Monospace font, ignoring case.
 inline bool isIoValue(const QString& text)
 {

@@ -8,6 +8,7 @@
 #include "KivDravoGui_IVariableChoices.h"
 #include "KivDravoGui_Proxy_p.h"
 #include "KivDravoGui_QtCompat.h"
+#include "KivDravoGui_StandInCell_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 #include "KivDravoGui_TreeView.h"
@@ -30,6 +31,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
+#include <cstring>
+
 using KivDravo::KivDravoXML;
 
 namespace KivDravoGui {
@@ -50,6 +53,66 @@ void pressButton(Cell& cell, QWidget* parent, const QStringList& choices, const 
     model->handleButtonEvent(cell.source, parent, choices, value);
     if (clicked.isValid())
         Q_EMIT model->buttonClicked(clicked, choices, value);
+}
+
+// The UTF-8 text the tree-model cell \a source displays, when it is too long to be shown whole.
+const char* cutDisplayedText(const QModelIndex& source)
+{
+    const KivDravoGui_TreeItem* item = rowOf(source);
+    Tessel::TesselElement* variable =
+        item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
+    if (!variable)
+        return nullptr;
+    // Most cells have no long text at all, which tells them apart without testing the view type.
+    const AttributeNames& names = attributeNames();
+    if (!KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.value))
+        && !KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.name)))
+        return nullptr;
+    const char* text = nullptr;
+    if (!displayedText(variable, text) || !KivDravoGui_ItemDelegate::isCutWhenShown(text))
+        return nullptr;
+    return text;
+}
+
+// The text of the first bytes of the UTF-8 \a value, at most \a bound of them and cut at a character
+// boundary; \a cut tells whether the value goes on. Reads no byte beyond the bound.
+QString startOf(const char* value, std::size_t bound, bool& cut)
+{
+    const std::size_t length = strnlen(value, bound + 1);
+    cut = length > bound;
+    if (!cut)
+        return QString::fromUtf8(value, static_cast<int>(length));
+    // Back to the first byte of the character the bound falls in; a UTF-8
+    // character has at most three bytes after its first.
+    std::size_t end = bound;
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return QString::fromUtf8(value, static_cast<int>(end));
+}
+
+// What a line edit holds of the UTF-8 \a value once given it: no more than its maximum length.
+QString heldBy(const QLineEdit& line, const char* value)
+{
+    // A UTF-16 unit takes no more than three bytes of UTF-8.
+    const std::size_t units = static_cast<std::size_t>(qMax(0, line.maxLength()));
+    bool cut = false;
+    return startOf(value, 3 * units + 4, cut).left(line.maxLength());
+}
+
+// The whole text of a drop-down entry shown cut, and the mark of the entry that stands for the cell's value.
+const int kWholeEntryRole = Qt::UserRole;
+const int kValueEntryRole = Qt::UserRole + 1;
+
+// Whether the UTF-8 \a newText differs from the UTF-8 \a oldValue as an editor was given it (read
+// with QString::fromUtf8(), which may replace an invalid sequence of up to four bytes by one
+// character of three); a value far longer than the new text differs without being read whole.
+bool differsFromValue(const Sova::StringBase<char>& newText, const char* oldValue)
+{
+    const std::size_t room = 2 * newText.length() + 4;
+    if (strnlen(oldValue, room + 1) > room)
+        return true;
+    const Sova::StringBase<char> oldText(QString::fromUtf8(oldValue).toStdString());
+    return newText.Compare(oldText, 0) != 0;
 }
 
 } // namespace
@@ -101,16 +164,16 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     using CellDrawing::containsUpperWord;
     if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_DROPDOWN)) {
-        const QString value = Attributes::text(variable, names.value);
+        const QString value = shownText(variable->getNamedAttribute(names.value));
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
             _drawPushButton(painter, option, QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value));
         else
             _drawComboBox(painter, styled, value);
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
-        _drawPushButton(painter, styled, Attributes::text(variable, names.value));
+        _drawPushButton(painter, styled, shownText(variable->getNamedAttribute(names.value)));
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_TEXTBOX)) {
-        const QString value = Attributes::text(variable, names.value);
+        const QString value = shownText(variable->getNamedAttribute(names.value));
         const KivDravoGui_TreeView* view = qobject_cast<const KivDravoGui_TreeView*>(parentView);
         if (view && view->getItemEnteredIdx() == index)
             _drawEditDisplayField(painter, styled, value);
@@ -123,6 +186,20 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         }
         _paintItem(painter, styled, source);
     }
+}
+
+QString KivDravoGui_ItemDelegate::shownText(const char* value)
+{
+    if (!value)
+        return QString();
+    bool cut = false;
+    const QString start = startOf(value, kShownValueBytes, cut);
+    return cut ? start + QChar(0x2026) : start;
+}
+
+bool KivDravoGui_ItemDelegate::isCutWhenShown(const char* value)
+{
+    return value && strnlen(value, kShownValueBytes + 1) > static_cast<std::size_t>(kShownValueBytes);
 }
 
 void KivDravoGui_ItemDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem& option,
@@ -148,6 +225,13 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
     if (!index.isValid()) {
         baseMayHoldIcon = false;
         QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    if (const char* cut = cutDisplayedText(index)) {
+        // Painted from the text shown, never from the whole value.
+        const StandInCell shown(index, shownText(cut));
+        baseMayHoldIcon = true;
+        QItemDelegate::paint(painter, option, shown.cell());
         return;
     }
     if (!textFillsCell(option) || namesIcon(index)) {
@@ -373,12 +457,12 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     Cell cell;
     if (!resolveCell(index, cell))
         return nullptr;
-    const QString value = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
     const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
     const char* editableText = cell.variable->getAttribute(KivDravoXML::ATTR_IS_EDITABLE);
     const bool editable = editableText && trueText().Compare(editableText, 1) == 0;
 
     if (containsWord(viewType, words().dropdown)) {
+        const QString value = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
         QStringList choices = getDropdownList(cell.variable);
         if (isInterruptRange(cell.variable)) {
             pressButton(cell, parent, choices, value);
@@ -388,7 +472,21 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
             choices.prepend(value);
         QComboBox* combo = new QComboBox(parent);
         combo->insertItems(combo->count(), choices);
-        combo->setCurrentIndex(combo->findText(value));
+        const int valueEntry = combo->findText(value);
+        combo->setCurrentIndex(valueEntry);
+        // An entry too long to be shown whole shows its start; committed, the cell's value stays as
+        // it is and another entry writes its whole text.
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString& entry = choices.at(i);
+            if (entry.size() <= kShownValueBytes / 3)
+                continue; // no longer in UTF-8 than the bound
+            const QByteArray start = entry.left(kShownValueBytes + 1).toUtf8();
+            if (!isCutWhenShown(start.constData()))
+                continue;
+            combo->setItemText(i, shownText(start.constData()));
+            combo->setItemData(i, entry, kWholeEntryRole);
+            combo->setItemData(i, i == valueEntry, kValueEntryRole);
+        }
         combo->setEditable(editable);
         combo->setDuplicatesEnabled(false);
         connect(combo, &QComboBox::textActivated, const_cast<KivDravoGui_ItemDelegate*>(this),
@@ -406,7 +504,7 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     }
     if (containsWord(viewType, words().button)) {
         const QStringList choices = getDropdownList(cell.variable);
-        pressButton(cell, parent, choices, value);
+        pressButton(cell, parent, choices, Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE));
     }
     return nullptr;
 }
@@ -424,8 +522,11 @@ void KivDravoGui_ItemDelegate::setEditorData(QWidget* editor, const QModelIndex&
         if (combo && !CellKeys::listStaysClosed(parentView))
             combo->showPopup();
     } else if (containsWord(viewType, words().textbox)) {
-        if (QLineEdit* line = qobject_cast<QLineEdit*>(editor))
-            line->setText(Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE));
+        // As much of the value as the line edit holds, without reading the rest of it.
+        if (QLineEdit* line = qobject_cast<QLineEdit*>(editor)) {
+            const char* value = cell.variable->getAttribute(KivDravoXML::ATTR_VALUE);
+            line->setText(value ? heldBy(*line, value) : QString());
+        }
     }
 }
 
@@ -444,32 +545,48 @@ void KivDravoGui_ItemDelegate::setModelData(QWidget* editor, const QModelIndex& 
     if (!resolveCell(index, cell))
         return;
     const QString viewType = Attributes::text(cell.variable, KivDravoXML::ATTR_VIEWTYPE);
-    const QString oldText = Attributes::text(cell.variable, KivDravoXML::ATTR_VALUE);
+    const char* value = cell.variable->getAttribute(KivDravoXML::ATTR_VALUE);
+    const char* oldValue = value ? value : "";
     QString newText;
+    // The editor still shows the value as it was given, which may not be all of it.
+    bool untouched = false;
     if (containsWord(viewType, words().dropdown)) {
         const QComboBox* combo = qobject_cast<QComboBox*>(editor);
         if (!combo)
             return;
         newText = combo->currentText();
+        const int current = combo->currentIndex();
+        const QVariant whole = current >= 0 ? combo->itemData(current, kWholeEntryRole) : QVariant();
+        // An entry shown cut, unless the user typed another text over it, is its whole text.
+        const QLineEdit* typed = combo->lineEdit();
+        if (whole.isValid() && (!typed || newText == combo->itemText(current).left(typed->maxLength()))) {
+            untouched = combo->itemData(current, kValueEntryRole).toBool();
+            if (!untouched)
+                newText = whole.toString();
+        }
     } else if (containsWord(viewType, words().textbox)) {
         const QLineEdit* line = qobject_cast<QLineEdit*>(editor);
         if (!line)
             return;
         newText = line->displayText();
+        // A line edit holds no more of a value than its maximum length, and displays control
+        // characters as spaces: while it holds what it was given, the value stays as it is.
+        untouched = line->text() == heldBy(*line, oldValue);
     } else if (containsWord(viewType, words().checkbox)) {
-        newText = QString::fromUtf8(containsWord(oldText, words().trueValue) ? KivDravoXML::VALUE_FALSE
-                                                                             : KivDravoXML::VALUE_TRUE);
+        newText = QString::fromUtf8(CellDrawing::containsUpperWord(oldValue, KivDravoXML::VALUE_TRUE)
+                                        ? KivDravoXML::VALUE_FALSE
+                                        : KivDravoXML::VALUE_TRUE);
     } else {
         // No editor value to read: the cell keeps its value rather than being emptied.
         return;
     }
 
     const Sova::StringBase<char> newBytes(newText.toStdString());
-    const Sova::StringBase<char> oldBytes(oldText.toStdString());
-    if (newBytes.Compare(oldBytes, 0) != 0)
+    if (!untouched && differsFromValue(newBytes, oldValue))
         cell.model->setData(cell.source, QVariant(newText), Qt::EditRole);
     else
-        Sova_MsgManData::debugStub("No Change [ %s = %s ]\n", newBytes.c_str(), oldBytes.c_str());
+        Sova_MsgManData::debugStub("No Change [ %s = %s ]\n", newBytes.c_str(),
+                                   shownText(oldValue).toUtf8().constData()); // a long value as a cell shows it
 }
 
 void KivDravoGui_ItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -482,7 +599,14 @@ void KivDravoGui_ItemDelegate::updateEditorGeometry(QWidget* editor, const QStyl
 
 QSize KivDravoGui_ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QItemDelegate::sizeHint(option, index);
+    QSize size;
+    if (const char* cut = cutDisplayedText(sourceIndexOf(index))) {
+        // Measured from the text shown, never from the whole value.
+        const StandInCell shown(index, shownText(cut));
+        size = QItemDelegate::sizeHint(option, shown.cell());
+    } else {
+        size = QItemDelegate::sizeHint(option, index);
+    }
     // With the cell keyboard, a column fitted to its contents leaves room for the widget drawn around a text.
     if (CellKeys::isOn(parentView))
         size.rwidth() += CellKeys::widgetMargin(CellKeys::kindOf(index), qobject_cast<QWidget*>(parentView));

@@ -3,6 +3,7 @@
 #include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_CellStore_p.h"
+#include "KivDravoGui_CellText_p.h"
 #include "KivDravoGui_HeaderFold_p.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -551,7 +552,7 @@ QMap<int, Tessel::TesselElement*>& KivDravoGui_TreeItem::getColumnVariablesMap()
 
 bool KivDravoGui_TreeItem::isCheckBox(Tessel::TesselElement* variable) const
 {
-    return Attributes::contains(variable, attributeNames().viewType, KivDravoXML::VALUE_VIEWTYPE_CHECKBOX);
+    return CellText::isCheckBox(variable);
 }
 
 QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column) const
@@ -559,13 +560,10 @@ QVariant KivDravoGui_TreeItem::getVariantInColumn(unsigned column) const
     Tessel::TesselElement* variable = getVariableInColumn(column);
     if (!variable)
         return QVariant(QStringLiteral(""));
-    const AttributeNames& names = attributeNames();
-    if (isCheckBox(variable)) {
-        if (Attributes::contains(variable, names.isLabeled, KivDravoXML::VALUE_TRUE))
-            return QVariant(Attributes::text(variable, names.name));
+    const char* text = nullptr;
+    if (!CellText::displayedText(variable, text))
         return QVariant();
-    }
-    return QVariant(Attributes::text(variable, names.value));
+    return QVariant(text ? QString::fromUtf8(text) : QString());
 }
 
 QVariant KivDravoGui_TreeItem::checkStateInColumn(unsigned column) const

@@ -18,9 +18,12 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 // Qt 5 does not declare the hint to the meta-type system; QSignalSpy needs it.
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -72,6 +75,10 @@ private slots:
     void comboInViewClosesAndIsForgotten_data();
     void comboInViewClosesAndIsForgotten();
     void textBoxEditedThroughTheView();
+    void untouchedTextBoxKeepsTheValue_data();
+    void untouchedTextBoxKeepsTheValue();
+    void longDropDownValueKeptOrReplacedWhole_data();
+    void longDropDownValueKeptOrReplacedWhole();
 
 private:
     QStringList m_messages;
@@ -739,6 +746,193 @@ void tst_KivDravoGui_ItemDelegate::textBoxEditedThroughTheView()
     QCOMPARE(fixture.model.writes.size(), 1);
     QCOMPARE(fixture.model.writes.first().first, fixture.source());
     QTRY_VERIFY(view.viewport()->findChildren<QLineEdit*>().isEmpty());
+}
+
+namespace {
+
+// A value of \a length bytes of digits and letters, in a pattern that shows where a copy was cut.
+std::string patternOf(std::size_t length)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string value;
+    value.reserve(length + 36 * 7);
+    while (value.size() < length) {
+        for (const char* digit = digits; *digit; ++digit)
+            value.append(7, *digit);
+    }
+    value.resize(length);
+    return value;
+}
+
+const std::size_t k200MB = 200u * 1000u * 1000u;
+
+// How an open editor is left.
+enum class Leaving { Enter, Tab, FocusOut, Escape };
+
+void leave(QWidget* editor, Leaving how, QWidget* elsewhere)
+{
+    switch (how) {
+    case Leaving::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+    case Leaving::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+    case Leaving::FocusOut: elsewhere->setFocus(Qt::MouseFocusReason); break;
+    case Leaving::Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
+    }
+}
+
+// A tree view in a window beside a line edit that can take the focus, over a fixture's cell.
+struct EditingWindow
+{
+    explicit EditingWindow(EditFixture& fixture)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        view = new TestView;
+        elsewhere = new QLineEdit;
+        layout->addWidget(view);
+        layout->addWidget(elsewhere);
+        view->setModel(fixture.shown);
+        view->setItemDelegate(new KivDravoGui_ItemDelegate(view));
+        window.resize(400, 300);
+    }
+
+    QWidget window;
+    TestView* view = nullptr;
+    QLineEdit* elsewhere = nullptr;
+};
+
+} // namespace
+
+void tst_KivDravoGui_ItemDelegate::untouchedTextBoxKeepsTheValue_data()
+{
+    QTest::addColumn<qulonglong>("length");
+    QTest::addColumn<QByteArray>("text"); // the value when not empty, else a pattern of the length
+    QTest::addColumn<int>("leaving");
+    QTest::addColumn<bool>("deleteLast"); // the user deletes the last character held
+
+    const QList<QPair<const char*, qulonglong>> lengths{
+        {"32,766", 32766}, {"32,767", 32767}, {"32,768", 32768}, {"200 MB", k200MB}};
+    const QList<QPair<const char*, Leaving>> ways{
+        {"Enter", Leaving::Enter}, {"Tab", Leaving::Tab}, {"focus out", Leaving::FocusOut},
+        {"Escape", Leaving::Escape}};
+    for (const auto& length : lengths) {
+        for (const auto& way : ways)
+            QTest::addRow("%s bytes, %s", length.first, way.first)
+                << length.second << QByteArray() << int(way.second) << false;
+    }
+    // A change the user makes is written, even to a value the editor could not hold whole.
+    QTest::newRow("32,768 bytes, last held character deleted")
+        << qulonglong(32768) << QByteArray() << int(Leaving::Enter) << true;
+    // The line edit displays control characters as spaces.
+    QTest::newRow("line feed and tab, Enter") << qulonglong(0) << QByteArray("one\ntwo\tthree") << int(Leaving::Enter)
+                                              << false;
+}
+
+// A text box whose value the line edit holds only in part (it keeps 32,767
+// characters) or shows otherwise (control characters as spaces) writes
+// nothing back unless the user changed the text, however the editor is left:
+// the document keeps every byte.
+void tst_KivDravoGui_ItemDelegate::untouchedTextBoxKeepsTheValue()
+{
+    QFETCH(qulonglong, length);
+    QFETCH(QByteArray, text);
+    QFETCH(int, leaving);
+    QFETCH(bool, deleteLast);
+
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"TEXTBOX\" VALUE=\"\""), QString(), true);
+    std::string value = text.isEmpty() ? patternOf(length) : text.toStdString();
+    fixture.variable()->setAttribute(KivDravoXML::ATTR_VALUE, value.c_str());
+    EditingWindow editing(fixture);
+    editing.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editing.window));
+
+    QVERIFY(editing.view->startEditing(fixture.index()));
+    QLineEdit* editor = editing.view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    const std::size_t held = std::min<std::size_t>(value.size(), std::size_t(editor->maxLength()));
+    QCOMPARE(editor->text(), QString::fromStdString(value.substr(0, held)));
+
+    if (deleteLast) {
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        value = value.substr(0, held - 1);
+    }
+    const QPointer<QLineEdit> open(editor);
+    leave(editor, Leaving(leaving), editing.elsewhere);
+    QTRY_VERIFY(!open); // closed, and deleted by the view
+
+    const char* kept = fixture.variable()->getAttribute(KivDravoXML::ATTR_VALUE);
+    QVERIFY(kept);
+    QCOMPARE(std::strlen(kept), value.size());
+    QVERIFY(std::memcmp(kept, value.data(), value.size()) == 0);
+    QCOMPARE(fixture.model.writes.size(), deleteLast ? 1 : 0);
+}
+
+void tst_KivDravoGui_ItemDelegate::longDropDownValueKeptOrReplacedWhole_data()
+{
+    QTest::addColumn<qulonglong>("length");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<int>("pick"); // rows down from the value's entry, or -1 for Escape
+    QTest::addColumn<bool>("valueKept");
+
+    QTest::newRow("200 MB, its entry picked") << qulonglong(k200MB) << false << 0 << true;
+    QTest::newRow("200 MB, Escape") << qulonglong(k200MB) << false << -1 << true;
+    QTest::newRow("200 MB, another entry picked") << qulonglong(k200MB) << false << 1 << false;
+    QTest::newRow("70,000 bytes, editable, its entry picked") << qulonglong(70000) << true << 0 << true;
+    QTest::newRow("70,000 bytes, its entry picked") << qulonglong(70000) << false << 0 << true;
+}
+
+// A drop-down whose value is too long to be shown whole lists its start;
+// picking that entry again, or leaving, keeps the value's bytes, and another
+// entry replaces it.
+void tst_KivDravoGui_ItemDelegate::longDropDownValueKeptOrReplacedWhole()
+{
+    QFETCH(qulonglong, length);
+    QFETCH(bool, editable);
+    QFETCH(int, pick);
+    QFETCH(bool, valueKept);
+
+    EditFixture fixture(QStringLiteral("VIEWTYPE=\"DROPDOWN\" VALUE=\"\"%1").arg(
+                            editable ? QStringLiteral(" IS_EDITABLE=\"TRUE\"") : QString()),
+                        choicesXml({QStringLiteral("Odd")}));
+    const std::string value = patternOf(length);
+    fixture.variable()->setAttribute(KivDravoXML::ATTR_VALUE, value.c_str());
+    EditingWindow editing(fixture);
+    editing.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editing.window));
+
+    QVERIFY(editing.view->startEditing(fixture.index()));
+    QComboBox* combo = editing.view->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentIndex(), 0);
+    const QString shown = combo->itemText(0);
+    QVERIFY(shown.size() <= KivDravoGui_ItemDelegate::kShownValueBytes + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(shown.chopped(1), QString::fromStdString(value.substr(0, shown.size() - 1)));
+
+    if (pick < 0) {
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Escape);
+    } else {
+        for (int i = 0; i < pick; ++i)
+            QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        if (editable)
+            QTest::keyClick(combo, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!editing.view->isEditing());
+
+    const char* kept = fixture.variable()->getAttribute(KivDravoXML::ATTR_VALUE);
+    QVERIFY(kept);
+    if (valueKept) {
+        QCOMPARE(std::strlen(kept), value.size());
+        QVERIFY(std::memcmp(kept, value.data(), value.size()) == 0);
+        QVERIFY(fixture.model.writes.isEmpty());
+    } else {
+        QCOMPARE(QByteArray(kept), QByteArray("Odd"));
+    }
 }
 
 QTEST_MAIN(tst_KivDravoGui_ItemDelegate)

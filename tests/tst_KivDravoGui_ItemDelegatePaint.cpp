@@ -24,6 +24,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 using KivDravoGui::KivDravoGui_ItemDelegate;
 using KivDravoGui::KivDravoGui_TreeModel;
@@ -497,6 +498,10 @@ private slots:
     void widgetCellsFrameTheirText();
     void rowsOfTheSameColoursShareAPalette();
     void aTextPaintedAgainFitsItsNewCell();
+    void shownTextCutsAtACharacter_data();
+    void shownTextCutsAtACharacter();
+    void longValuesDrawnAndSizedFromTheirStart_data();
+    void longValuesDrawnAndSizedFromTheirStart();
 
 private:
     // Paints \a index with \a option and keeps what was drawn.
@@ -874,6 +879,13 @@ void tst_KivDravoGui_ItemDelegatePaint::paintsAsQtsDelegate_data()
                                                    << false << true << 300 << false;
     QTest::newRow("empty cell rectangle") << plain << QString() << cell << 0 << false << left << true << true << 0
                                           << false;
+    // The longest value drawn whole.
+    const QString atTheBound =
+        QStringLiteral("VALUE=\"%1\"").arg(QString(KivDravoGui_ItemDelegate::kShownValueBytes, QLatin1Char('q')));
+    QTest::newRow("value at the bound") << atTheBound << QString() << cell << 0 << false << left << true << true
+                                        << 300 << false;
+    QTest::newRow("value at the bound, text apart") << atTheBound << colours << (cell | selected) << 0 << false
+                                                    << left << false << true << 300 << false;
 }
 
 void tst_KivDravoGui_ItemDelegatePaint::paintsAsQtsDelegate()
@@ -973,6 +985,13 @@ void tst_KivDravoGui_ItemDelegatePaint::widgetCellsFrameTheirText_data()
     QTest::newRow("button, right to left") << button << false << false << true << 300;
     QTest::newRow("text box, whole row") << field << true << true << false << 300;
     QTest::newRow("text box, text apart") << field << true << false << true << 300;
+    // The longest value drawn whole (in UTF-8, two bytes a character).
+    const QString atTheBound = QStringLiteral("VALUE=\"%1\"").arg(
+        QString(KivDravoGui_ItemDelegate::kShownValueBytes / 2, QChar(0x00e9)));
+    QTest::newRow("drop-down at the bound, narrow")
+        << QStringLiteral("VIEWTYPE=\"DROPDOWN\" ") + atTheBound << false << false << false << 60;
+    QTest::newRow("text box at the bound, narrow")
+        << QStringLiteral("VIEWTYPE=\"TEXTBOX\" ") + atTheBound << true << false << false << 60;
 }
 
 void tst_KivDravoGui_ItemDelegatePaint::widgetCellsFrameTheirText()
@@ -1093,6 +1112,152 @@ void tst_KivDravoGui_ItemDelegatePaint::aTextPaintedAgainFitsItsNewCell()
     const QStringList qtTrace = paintAll(qt);
     QVERIFY(libraryTrace.filter(QStringLiteral("text '")).size() >= variants.size());
     QCOMPARE(libraryTrace, qtTrace);
+}
+
+namespace {
+
+const int kBound = KivDravoGui_ItemDelegate::kShownValueBytes;
+const QChar kEllipsis(0x2026);
+
+// \a count bytes "a" followed by \a tail.
+QByteArray filled(int count, const QByteArray& tail = QByteArray())
+{
+    return QByteArray(count, 'a') + tail;
+}
+
+} // namespace
+
+void tst_KivDravoGui_ItemDelegatePaint::shownTextCutsAtACharacter_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("kept"); // bytes shown before the ellipsis, or -1 for the whole value
+
+    const QByteArray twoBytes("\xc3\xa9");              // é
+    const QByteArray threeBytes("\xe2\x82\xac");       // €
+    const QByteArray fourBytes("\xf0\x9f\x98\x80");   // an emoji
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("at the bound") << filled(kBound) << -1;
+    QTest::newRow("one byte over") << filled(kBound + 1) << kBound;
+    QTest::newRow("a character of two ends at the bound") << filled(kBound - 2, twoBytes) << -1;
+    QTest::newRow("a character of two across the bound") << filled(kBound - 1, twoBytes) << kBound - 1;
+    QTest::newRow("a character of three, one byte in") << filled(kBound - 1, threeBytes) << kBound - 1;
+    QTest::newRow("a character of three, two bytes in") << filled(kBound - 2, threeBytes) << kBound - 2;
+    QTest::newRow("a character of four, three bytes in") << filled(kBound - 3, fourBytes) << kBound - 3;
+    QTest::newRow("a character starts at the bound") << filled(kBound, threeBytes) << kBound;
+    QTest::newRow("invalid bytes across the bound") << filled(kBound - 1, QByteArray("\x80\x80\x80\x80\x80"))
+                                                    << kBound - 2;
+}
+
+// A cell shows a value of up to the bound whole, and a longer one to the
+// last character that ends within the bound, then an ellipsis.
+void tst_KivDravoGui_ItemDelegatePaint::shownTextCutsAtACharacter()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, kept);
+
+    const QString shown = KivDravoGui_ItemDelegate::shownText(value.constData());
+    QCOMPARE(KivDravoGui_ItemDelegate::isCutWhenShown(value.constData()), kept >= 0);
+    if (kept < 0)
+        QCOMPARE(shown, QString::fromUtf8(value));
+    else
+        QCOMPARE(shown, QString::fromUtf8(value.left(kept)) + kEllipsis);
+    QVERIFY(KivDravoGui_ItemDelegate::shownText(nullptr).isNull());
+    QVERIFY(!KivDravoGui_ItemDelegate::isCutWhenShown(nullptr));
+
+    // Nothing past the bound is read: the bytes after it need not even end.
+    std::unique_ptr<char[]> unended(new char[kBound + 1]);
+    std::fill(unended.get(), unended.get() + kBound + 1, 'b');
+    QCOMPARE(KivDravoGui_ItemDelegate::shownText(unended.get()), QString(kBound, QLatin1Char('b')) + kEllipsis);
+    QVERIFY(KivDravoGui_ItemDelegate::isCutWhenShown(unended.get()));
+}
+
+void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QByteArray>("attribute"); // the attribute given the long text
+    QTest::addColumn<qulonglong>("length");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<QString>("label"); // what the drawn text starts with before the value
+
+    const qulonglong huge = 200u * 1000u * 1000u;
+    const struct
+    {
+        const char* name;
+        QString variable;
+        QByteArray attribute;
+        bool hovered;
+        QString label;
+    } kinds[] = {
+        {"plain", QString(), "VALUE", false, QString()},
+        {"text box", QStringLiteral("VIEWTYPE=\"TEXTBOX\""), "VALUE", false, QString()},
+        {"text box under the mouse", QStringLiteral("VIEWTYPE=\"TEXTBOX\""), "VALUE", true, QString()},
+        {"drop-down", QStringLiteral("VIEWTYPE=\"DROPDOWN\""), "VALUE", false, QString()},
+        {"button", QStringLiteral("VIEWTYPE=\"BUTTON\""), "VALUE", false, QString()},
+        {"interrupt range", QStringLiteral("VIEWTYPE=\"DROPDOWN\" IS_INTERRUPT=\"TRUE\" IS_RANGE=\"TRUE\""), "VALUE",
+         false, QStringLiteral("L to H: ")},
+        {"labelled check box", QStringLiteral("VIEWTYPE=\"CHECKBOX\" VALUE=\"TRUE\" IS_LABELED=\"TRUE\""), "NAME",
+         false, QString()},
+    };
+    for (const auto& kind : kinds) {
+        QTest::addRow("%s, 200 MB", kind.name) << kind.variable << kind.attribute << huge << kind.hovered
+                                               << kind.label;
+        QTest::addRow("%s, at the bound", kind.name) << kind.variable << kind.attribute << qulonglong(kBound)
+                                                     << kind.hovered << kind.label;
+    }
+    QTest::newRow("plain, one byte over the bound") << QString() << QByteArray("VALUE") << qulonglong(kBound + 1)
+                                                    << false << QString();
+}
+
+// Every kind of cell draws and sizes a value longer than the bound from its
+// start, cut and elided, and one up to the bound as Qt's delegate does
+// from the whole text.
+void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart()
+{
+    QFETCH(QString, variable);
+    QFETCH(QByteArray, attribute);
+    QFETCH(qulonglong, length);
+    QFETCH(bool, hovered);
+    QFETCH(QString, label);
+
+    Fixture fixture(oneCell(variable));
+    Tessel::TesselElement* cell = fixture.model.getVariableAtIndex(fixture.cell(), Qt::DisplayRole);
+    QVERIFY(cell);
+    {
+        std::string text(length, 'x');
+        for (std::size_t i = 0; i < 64 && i < text.size(); ++i)
+            text[i] = char('0' + i % 10);
+        cell->setAttribute(attribute.constData(), text.c_str());
+    }
+    if (hovered)
+        fixture.view.slotItemEntered(fixture.cell());
+    const QStyleOptionViewItem option = cellOption();
+
+    paint(*fixture.delegate, option, fixture.cell());
+    // Elided in the middle, as the option asks: a cut text still ends in its ellipsis.
+    QCOMPARE(option.textElideMode, Qt::ElideMiddle);
+    const bool cut = length > qulonglong(kBound);
+    const QString start = label + QStringLiteral("0123456789");
+    bool drawnFromStart = false;
+    for (const DrawnText& text : m_texts) {
+        drawnFromStart = drawnFromStart
+            || (text.text.startsWith(start) && text.text.contains(kEllipsis) && text.text.endsWith(kEllipsis) == cut);
+    }
+    QVERIFY(drawnFromStart);
+    for (const auto& entry : fixture.delegate->displayed)
+        QVERIFY(entry.first.size() <= label.size() + kBound + 1);
+
+    const QSize size = fixture.delegate->sizeHint(option, fixture.cell());
+    QItemDelegate qt;
+    if (!cut) {
+        QCOMPARE(size, qt.sizeHint(option, fixture.cell()));
+        return;
+    }
+    // As Qt's delegate sizes a cell that shows the value's start and an ellipsis.
+    QStandardItemModel shown;
+    auto* item = new QStandardItem(KivDravoGui_ItemDelegate::shownText(cell->getAttribute(attribute.constData())));
+    item->setData(fixture.cell().data(Qt::CheckStateRole), Qt::CheckStateRole);
+    shown.appendRow(item);
+    QCOMPARE(size, qt.sizeHint(option, shown.index(0, 0)));
 }
 
 QTEST_MAIN(tst_KivDravoGui_ItemDelegatePaint)
