@@ -193,6 +193,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>%1 geöffnet</translation>
     </message>
     <message>
+        <source>%1:%2: the first byte that is not UTF-8; such bytes show as replacement characters and are saved unchanged</source>
+        <translation>%1:%2: das erste Byte, das kein UTF-8 ist; solche Bytes erscheinen als Ersatzzeichen und werden unverändert gespeichert</translation>
+    </message>
+    <message>
         <source>A damaged recovery journal was left alone: %1</source>
         <translation>Ein beschädigtes Wiederherstellungsjournal wurde nicht angerührt: %1</translation>
     </message>

@@ -62,6 +62,7 @@ struct DocumentLoader::Work
     std::atomic<bool> stop{false};
     // What was read, hashed as the reading thread reads it.
     TracedFingerprint read{&stop};
+    StepObserver observer;
 };
 
 void DocumentLoader::readAndBuild(Work& work)
@@ -69,9 +70,21 @@ void DocumentLoader::readAndBuild(Work& work)
     QElapsedTimer clock;
     clock.start();
     QVector<QPair<QString, qint64>> steps;
-    auto note = [&clock, &steps](const char* step) {
+    ViewerModel* model = nullptr;
+    auto note = [&clock, &steps, &work, &model](const char* step) {
         steps.append(qMakePair(QString::fromLatin1(step), clock.nsecsElapsed() / 1000));
+        if (work.observer)
+            work.observer(steps.last().first, model);
         clock.restart();
+    };
+    // The bytes read are hashed, and looked at for UTF-8 beside that.
+    Tessel::TesselInterface::FileTrace* trace = work.read.trace();
+    std::string notUtf8At;
+    trace->bytes = [&work, &notUtf8At, hash = trace->bytes](const char* data, std::size_t size) {
+        if (hash)
+            hash(data, size);
+        if (!work.stop)
+            notUtf8At = Tessel::TesselInterface::findNotUtf8(data, size);
     };
     boost::shared_ptr<Tessel::TesselElement> document = Tessel::TesselInterface::readFromFileWithProgress(
         work.name.constData(),
@@ -80,9 +93,8 @@ void DocumentLoader::readAndBuild(Work& work)
             work.size = size;
             return !work.stop;
         },
-        &work.message, work.read.trace());
+        &work.message, trace);
     note("read");
-    ViewerModel* model = nullptr;
     int rows = 0;
     bool marked = false;
     boost::shared_ptr<Tessel::TesselElement> viewSettings;
@@ -139,6 +151,7 @@ void DocumentLoader::readAndBuild(Work& work)
     work.result.viewSettings = viewSettings;
     work.result.viewSettingsNotice = work.viewSettingsNotice;
     work.result.steps = steps;
+    work.result.notUtf8At = QString::fromStdString(notUtf8At);
 }
 
 LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, bool withViewSettings)
@@ -149,8 +162,13 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     work->undoStack = undoStack;
     work->withViewSettings = withViewSettings;
     work->callerThread = thread();
+    work->observer = m_stepObserver;
 
-    QThread* worker = QThread::create([work]() { readAndBuild(*work); });
+    QThread* worker = QThread::create([work]() {
+        readAndBuild(*work);
+        if (work->observer)
+            work->observer(QStringLiteral("done"), nullptr);
+    });
     QEventLoop loop;
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);

@@ -9,6 +9,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class QEventLoop;
 class QUndoStack;
 
@@ -44,6 +46,9 @@ struct LoadedDocument
     QString viewSettingsNotice;
     /// The steps the loading thread took, each with its microseconds.
     QVector<QPair<QString, qint64>> steps;
+    /// Where the file's first byte that is not UTF-8 stands, "LINE:COLUMN";
+    /// empty when there is none. The document holds such bytes as read.
+    QString notUtf8At;
 };
 
 /// Reads a contents document and builds its rows on a thread of their own,
@@ -70,6 +75,13 @@ public:
     /// holds on a thread of their own, so that this thread goes on at once.
     static void dispose(ViewerModel* model);
 
+    /// Told on the loading thread after each of its steps (named as in
+    /// LoadedDocument::steps) with the model once it is made, and with
+    /// "done" as the thread ends, whether the load was cancelled or not.
+    using StepObserver = std::function<void(const QString& step, ViewerModel* model)>;
+    /// A seam for tests: the observer of the loads started from now on.
+    void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
+
 signals:
     /// The load has taken long enough to show a busy indicator.
     void slow();
@@ -91,6 +103,7 @@ private:
     bool m_cancelRequested = false;
     qint64 m_toldRead = -1;
     bool m_toldBuilding = false;
+    StepObserver m_stepObserver;
 };
 
 } // namespace KivDravoViewer

@@ -499,4 +499,54 @@ bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& elemen
     return writeToFile(element.get(), path, error, trace);
 }
 
+std::string TesselInterface::findNotUtf8(const char* data, std::size_t size)
+{
+    if (!data || wideEncoding(data, size))
+        return std::string();
+    const XmlEncoding encoding = guessEncoding(data, size);
+    if (encoding == XmlEncoding::Latin1 || encoding == XmlEncoding::Utf16Le || encoding == XmlEncoding::Utf16Be
+        || (encoding == XmlEncoding::Other && size >= 4 && std::memchr(data, 0, 4)))
+        return std::string();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        // Eight bytes of ASCII at a time: nearly every document is nearly all of it.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if (!(word & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The well-formed sequences: no overlong forms, no surrogates, nothing above U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool whole = length > 0 && i + length <= size && bytes[i + 1] >= low && bytes[i + 1] <= high;
+        for (std::size_t k = 2; whole && k < length; ++k)
+            whole = bytes[i + k] >= 0x80 && bytes[i + k] <= 0xBF;
+        if (!whole)
+            return positionOf(data, size, static_cast<std::ptrdiff_t>(i));
+        i += length;
+    }
+    return std::string();
+}
+
 } // namespace Tessel

@@ -121,6 +121,14 @@ public:
     /// As above, for the element a handle holds.
     static bool writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path, std::string* error,
                             FileTrace* trace);
+    /// Where the first byte that is not UTF-8 stands among the \a size bytes
+    /// at \a data, a document as read from its file (FileTrace::bytes), as
+    /// "LINE:COLUMN" in the manner of an error; empty when every byte is
+    /// UTF-8, and for a document in UTF-16 or ISO-8859-1, which is read
+    /// converted. Such bytes are read as they are and saved as they were.
+    /// \param data the document's bytes
+    /// \param size the number of bytes
+    static std::string findNotUtf8(const char* data, std::size_t size);
 };
 
 } // namespace Tessel
