@@ -22,6 +22,8 @@ private slots:
     void changesOnly();
     void everyFormKept_data();
     void everyFormKept();
+    void lineEndsAndTabsReadBack_data();
+    void lineEndsAndTabsReadBack();
     void generalWriterForOtherDocuments_data();
     void generalWriterForOtherDocuments();
     void createdDocumentIsIndented();
@@ -40,8 +42,8 @@ TesselElement* at(const Handle& root, const QString& path)
 }
 
 // Runs \a script on \a root: "set PATH NAME VALUE", "unset PATH NAME",
-// "add PATH TAG [NAME VALUE]", "drop PATH" (an empty path as "."), one per
-// item, parts apart by '|'.
+// "add PATH TAG [NAME VALUE]", "drop PATH", "clear PATH TAG" (its children
+// of that tag; an empty path as "."), one per item, parts apart by '|'.
 void run(const Handle& root, const QStringList& script)
 {
     for (const QString& line : script) {
@@ -60,6 +62,8 @@ void run(const Handle& root, const QStringList& script)
                 child->setAttribute(b.constData(), part[4].toUtf8().constData());
         } else if (part[0] == "drop") {
             element->getParent()->removeChild(element);
+        } else if (part[0] == "clear") {
+            element->removeChildren(a.constData());
         } else {
             QFAIL(qPrintable(line));
         }
@@ -182,9 +186,22 @@ void tst_TesselFaithfulWrite::changesOnly_data()
     QTest::newRow("first and last removed")
         << plain << QStringList{"drop|2", "drop|0"}
         << QByteArray("<R>\n  <S ID=\"b\" VALUE=\"2\"/>\n</R>\n");
+    QTest::newRow("children of a tag removed, the only change")
+        << QByteArray(plain).replace("<S ID=\"b\"", "<T ID=\"b\"") << QStringList{"clear|.|S"}
+        << QByteArray("<R>\n  <T ID=\"b\" VALUE=\"2\"/>\n</R>\n");
+    QTest::newRow("every child removed, the only change") << odd << QStringList{"clear|.|S", "clear|.|E", "clear|.|T"}
+                                                          << QByteArray(odd)
+                                                                 .replace("\t<S A = '1' B=\"x &amp; y&#9;z\" />\r\n", "")
+                                                                 .replace("\t<S A='2'/>\r\n", "")
+                                                                 .replace("\t<E></E>\r\n", "")
+                                                                 .replace("\t<T>a &lt; b\r\nc</T>\r\n", "");
     QTest::newRow("removed and added in one element")
         << plain << QStringList{"drop|2", "add|.|N"}
         << QByteArray(plain).replace("<S ID=\"c\" VALUE=\"3\"/>", "<N/>");
+    const QByteArray entities = "<!DOCTYPE R [<!ENTITY co \"Kiv Co\">]>\n<R>\n  <S A=\"&co; 1\" B=\"&co;\"/>\n</R>\n";
+    QTest::newRow("value with an entity changed, another kept as written")
+        << entities << QStringList{"set|0|A|Kiv Co 2", "set|0|B|Kiv Co"}
+        << QByteArray(entities).replace("&co; 1", "Kiv Co 2");
     QTest::newRow("inline siblings")
         << QByteArray("<R><S/> <S/><S/></R>") << QStringList{"drop|1", "add|.|N"}
         << QByteArray("<R><S/><S/><N/></R>");
@@ -315,6 +332,31 @@ void tst_TesselFaithfulWrite::everyFormKept()
     const Handle again = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
     QVERIFY2(again, error.c_str());
     QCOMPARE(QByteArray(withValue(again.get(), value)->getAttribute("VALUE")), QByteArray(value));
+}
+
+void tst_TesselFaithfulWrite::lineEndsAndTabsReadBack_data()
+{
+    QTest::addColumn<bool>("faithful");
+    QTest::newRow("faithful writer") << true;
+    QTest::newRow("general writer") << false;
+}
+
+void tst_TesselFaithfulWrite::lineEndsAndTabsReadBack()
+{
+    // A value holding them is written as character references: raw, a
+    // reader would make each of them a space.
+    QFETCH(bool, faithful);
+    const Handle root = faithful ? TesselInterface::readFromBuffer("<R>\n  <S A='1'/>\n</R>\n")
+                                 : TesselInterface::createElement("R");
+    QVERIFY(root);
+    TesselElement* element = faithful ? root->getChild(0) : root->addChild("S");
+    const char* value = "a\nb\tc\rd\r\ne  f";
+    element->setAttribute("A", value);
+    const QByteArray written = saved(root);
+    QCOMPARE(written.contains("<S A='"), faithful);
+    const Handle again = TesselInterface::readFromBuffer(written.constData());
+    QVERIFY2(again, written.constData());
+    QCOMPARE(again->getChild(0)->getAttribute("A"), value);
 }
 
 void tst_TesselFaithfulWrite::generalWriterForOtherDocuments_data()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@ private slots:
     void lookupFollowsChanges_data();
     void lookupFollowsChanges();
     void threadsResolveToOneCopy();
+    void namesInOneSlotStayApart();
     // Fills the process's name table: keep it last.
     void fullTableLooksUpByText_data();
     void fullTableLooksUpByText();
@@ -291,6 +293,51 @@ void tst_TesselName::threadsResolveToOneCopy()
             for (const char* other : seen)
                 QVERIFY(other == copy || std::strcmp(other, copy) != 0);
     }
+}
+
+void tst_TesselName::namesInOneSlotStayApart()
+{
+    // The table's hash (32-bit FNV-1a) and its 2^14 slots, to put a name and
+    // a longer one that starts with it into one slot.
+    auto slotOf = [](const std::string& text) {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash & ((1u << 14) - 1);
+    };
+    const std::string shortFirst = freshName("SLOT_A");
+    const std::string longFirst = freshName("SLOT_B");
+    std::string longer[2];
+    for (int pair = 0; pair < 2; ++pair) {
+        const std::string& prefix = pair == 0 ? shortFirst : longFirst;
+        for (int i = 0; longer[pair].empty(); ++i) {
+            QVERIFY(i < 10000000);
+            const std::string candidate = prefix + "_" + std::to_string(i);
+            if (slotOf(candidate) == slotOf(prefix))
+                longer[pair] = candidate;
+        }
+    }
+    // One pair resolved the shorter name first, the other the longer one.
+    const TesselName a(shortFirst.c_str());
+    const TesselName aLonger(longer[0].c_str());
+    const TesselName bLonger(longer[1].c_str());
+    const TesselName b(longFirst.c_str());
+    for (const TesselName* name : {&a, &aLonger, &bLonger, &b})
+        QVERIFY(name->interned());
+    QCOMPARE(a.text(), shortFirst.c_str());
+    QCOMPARE(aLonger.text(), longer[0].c_str());
+    QCOMPARE(b.text(), longFirst.c_str());
+    QCOMPARE(bLonger.text(), longer[1].c_str());
+    QVERIFY(a.text() != aLonger.text() && b.text() != bLonger.text());
+
+    const std::string xml = "<SET " + shortFirst + "='1' " + longer[0] + "='2' " + longer[1] + "='3' " + longFirst
+                            + "='4'/>";
+    const Handle root = TesselInterface::readFromBuffer(xml.c_str());
+    QVERIFY(root);
+    QCOMPARE(root->getNamedAttribute(a), "1");
+    QCOMPARE(root->getNamedAttribute(aLonger), "2");
+    QCOMPARE(root->getNamedAttribute(bLonger), "3");
+    QCOMPARE(root->getNamedAttribute(b), "4");
 }
 
 void tst_TesselName::fullTableLooksUpByText_data()

@@ -26,7 +26,20 @@ struct Options
     /// Attributes may stand in another order: the faithful writer keeps one
     /// removed and set again in its old place.
     bool attributesInAnyOrder = false;
+    /// The values of the first tree with entities of the document type put
+    /// in, which pugixml leaves as written: their values are not compared.
+    const Tessel::XmlTree* expandedIn = nullptr;
 };
+
+inline bool expanded(const char* value, const Options& options)
+{
+    if (!options.expandedIn)
+        return false;
+    for (const Tessel::XmlTree::Source::Expanded& e : options.expandedIn->source.expanded)
+        if (e.value == value)
+            return true;
+    return false;
+}
 
 inline const char* kindName(Tessel::XmlKind kind)
 {
@@ -110,7 +123,7 @@ inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNod
         return pathOf(a) + ": names " + shown(a->name) + " and " + shown(b->name);
     const bool sameValue = a->kind == Tessel::XmlKind::Comment && options.commentsWithoutSpaces
                                ? withoutSpaces(a->text()) == withoutSpaces(b->text())
-                               : std::strcmp(a->text(), b->text()) == 0;
+                               : std::strcmp(a->text(), b->text()) == 0 || expanded(a->text(), options);
     if (!sameValue)
         return pathOf(a) + ": values " + shown(a->text()) + " and " + shown(b->text());
     if (a->attributeCount != b->attributeCount)
@@ -134,7 +147,7 @@ inline std::string nodeDifference(const Tessel::XmlNode* a, const Tessel::XmlNod
         if (std::strcmp(x.name, y.name) != 0)
             return pathOf(a) + ": attribute " + std::to_string(i + 1) + " named " + shown(x.name) + " and "
                    + shown(y.name);
-        if (std::strcmp(x.value, y.value) != 0)
+        if (std::strcmp(x.value, y.value) != 0 && !expanded(x.value, options))
             return pathOf(a) + ": attribute " + x.name + ": " + shown(x.value) + " and " + shown(y.value);
     }
     return std::string();

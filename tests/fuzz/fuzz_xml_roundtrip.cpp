@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 
+#include "XmlEncoding.h"
 #include "XmlFaithfulWriter.h"
 #include "XmlTree.h"
 #include "XmlTreeDiff.h"
@@ -59,7 +60,7 @@ void collect(Tessel::XmlNode* node, std::vector<Tessel::XmlNode*>& elements)
 
 // Writes \a root's document faithfully: the same bytes as \a text, and with
 // one attribute (picked by \a seed) changed, only the bytes of its value differ.
-void checkFaithful(TesselElement* root, const std::string& text, std::size_t seed)
+void checkFaithful(TesselElement* root, const std::string& original, std::size_t seed)
 {
     Tessel::XmlNode* node = dynamic_cast<Tessel::XmlNode*>(root);
     const Tessel::XmlTree& tree = *node->tree();
@@ -69,7 +70,16 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
         return;
     }
     FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
-    FUZZ_CHECK(written == text, "written unchanged:\n%s\nread:\n%s", written.c_str(), text.c_str());
+    FUZZ_CHECK(written == original, "written unchanged:\n%s\nread:\n%s", written.c_str(), original.c_str());
+    // Offsets into the tree's text count its UTF-8, whatever the encoding read.
+    const bool latin1 = tree.source.encoding == Tessel::XmlEncoding::Latin1;
+    auto inUtf8 = [latin1](std::string& bytes) {
+        std::string utf8;
+        if (latin1 && Tessel::decodeToUtf8(Tessel::XmlEncoding::Latin1, bytes.data(), bytes.size(), utf8))
+            bytes.swap(utf8);
+    };
+    std::string text = original;
+    inUtf8(text);
 
     std::vector<Tessel::XmlNode*> elements;
     collect(tree.firstTop(), elements);
@@ -82,19 +92,26 @@ void checkFaithful(TesselElement* root, const std::string& text, std::size_t see
     Tessel::XmlNode* element = withAttributes[seed % withAttributes.size()];
     const char* name = element->attributes[(seed / 7) % element->attributeCount].name;
     // The first attribute of that name is the one set.
-    const std::size_t valueStart = static_cast<std::size_t>(element->findAttribute(name)->value - tree.source.text);
+    const char* before = element->findAttribute(name)->value;
+    std::size_t valueStart = static_cast<std::size_t>(before - tree.source.text);
+    for (const Tessel::XmlTree::Source::Expanded& expanded : tree.source.expanded)
+        if (expanded.value == before)
+            valueStart = expanded.at; // entities of the document type put in
+    FUZZ_CHECK(valueStart > 0 && valueStart < text.size());
     const char quote = text[valueStart - 1];
     const std::size_t valueEnd = text.find(quote, valueStart);
     FUZZ_CHECK(valueEnd != std::string::npos);
     const std::string nameCopy(name);
     element->setAttribute(nameCopy.c_str(), "<new & \"value\" 'here'>");
     FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
+    const std::string writtenAsIs = written;
+    inUtf8(written);
     const std::size_t tail = text.size() - valueEnd;
     FUZZ_CHECK(written.size() >= valueStart + tail && written.compare(0, valueStart, text, 0, valueStart) == 0
                    && written.compare(written.size() - tail, tail, text, valueEnd, tail) == 0,
                "changed %s at %zu..%zu:\n%s\nread:\n%s", nameCopy.c_str(), valueStart, valueEnd, written.c_str(),
                text.c_str());
-    boost::shared_ptr<TesselElement> again = TesselInterface::readFromBuffer(written.c_str());
+    boost::shared_ptr<TesselElement> again = TesselInterface::readFromBuffer(writtenAsIs.c_str());
     FUZZ_CHECK(again, "%s", written.c_str());
     std::vector<Tessel::XmlNode*> read;
     collect(dynamic_cast<Tessel::XmlNode*>(again.get())->tree()->firstTop(), read);

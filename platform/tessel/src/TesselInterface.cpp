@@ -222,8 +222,8 @@ bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::st
 boost::shared_ptr<TesselElement> readOtherwise(std::unique_ptr<XmlTree> tree, const FastReadEnd& end,
                                                std::string* error)
 {
-    const char* data = tree->buffer();
-    const std::size_t size = end.size;
+    const char* data = tree->buffer() ? tree->buffer() : ""; // none for an empty text
+    const std::size_t size = tree->buffer() ? end.size : 0;
     if (end.refused) {
         if (error)
             *error = positionOf(data, size, static_cast<std::ptrdiff_t>(end.refusedAt)) + ": " + end.refused;

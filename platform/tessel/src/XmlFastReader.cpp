@@ -497,7 +497,6 @@ bool Reader::declaration()
         *close = '?';
     else
         m_keepsText = false;
-    m_declarationClose = nullptr;
     node->sourceEnd = offset(m_s);
     const XmlAttribute* encoding = node->findAttribute("encoding");
     if (!encodingFits(m_encoding, named ? guessed.c_str() : nullptr, encoding ? encoding->value : nullptr))
