@@ -117,6 +117,10 @@ void tst_FaithfulSave::editsOnly_data()
         << Style{"\n", "    ", "\"", "=", "></VARIABLE>", "<!-- before\n the root -->\n", "\n<!-- after -->"};
     QTest::newRow("CRLF, comment before, declaration, no final line end")
         << Style{"\r\n", " ", "\"", "=", "/>", "<?xml version=\"1.0\"?>\r\n<!-- c -->\r\n", ""};
+    QTest::newRow("byte order mark, document type, processing instructions around the root")
+        << Style{"\r\n", "  ", "\"", "=", "/>",
+                 "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE SET [\r\n  <!ENTITY co \"Kiv Co\">\r\n]>\r\n<?style a?>\r\n",
+                 "\r\n<?end?>\r\n"};
 }
 
 void tst_FaithfulSave::editsOnly()

@@ -35,6 +35,8 @@ class tst_TesselReader : public QObject
 private slots:
     void bothReadersAgree_data();
     void bothReadersAgree();
+    void entitiesOfTheDocumentType_data();
+    void entitiesOfTheDocumentType();
     void errorTextsAreUnchanged_data();
     void errorTextsAreUnchanged();
     void removeChildKeepsTreeWhole_data();
@@ -256,6 +258,10 @@ void tst_TesselReader::bothReadersAgree_data()
     QTest::newRow("processing instructions of every spacing")
         << QByteArray("<SET><?p?><?q ?><?r  a b  ?><?s\r\nx\r\n?><?xml-t u?y?></SET>") << true;
     QTest::newRow("processing instruction at the start") << QByteArray("<?p x?><SET/>") << true;
+    QTest::newRow("processing instruction named like a declaration")
+        << QByteArray("<?xml\xff version=\"1.0\" encoding=\"ISO-8859-1\"?><SET V=\"\xc3\xa9\"/>") << true;
+    QTest::newRow("entities of XML itself keep their meaning")
+        << QByteArray("<!DOCTYPE SET [<!ENTITY gt \"x\">]><SET V=\"&gt;\">&lt;&gt;</SET>") << true;
     QTest::newRow("processing instructions around the root")
         << QByteArray("<?xml version=\"1.0\"?>\n<?p x?>\n<SET/>\n<?q y?>\n") << true;
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf<SET V=\"\xc3\xa9\"/>") << true;
@@ -373,6 +379,47 @@ void tst_TesselReader::bothReadersAgree()
     }
 }
 
+void tst_TesselReader::entitiesOfTheDocumentType_data()
+{
+    QTest::addColumn<QByteArray>("subset");
+    QTest::addColumn<QByteArray>("value"); // the attribute V as written, and the text
+    QTest::addColumn<QByteArray>("attribute"); // as read
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("plain text") << QByteArray("<!ENTITY a 'Kiv Co'>") << QByteArray("by &a;!")
+                                << QByteArray("by Kiv Co!") << QByteArray("by Kiv Co!");
+    QTest::newRow("the first declaration binds") << QByteArray("<!ENTITY a \"1\"><!ENTITY a \"2\">")
+                                                 << QByteArray("&a;") << QByteArray("1") << QByteArray("1");
+    QTest::newRow("character references put in when declared")
+        << QByteArray("<!ENTITY a \"&#x41;&#66;\">") << QByteArray("&a;") << QByteArray("AB") << QByteArray("AB");
+    QTest::newRow("line ends: spaces in a value, line feeds in text")
+        << QByteArray("<!ENTITY a \"x&#10;y&#9;z\r\nw\">") << QByteArray("&a;") << QByteArray("x y z w")
+        << QByteArray("x\ny\tz\nw");
+    QTest::newRow("beside other references") << QByteArray("<!ENTITY a \"1\">") << QByteArray("&amp;a;&a;&#65;&b;")
+                                             << QByteArray("&a;1A&b;") << QByteArray("&a;1A&b;");
+    QTest::newRow("after a parameter entity, declarations are not read")
+        << QByteArray("<!ENTITY % p \"\"> %p; <!ENTITY a \"1\">") << QByteArray("&a;") << QByteArray("&a;")
+        << QByteArray("&a;");
+    QTest::newRow("markup or references in the text: shown as written")
+        << QByteArray("<!ENTITY a \"<b/>\"><!ENTITY b \"&a;\"><!ENTITY c \"&#60;\"><!ENTITY d SYSTEM \"d.xml\">")
+        << QByteArray("&a;&b;&c;&d;") << QByteArray("&a;&b;&c;&d;") << QByteArray("&a;&b;&c;&d;");
+}
+
+void tst_TesselReader::entitiesOfTheDocumentType()
+{
+    QFETCH(QByteArray, subset);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, text);
+    const QByteArray xml = "<!DOCTYPE SET [" + subset + "]>\n<SET V=\"" + value + "\">" + value + "</SET>";
+    std::string error;
+    const Handle root = TesselInterface::readFromBuffer(xml.constData(), &error);
+    QVERIFY2(root, error.c_str());
+    QVERIFY(treeOf(root).source.text); // read by the fast reader
+    QCOMPARE(QByteArray(root->getAttribute("V")), attribute);
+    QCOMPARE(QByteArray(root->getText()), text);
+}
+
 void tst_TesselReader::errorTextsAreUnchanged_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -398,10 +445,23 @@ void tst_TesselReader::errorTextsAreUnchanged_data()
                                                           << "1:9: Character reference to the zero character";
     QTest::newRow("zero character reference after others")
         << QByteArray("<SET V=\"&#65;&amp;\">&#x42;&#00;</SET>") << "1:27: Character reference to the zero character";
+    QTest::newRow("entities putting in too much")
+        << ("<!DOCTYPE SET [<!ENTITY a '" + QByteArray(200000, 'x') + "'>]>\n<SET>" + QByteArray("&a;").repeated(40)
+            + "</SET>")
+        << "2:45: entity references put in more text than the document may hold";
 }
 
 void tst_TesselReader::errorTextsAreUnchanged()
 {
+    if (QByteArray(QTest::currentDataTag()) == "entities putting in too much") {
+        // Refused by the fast reader itself, where pugixml would show the references as written.
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        std::string text;
+        QVERIFY(!TesselInterface::readFromBuffer(xml.constData(), &text));
+        QCOMPARE(QString::fromStdString(text), error);
+        return;
+    }
     QFETCH(QByteArray, xml);
     QFETCH(QString, error);
 

@@ -83,9 +83,9 @@ bool readUtf8(const unsigned char* s, std::size_t left, std::uint32_t& code, std
 
 bool declaredEncoding(const char* s, std::string& name)
 {
-    if (std::strncmp(s, "<?xml", 5) != 0)
+    if (std::strncmp(s, "<?xml", 5) != 0 || !isSpace(s[5]))
         return false;
-    for (const char* p = s + 5; p[0] && p[1]; ++p) {
+    for (const char* p = s + 6; p[0] && p[1]; ++p) {
         if (*p == '?')
             return false;
         if (p[0] != 'e' || p[1] != 'n')

@@ -949,8 +949,8 @@ void Reader::declareEntity(const char* s, const char* end)
     if (!is(*s, kSpace))
         return;
     std::string key(name, static_cast<std::size_t>(s - name));
-    if (m_entities.count(key))
-        return; // the first declaration binds
+    if (m_entities.count(key) || key == "amp" || key == "lt" || key == "gt" || key == "quot" || key == "apos")
+        return; // the first declaration binds, and the five of XML itself keep their meaning
     std::unique_ptr<std::string>& entity = m_entities[key];
     while (is(*s, kSpace))
         ++s;
