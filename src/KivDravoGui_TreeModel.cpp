@@ -7,6 +7,7 @@
 #include "KivDravoGui_RowStore_p.h"
 #include "KivDravoGui_TextListPayload_p.h"
 #include "KivDravoGui_TreeItem.h"
+#include "KivDravoGui_UndoRecording_p.h"
 #include "KivDravoGui_Utils.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -314,8 +315,11 @@ bool KivDravoGui_TreeModel::_setVariantAtIndex(const QModelIndex& index, const Q
     const QString newValue = value.toString();
     const QByteArray newBytes = newValue.toUtf8();
     variable->setAttribute(KivDravoXML::ATTR_VALUE, newBytes.constData());
+    const bool changed = !hadValue || oldBytes != newBytes;
+    if (changed)
+        UndoRecording::valueWritten(*this, index, hadValue ? &oldBytes : nullptr);
     emit dataChanged(index, index);
-    if (!hadValue || oldBytes != newBytes)
+    if (changed)
         emit valueWritten(index, hadValue ? QString::fromUtf8(oldBytes) : QString(), newValue);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "KivDravoGui_SettingsNumbers_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
+#include "KivDravoGui_UndoRecording_p.h"
 
 #include <KivDravo/KivDravoXML.h>
 #include <KivOrlin/KivOrlinXML.h>
@@ -408,7 +409,7 @@ void KivDravoGui_TreeView::slotRowExpanded(const QModelIndex& iModelIndex)
         return;
     if (Tessel::TesselElement* set = setElementOf(_sourceIndex(iModelIndex))) {
         if (!ReadOnlyMarks::stateOf(this))
-            markExpanded(set);
+            UndoRecording::writeExpandedMark(*this, _viewTreeModel(), set, true);
         Sova_MsgManData::debugStub("A row was expanded\n");
     }
 }
@@ -419,7 +420,7 @@ void KivDravoGui_TreeView::slotRowCollapsed(const QModelIndex& iModelIndex)
         return;
     if (Tessel::TesselElement* set = setElementOf(_sourceIndex(iModelIndex))) {
         if (!ReadOnlyMarks::stateOf(this))
-            set->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+            UndoRecording::writeExpandedMark(*this, _viewTreeModel(), set, false);
         Sova_MsgManData::debugStub("A row was collapsed\n");
     }
 }
@@ -523,10 +524,8 @@ void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
     for (Tessel::TesselElement* module : *modules) {
         if (!module)
             continue;
-        if (expand && !module->getChildren(KivDravoXML::TAG_SET)->empty())
-            markExpanded(module);
-        else
-            module->removeAttribute(KivDravoXML::ATTR_IS_EXPANDED);
+        UndoRecording::writeExpandedMark(*this, _viewTreeModel(), module,
+                                         expand && !module->getChildren(KivDravoXML::TAG_SET)->empty());
     }
 }
 

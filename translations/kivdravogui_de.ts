@@ -62,6 +62,56 @@
     </message>
 </context>
 <context>
+    <name>KivDravoGui_UndoRecorder</name>
+    <message numerus="yes">
+        <source>Expand %n row(s)</source>
+        <translation>
+            <numerusform>%n Zeile aufklappen</numerusform>
+            <numerusform>%n Zeilen aufklappen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Collapse %n row(s)</source>
+        <translation>
+            <numerusform>%n Zeile zuklappen</numerusform>
+            <numerusform>%n Zeilen zuklappen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Expand and collapse %n row(s)</source>
+        <translation>
+            <numerusform>%n Zeile auf- und zuklappen</numerusform>
+            <numerusform>%n Zeilen auf- und zuklappen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Hide %n row(s)</source>
+        <translation>
+            <numerusform>%n Zeile ausblenden</numerusform>
+            <numerusform>%n Zeilen ausblenden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show %n row(s)</source>
+        <translation>
+            <numerusform>%n Zeile anzeigen</numerusform>
+            <numerusform>%n Zeilen anzeigen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show hidden rows</source>
+        <translation>Ausgeblendete Zeilen anzeigen</translation>
+    </message>
+    <message>
+        <source>Mark a row</source>
+        <translation>Eine Zeile markieren</translation>
+    </message>
+    <message>
+        <source>Edit %1 / %2</source>
+        <translation>%1 / %2 bearbeiten</translation>
+    </message>
+</context>
+<context>
     <name>KivDravoGui_Utils</name>
     <message>
         <source>no file name given</source>

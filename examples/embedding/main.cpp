@@ -1,17 +1,20 @@
 // A host of KivDravoGui: a window that shows a contents document under a
-// filter box, prints every edit, saves the document with Ctrl+S and keeps the
-// view's arrangement between runs (docs/embedding.md explains each step).
+// filter box, prints every edit, undoes with Ctrl+Z, saves the document with
+// Ctrl+S and keeps the view's arrangement between runs (docs/embedding.md
+// explains each step).
 //
 //   embedding FILE [--check]
 //
 // The arrangement is saved into FILE.view when the program quits and restored
 // when it starts. --check needs no user: without FILE.view it presses a
-// button cell, edits a value from the keyboard (F2, typing, Tab), collapses a
-// module, selects a row, hides a column, saves and quits; with it, it checks
-// that all of that came back and exits with 1 if not.
+// button cell, edits a value from the keyboard (F2, typing, Tab), edits it
+// again and undoes that, collapses a module, selects a row, hides a column,
+// saves and quits; with it, it checks that all of that came back and exits
+// with 1 if not.
 #include <KivDravoGui_DisplayPanel.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_UndoRecorder.h>
 #include <KivDravoGui_Utils.h>
 #include <Tessel/TesselInterface.h>
 
@@ -25,6 +28,7 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <string>
@@ -136,9 +140,16 @@ int main(int argc, char** argv)
     // Every setDravoContents() gives the view a new model and the panel's
     // delegate: the proxy goes over the new model and into the view again,
     // with the connections to the model.
+    // Undo and redo of edits, expanding and collapsing: a recorder for each
+    // model puts them on the window's stack.
+    QUndoStack undoStack;
+    QObject::connect(new QShortcut(QKeySequence::Undo, &window), &QShortcut::activated, &undoStack, &QUndoStack::undo);
+    QObject::connect(new QShortcut(QKeySequence::Redo, &window), &QShortcut::activated, &undoStack, &QUndoStack::redo);
+
     QObject::connect(panel, &KivDravoGui_DisplayPanel::modelReplaced, [&](KivDravoGui_TreeModel* model) {
         proxy.setSourceModel(model);
         view->setModel(&proxy);
+        (new KivDravoGui_UndoRecorder(model, &undoStack))->setView(view);
         QObject::connect(model, &KivDravoGui_TreeModel::valueWritten,
                          [](const QModelIndex& index, const QString& oldValue, const QString& newValue) {
                              std::printf("edited row %d, column %d: %s -> %s\n", index.row(), index.column(),
@@ -196,6 +207,9 @@ int main(int argc, char** argv)
                 app.exit(1);
                 return;
             }
+            // Another edit, undone as Ctrl+Z does: the value typed stays.
+            proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("6"));
+            undoStack.undo();
             view->collapse(cellOf(model, &proxy, "clkgen"));
             view->selectionModel()->select(cellOf(model, &proxy, "uart0.baud"),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
