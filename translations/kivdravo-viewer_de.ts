@@ -55,8 +55,8 @@
         <translation>Ansicht</translation>
     </message>
     <message>
-        <source>this window&apos;s, not in the document</source>
-        <translation>die dieses Fensters, nicht im Dokument</translation>
+        <source>not in the file</source>
+        <translation>nicht in der Datei</translation>
     </message>
 </context>
 <context>

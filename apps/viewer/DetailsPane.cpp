@@ -75,7 +75,7 @@ void DetailsPane::addViewMarks()
     // Only a row with sub-rows can be expanded.
     if (!m_view || !m_row.isValid() || m_row.model() != m_view->model() || !m_row.model()->hasChildren(m_row))
         return;
-    auto* marks = new QTreeWidgetItem(this, QStringList{tr("View"), tr("this window's, not in the document")});
+    auto* marks = new QTreeWidgetItem(this, QStringList{tr("View"), tr("not in the file")});
     addLine(marks, QString::fromUtf8(KivDravoXML::ATTR_IS_EXPANDED),
             QString::fromUtf8(m_view->isExpanded(m_row) ? KivDravoXML::VALUE_TRUE : KivDravoXML::VALUE_FALSE));
     marks->setExpanded(true);
