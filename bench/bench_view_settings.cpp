@@ -255,6 +255,62 @@ void recordViewSettings(benchmark::State& state, int modules)
 }
 KIVDRAVO_BENCH_CASE("recordViewSettings_TreeView", recordViewSettings);
 
+// With the marks read only: the expanded sets recorded from the view (the same rows as the marks
+// above), and such a recording put back on a view that shows nothing expanded.
+void recordViewStatesReadOnly(benchmark::State& state, int modules, bool readOnly)
+{
+    Scene scene(modules, false);
+    scene.view.setExpandedMarksReadOnly(readOnly);
+    scene.view.applyViewSettings();
+    for (auto _ : state) {
+        const boost::shared_ptr<Tessel::TesselElement> settings = Tessel::TesselInterface::createElement("VIEW");
+        scene.view.recordViewStates(settings.get());
+        benchmark::DoNotOptimize(settings.get());
+    }
+}
+
+void recordViewStatesFromMarks(benchmark::State& state, int modules)
+{
+    recordViewStatesReadOnly(state, modules, false);
+}
+KIVDRAVO_BENCH_CASE("recordViewStates_marks", recordViewStatesFromMarks);
+
+void recordViewStatesFromView(benchmark::State& state, int modules)
+{
+    recordViewStatesReadOnly(state, modules, true);
+}
+KIVDRAVO_BENCH_CASE("recordViewStates_readOnlyMarks", recordViewStatesFromView);
+
+void restoreViewStates(benchmark::State& state, int modules, bool readOnly)
+{
+    Scene scene(modules, false);
+    scene.view.setExpandedMarksReadOnly(readOnly);
+    scene.view.applyViewSettings();
+    const boost::shared_ptr<Tessel::TesselElement> settings = Tessel::TesselInterface::createElement("VIEW");
+    scene.view.recordViewStates(settings.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.reset();
+        if (!readOnly)
+            scene.mark(false);
+        state.ResumeTiming();
+        scene.view.setViewStates(settings.get());
+        scene.view.applyViewSettings(settings.get());
+    }
+}
+
+void restoreViewStatesThroughMarks(benchmark::State& state, int modules)
+{
+    restoreViewStates(state, modules, false);
+}
+KIVDRAVO_BENCH_CASE("restoreViewStates_marks", restoreViewStatesThroughMarks);
+
+void restoreViewStatesReadOnly(benchmark::State& state, int modules)
+{
+    restoreViewStates(state, modules, true);
+}
+KIVDRAVO_BENCH_CASE("restoreViewStates_readOnlyMarks", restoreViewStatesReadOnly);
+
 } // namespace
 
 namespace {
