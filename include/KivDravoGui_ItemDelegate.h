@@ -119,6 +119,9 @@ public:
     /// so that a cell shows it cut.
     /// \param value the attribute's text, zero-terminated; may be null
     static bool isCutWhenShown(const char* value);
+    /// shownText() of \a text in UTF-8, reading no more of \a text than that takes.
+    /// \param text the text to show
+    static QString shownText(const QString& text);
 
 public Q_SLOTS:
     /// Commits and closes the open drop-down editor after the user picked an entry.

@@ -197,6 +197,14 @@ QString KivDravoGui_ItemDelegate::shownText(const char* value)
     return cut ? start + QChar(0x2026) : start;
 }
 
+QString KivDravoGui_ItemDelegate::shownText(const QString& text)
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8, and at least one.
+    if (text.size() <= kShownValueBytes / 3)
+        return text;
+    return shownText(text.left(kShownValueBytes + 1).toUtf8().constData());
+}
+
 bool KivDravoGui_ItemDelegate::isCutWhenShown(const char* value)
 {
     return value && strnlen(value, kShownValueBytes + 1) > static_cast<std::size_t>(kShownValueBytes);
@@ -478,12 +486,10 @@ QWidget* KivDravoGui_ItemDelegate::createEditor(QWidget* parent, const QStyleOpt
         // it is and another entry writes its whole text.
         for (int i = 0; i < combo->count(); ++i) {
             const QString& entry = choices.at(i);
-            if (entry.size() <= kShownValueBytes / 3)
-                continue; // no longer in UTF-8 than the bound
-            const QByteArray start = entry.left(kShownValueBytes + 1).toUtf8();
-            if (!isCutWhenShown(start.constData()))
-                continue;
-            combo->setItemText(i, shownText(start.constData()));
+            const QString shown = shownText(entry);
+            if (shown == entry)
+                continue; // shown whole
+            combo->setItemText(i, shown);
             combo->setItemData(i, entry, kWholeEntryRole);
             combo->setItemData(i, i == valueEntry, kValueEntryRole);
         }

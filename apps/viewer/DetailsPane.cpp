@@ -1,5 +1,7 @@
 #include "DetailsPane.h"
 
+#include <KivDravoGui_ItemDelegate.h>
+
 #include <KivDravo/KivDravoXML.h>
 #include <KivOrlin/KivOrlinXML.h>
 #include <Tessel/TesselElement.h>
@@ -25,8 +27,10 @@ QString attribute(Tessel::TesselElement* element, const char* name)
 
 QTreeWidgetItem* addLine(QTreeWidgetItem* parent, const QString& name, const QString& value)
 {
-    auto* item = new QTreeWidgetItem(parent, QStringList{name, value});
-    item->setToolTip(1, value);
+    // A long value is shown, and its tool tip too, from its start, as the table's cells show it.
+    const QString shown = KivDravoGui::KivDravoGui_ItemDelegate::shownText(value);
+    auto* item = new QTreeWidgetItem(parent, QStringList{name, shown});
+    item->setToolTip(1, shown);
     return item;
 }
 

@@ -12,6 +12,7 @@
 #include "ViewerTreeView.h"
 #include "ViewerTestSupport.h"
 
+#include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeItem.h>
 
 #include <KivDravo/KivDravoXML.h>
@@ -91,6 +92,8 @@ private slots:
     void dropOnDockListsTexts();
     void detailsFollowCurrentRow();
     void detailsFollowCtrlClickThatDeselects();
+    void longValueIsShownCutAndKeptWhole_data();
+    void longValueIsShownCutAndKeptWhole();
     void recentFilesAreKeptNewestFirst();
     void recentFilesKeepTheirFullLength();
 };
@@ -1019,6 +1022,65 @@ void tst_ViewerMainWindow::recentFilesKeepTheirFullLength()
     TestWindow window(folder.settings);
     QCOMPARE(window.recentFiles(), opened.mid(0, 8));
     QCOMPARE(window.findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().size(), 8);
+}
+
+void tst_ViewerMainWindow::longValueIsShownCutAndKeptWhole_data()
+{
+    QTest::addColumn<int>("leaving"); // 0 Enter, 1 Tab, 2 focus out
+    QTest::newRow("Enter") << 0;
+    QTest::newRow("Tab") << 1;
+    QTest::newRow("focus out") << 2;
+}
+
+// A text box of a megabyte: the table and the details pane show its start,
+// and its editor, left untouched, writes nothing back: the document keeps
+// the whole value and is not modified.
+void tst_ViewerMainWindow::longValueIsShownCutAndKeptWhole()
+{
+    QFETCH(int, leaving);
+    QString value;
+    for (int i = 0; value.size() < 1000 * 1000; ++i)
+        value += QString::number(i) + QLatin1Char(' ');
+    Folder folder;
+    const QString path = folder.write(
+        QStringLiteral("long.xml"),
+        QStringLiteral("<SET ID=\"root\">"
+                       "<SET ID=\"long\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"long\"/>"
+                       "<VARIABLE VIEWDISP=\"Value\" VIEWTYPE=\"TEXTBOX\" VALUE=\"%1\"/></SET>"
+                       "<SET ID=\"short\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"short\"/></SET>"
+                       "</SET>")
+            .arg(value)
+            .toUtf8());
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(path));
+    select(window, "long");
+
+    const QString shown = KivDravoGui::KivDravoGui_ItemDelegate::shownText(value);
+    QVERIFY(shown.size() <= KivDravoGui::KivDravoGui_ItemDelegate::kShownValueBytes + 1);
+    const QList<QTreeWidgetItem*> lines =
+        window.detailsPane()->findItems(shown, Qt::MatchExactly | Qt::MatchRecursive, 1);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->text(0), QStringLiteral("VALUE"));
+    QCOMPARE(lines.first()->toolTip(1), shown);
+
+    clickCell(window, cellOf(window, "long", "Value"));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = window.treeView()->viewport()->findChild<QLineEdit*>()) != nullptr);
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), value.left(editor->maxLength()));
+    const QPointer<QLineEdit> open(editor);
+    if (leaving == 0)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (leaving == 1)
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else
+        window.detailsPane()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(!open);
+
+    QCOMPARE(valueOf(window, "long", "Value"), value);
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.undoStack()->count(), 0);
 }
 
 QTEST_MAIN(tst_ViewerMainWindow)
