@@ -197,6 +197,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>%1:%2: das erste Byte, das kein UTF-8 ist; solche Bytes erscheinen als Ersatzzeichen und werden unverändert gespeichert</translation>
     </message>
     <message>
+        <source>%1 is open in another window too; that window keeps its own unsaved edits.</source>
+        <translation>%1 ist auch in einem anderen Fenster geöffnet; jenes Fenster bewahrt seine eigenen ungespeicherten Änderungen.</translation>
+    </message>
+    <message>
         <source>A damaged recovery journal was left alone: %1</source>
         <translation>Ein beschädigtes Wiederherstellungsjournal wurde nicht angerührt: %1</translation>
     </message>
@@ -206,6 +210,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
             <numerusform>%n ungespeicherte Änderung wiederhergestellt</numerusform>
             <numerusform>%n ungespeicherte Änderungen wiederhergestellt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 was deleted or moved away. The document stays open here, not saved: save it to keep it.</source>
+        <translation>%1 wurde gelöscht oder verschoben. Das Dokument bleibt hier geöffnet, aber ungespeichert: Speichern Sie es, um es zu behalten.</translation>
     </message>
     <message>
         <source>Cannot save the document</source>

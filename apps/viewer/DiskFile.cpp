@@ -123,6 +123,7 @@ void DiskFile::stop()
     m_known = FileFingerprint();
     m_announced.clear();
     m_readOnly = false;
+    m_missing = false;
 }
 
 bool DiskFile::changedOnDisk() const
@@ -168,6 +169,10 @@ void DiskFile::check()
     // Anything in the folder wakes the watch; the file's own size and time
     // tell cheaply that it is not what changed.
     const FileFingerprint stat = fingerprintOf(m_path, false);
+    if (stat.exists == m_missing) {
+        m_missing = !stat.exists;
+        emit missingChanged(m_missing);
+    }
     if (!stat.exists || (stat.size == m_known.size && stat.modified == m_known.modified))
         return;
     const FileFingerprint now = fingerprintOf(m_path);

@@ -74,12 +74,16 @@ public:
     bool changedOnDisk() const;
     /// True when the watched file is read-only (see isReadOnlyFile()).
     bool isReadOnly() const { return m_readOnly; }
+    /// True when the watched file was removed or moved away since it was watched.
+    bool isMissing() const { return m_missing; }
 
 signals:
     /// Someone else changed the file; announced once for each new content.
     void changed();
     /// The file became read-only, or writable again.
     void readOnlyChanged(bool readOnly);
+    /// The file was removed or moved away, or is back.
+    void missingChanged(bool missing);
 
 private:
     void slotTouched();
@@ -94,6 +98,7 @@ private:
     // The content last announced by changed(), so that it is announced once.
     QByteArray m_announced;
     bool m_readOnly = false;
+    bool m_missing = false;
 };
 
 } // namespace KivDravoViewer

@@ -35,7 +35,8 @@ DocumentSession::~DocumentSession() = default;
 
 bool DocumentSession::isModified() const
 {
-    return !m_undoStack->isClean();
+    // A file gone from the disk holds none of the document any more.
+    return !m_undoStack->isClean() || m_disk->isMissing();
 }
 
 LoadedDocument DocumentSession::load(const QString& path, bool withViewSettings)
@@ -61,48 +62,41 @@ void DocumentSession::discardChanges()
 {
     if (m_journal)
         m_journal->discard();
-    forgetKeptJournal();
     m_undoStack->clear();
 }
 
-DocumentSession::KeptEdits DocumentSession::keptEdits(const LoadedDocument& loaded,
-                                                      RecoveryJournal::Contents* contents) const
+QStringList DocumentSession::keptJournals() const
 {
-    const QString kept = m_journal && !m_filePath.isEmpty() ? m_journal->pathFor(m_filePath) : QString();
-    // Nothing is read through a link planted in the journal's place.
-    const QFileInfo info(kept);
-    if (kept.isEmpty() || info.isSymLink() || !info.isFile())
-        return KeptEdits::None;
-    *contents = RecoveryJournal::read(kept);
-    if (!contents->valid)
+    return m_journal && !m_filePath.isEmpty() ? m_journal->keptJournals(m_filePath) : QStringList();
+}
+
+DocumentSession::KeptEdits DocumentSession::keptEdits(const RecoveryJournal::Contents& contents,
+                                                      const LoadedDocument& loaded) const
+{
+    if (!contents.valid)
         return KeptEdits::Damaged;
     // Edits of another content of the file would land on the wrong cells.
-    const bool applies = contents->document == m_filePath && contents->fileHash == loaded.fingerprint.hash;
+    const bool applies = contents.document == m_filePath && contents.fileHash == loaded.fingerprint.hash;
     return applies ? KeptEdits::Applying : KeptEdits::Stale;
 }
 
-void DocumentSession::forgetKeptEdits()
+void DocumentSession::forgetKeptEdits(const RecoveryJournal::Contents& kept)
 {
-    if (m_journal && !m_filePath.isEmpty())
-        QFile::remove(m_journal->pathFor(m_filePath));
-}
-
-void DocumentSession::makeCopy()
-{
-    const QString keptJournal = m_journal ? m_journal->pathFor(m_filePath) : QString();
-    m_copyOf = QFileInfo(m_filePath).fileName();
-    m_filePath.clear();
-    m_disk->stop();
     if (m_journal)
-        m_journal->stop();
-    m_keptJournal = keptJournal;
+        m_journal->forget(kept);
 }
 
-void DocumentSession::forgetKeptJournal()
+int DocumentSession::restoreKeptEdits(const RecoveryJournal::Contents& kept, bool asCopy,
+                                      const std::function<void()>& marksApplied)
 {
-    if (!m_keptJournal.isEmpty())
-        QFile::remove(m_keptJournal);
-    m_keptJournal.clear();
+    if (!m_journal || !m_model)
+        return 0;
+    if (asCopy) {
+        m_copyOf = QFileInfo(m_filePath).fileName();
+        m_filePath.clear();
+        m_disk->stop();
+    }
+    return m_journal->adopt(kept, asCopy, *m_undoStack, marksApplied);
 }
 
 bool DocumentSession::write(const QString& path, QString* error, QString* warning)
@@ -130,7 +124,6 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
         m_journal->discard();
         m_journal->start(m_model, path, written.hash);
     }
-    forgetKeptJournal();
     m_undoStack->setClean();
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <boost/shared_ptr.hpp>
 
@@ -37,7 +40,8 @@ public:
     ViewerModel* model() const { return m_model; }
     /// The file, absolute; empty when no document is open.
     QString filePath() const { return m_filePath; }
-    /// True when the document has changes that are not saved.
+    /// True when the document has changes that are not saved, or its file
+    /// was removed or moved away while it is open.
     bool isModified() const;
     /// The file on disk, watched for changes by others.
     DiskFile* disk() const { return m_disk; }
@@ -46,17 +50,20 @@ public:
     /// The name of the file this document is a copy of (recovered edits
     /// opened apart from their file); empty for a document of its own.
     QString copyOf() const { return m_copyOf; }
-    /// What a recovery journal left by an earlier session holds for the
-    /// document just opened (\a loaded): nothing, a damaged file, edits of
-    /// this very content of the file, or edits of a content it had before.
-    enum class KeptEdits { None, Damaged, Applying, Stale };
-    KeptEdits keptEdits(const LoadedDocument& loaded, RecoveryJournal::Contents* contents) const;
-    /// Removes the journal an earlier session left for the open document.
-    void forgetKeptEdits();
-    /// Parts the document from its file: it becomes a copy of it that is
-    /// saved under another name. The journal an earlier session left stays until then.
-    void makeCopy();
-
+    /// The recovery journals that earlier sessions of the open document left, newest first.
+    QStringList keptJournals() const;
+    /// What the journal \a contents, left by an earlier session, holds for
+    /// the document just opened (\a loaded): a damaged file, edits of this
+    /// very content of the file, or edits of a content it had before.
+    enum class KeptEdits { Damaged, Applying, Stale };
+    KeptEdits keptEdits(const RecoveryJournal::Contents& contents, const LoadedDocument& loaded) const;
+    /// Removes the journal \a kept an earlier session left.
+    void forgetKeptEdits(const RecoveryJournal::Contents& kept);
+    /// Makes the edits \a kept again, as one undo step, and keeps them in
+    /// this session's journal; \a asCopy first parts the document from its
+    /// file: it becomes a copy of it that is saved under another name.
+    /// \a marksApplied runs when marks were written. Returns how many were applied.
+    int restoreKeptEdits(const RecoveryJournal::Contents& kept, bool asCopy, const std::function<void()>& marksApplied);
     // reading and writing
     /// Reads \a path (and its view settings when \a withViewSettings) into a
     /// new document without touching the open one.
@@ -75,14 +82,11 @@ public:
     bool write(const QString& path, QString* error, QString* warning = nullptr);
 
 private:
-    void forgetKeptJournal();
-
     QUndoStack* m_undoStack;
     DocumentLoader* m_loader;
     DiskFile* m_disk;
     RecoveryJournal* m_journal = nullptr;
     QString m_copyOf;
-    QString m_keptJournal;
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;
     QString m_filePath;

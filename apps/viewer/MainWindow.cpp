@@ -159,6 +159,7 @@ void MainWindow::connectActions()
             [this](qint64 bytesRead, qint64 size, bool building) { m_actions->setProgress(bytesRead, size, building); });
     connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
     connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
+    connect(m_session->disk(), &DiskFile::missingChanged, this, &MainWindow::slotFileMissing);
     if (m_session->journal())
         connect(m_session->journal(), &RecoveryJournal::failed, this, &MainWindow::reportNotice);
 }
@@ -238,7 +239,7 @@ bool MainWindow::reload()
 {
     if (m_session->loader()->isLoading() || !document() || filePath().isEmpty())
         return false;
-    if (isModified() && ask(Question::ReloadWithEdits) != Answer::Reload)
+    if (isModified() && askAlone(Question::ReloadWithEdits) != Answer::Reload)
         return false;
     return loadFile(filePath());
 }
@@ -300,31 +301,34 @@ bool MainWindow::loadFile(const QString& path)
 
 void MainWindow::offerRecovery(const LoadedDocument& loaded)
 {
-    RecoveryJournal::Contents contents;
-    const DocumentSession::KeptEdits kept = m_session->keptEdits(loaded, &contents);
-    if (kept == DocumentSession::KeptEdits::None)
+    RecoveryJournal* journal = m_session->journal();
+    if (!journal)
         return;
-    if (kept == DocumentSession::KeptEdits::Damaged) {
-        reportNotice(tr("A damaged recovery journal was left alone: %1")
-                         .arg(QDir::toNativeSeparators(m_session->journal()->pathFor(filePath()))));
+    if (journal->isOpenElsewhere(filePath()))
+        reportNotice(tr("%1 is open in another window too; that window keeps its own unsaved edits.")
+                         .arg(QDir::toNativeSeparators(filePath())));
+    // One journal at a time, the newest first, until one is restored or left for later.
+    for (const QString& path : m_session->keptJournals()) {
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(path);
+        const DocumentSession::KeptEdits kept = m_session->keptEdits(contents, loaded);
+        if (kept == DocumentSession::KeptEdits::Damaged) {
+            reportNotice(tr("A damaged recovery journal was left alone: %1").arg(QDir::toNativeSeparators(path)));
+            continue;
+        }
+        const bool applies = kept == DocumentSession::KeptEdits::Applying;
+        const Answer answer = askAlone(applies ? Question::Recover : Question::RecoverAsCopy);
+        if (answer == Answer::Discard) {
+            m_session->forgetKeptEdits(contents);
+            continue;
+        }
+        if ((answer != Answer::Restore || !applies) && answer != Answer::OpenCopy)
+            return;
+        const int restored = m_session->restoreKeptEdits(contents, answer == Answer::OpenCopy,
+                                                         [this]() { slotMarksChanged(); });
+        slotUpdateTitle();
+        statusBar()->showMessage(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
         return;
     }
-    const bool applies = kept == DocumentSession::KeptEdits::Applying;
-    m_asking = true;
-    const Answer answer = ask(applies ? Question::Recover : Question::RecoverAsCopy);
-    m_asking = false;
-    if (answer == Answer::Discard)
-        m_session->forgetKeptEdits();
-    if ((answer != Answer::Restore || !applies) && answer != Answer::OpenCopy)
-        return;
-    if (answer == Answer::Restore)
-        m_session->forgetKeptEdits();
-    else
-        m_session->makeCopy();
-    const int restored =
-        RecoveryJournal::replay(contents, *model(), *m_undoStack, [this]() { slotMarksChanged(); });
-    slotUpdateTitle();
-    statusBar()->showMessage(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
 }
 
 void MainWindow::noteStep(const char* name)
@@ -445,7 +449,10 @@ bool MainWindow::maybeSave()
 {
     if (!document() || !isModified())
         return true;
-    switch (askToSave()) {
+    m_asking = true;
+    const SaveChoice choice = askToSave();
+    m_asking = false;
+    switch (choice) {
     case SaveChoice::Save:
         return save();
     case SaveChoice::Discard:
@@ -484,9 +491,9 @@ bool MainWindow::saveChecked(const QString& path)
 {
     Answer answer = Answer::Overwrite;
     if (path == filePath() && m_session->disk()->changedOnDisk())
-        answer = ask(Question::SaveOverChange);
+        answer = askAlone(Question::SaveOverChange);
     else if (isReadOnlyFile(path))
-        answer = ask(Question::SaveReadOnly);
+        answer = askAlone(Question::SaveReadOnly);
     switch (answer) {
     case Answer::Overwrite:
         return writeDocument(path);
@@ -556,13 +563,19 @@ Answer MainWindow::ask(Question question)
     return askQuestion(this, question, QFileInfo(filePath()).fileName());
 }
 
+Answer MainWindow::askAlone(Question question)
+{
+    m_asking = true;
+    const Answer answer = ask(question);
+    m_asking = false;
+    return answer;
+}
+
 void MainWindow::slotChangedOnDisk()
 {
     if (m_asking || m_session->loader()->isLoading() || !document())
         return;
-    m_asking = true;
-    const Answer answer = ask(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
-    m_asking = false;
+    const Answer answer = askAlone(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
     switch (answer) {
     case Answer::Reload:
         loadFile(filePath());
@@ -576,6 +589,14 @@ void MainWindow::slotChangedOnDisk()
     default:
         break;
     }
+}
+
+void MainWindow::slotFileMissing(bool missing)
+{
+    if (missing && document())
+        reportNotice(tr("%1 was deleted or moved away. The document stays open here, not saved: "
+                        "save it to keep it.").arg(QDir::toNativeSeparators(filePath())));
+    slotUpdateTitle();
 }
 
 void MainWindow::reportError(const QString& title, const QString& text)

@@ -161,6 +161,7 @@ private slots:
     void slotCurrentRowChanged();
     void slotUpdateTitle();
     void slotChangedOnDisk();
+    void slotFileMissing(bool missing);
     void slotMarksChanged();
 
 private:
@@ -177,6 +178,8 @@ private:
     // Saves to \a path after asking when that would replace someone else's
     // change or a read-only file.
     bool saveChecked(const QString& path);
+    // Asks \a question; no other question opens while it is open.
+    Answer askAlone(Question question);
     // Offers the unsaved edits a journal kept for the document just opened.
     void offerRecovery(const LoadedDocument& loaded);
     bool writeDocument(const QString& path);
@@ -207,7 +210,8 @@ private:
     int m_rowCount = 0;
     QVector<QPair<QString, qint64>> m_openSteps;
     QElapsedTimer m_stepClock;
-    // A question is open: changes on disk seen meanwhile wait for the next save.
+    // A question is open: changes on disk seen meanwhile wait for the next save,
+    // which checks the file again.
     bool m_asking = false;
 };
 

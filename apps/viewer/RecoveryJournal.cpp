@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +32,77 @@ namespace {
 
 const char* const kMagic = "kivdravo-viewer-journal";
 const char* const kVersion = "1";
+const char* const kJournalSuffix = ".journal";
+const char* const kLockSuffix = ".lock";
 // Recorded changes reach the file this soon after the first of them.
 const int kFlushMs = 1000;
+// Sessions of one document at once, each with its journal.
+const int kSlots = 32;
+// The most of a document's file name in a journal's name: the rest (the
+// path's hash, the slot and the suffix) fits in the 255 bytes a name may have.
+const int kNameBytes = 200;
+
+bool sameFile(int fd, const QByteArray& path)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
+}
+
+// Takes the lock file \a path for this session: made exclusively (mode
+// 0600, never through a link) and locked while it lives. A lock left by a
+// session that ended is removed and made anew. -1 when a live session holds it.
+int claimLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0; tries < 4; ++tries) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            // Another taker may have removed it as a dead session's before it was locked.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, name))
+                return fd;
+            ::close(fd);
+            continue;
+        }
+        if (errno != EEXIST)
+            return -1;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            return -1; // a link or something else planted there: the slot is not used
+        }
+        struct stat status;
+        const bool dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0
+            && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+        if (dead && sameFile(fd, name))
+            ::unlink(name.constData());
+        ::close(fd);
+        if (!dead)
+            return -1;
+    }
+    return -1;
+}
+
+void releaseLock(int fd, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (sameFile(fd, name))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+// True when a live session holds the lock file \a path.
+bool isLocked(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
 
 QByteArray encoded(const QString& value)
 {
@@ -103,21 +174,62 @@ RecoveryJournal::RecoveryJournal(const QString& folder, QObject* parent)
     m_flushTimer->setSingleShot(true);
     m_flushTimer->setInterval(kFlushMs);
     connect(m_flushTimer, &QTimer::timeout, this, &RecoveryJournal::flush);
-    KivDravoGui::KivDravoGui_EventManager::addListener(this);
 }
 
 RecoveryJournal::~RecoveryJournal()
 {
-    KivDravoGui::KivDravoGui_EventManager::removeListener(this);
     stop();
+}
+
+QString RecoveryJournal::stemOf(const QString& document) const
+{
+    // Named after the document's whole path; its file name, cut to leave
+    // room for the rest within the longest name a folder takes, keeps it readable.
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(document), QCryptographicHash::Sha1).toHex();
+    QString name = QFileInfo(document).fileName();
+    while (QFile::encodeName(name).size() > kNameBytes)
+        name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QDir(m_folder).filePath(name + QLatin1Char('-') + QString::fromLatin1(key.left(16)));
+}
+
+QString RecoveryJournal::slotPath(const QString& document, int slot, const char* suffix) const
+{
+    const QString number = slot > 1 ? QStringLiteral(".%1").arg(slot) : QString();
+    return stemOf(document) + number + QLatin1String(suffix);
 }
 
 QString RecoveryJournal::pathFor(const QString& document) const
 {
-    // Named after the document's whole path; its file name keeps it readable.
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(document), QCryptographicHash::Sha1).toHex();
-    return QDir(m_folder).filePath(QFileInfo(document).fileName() + QLatin1Char('-') + QString::fromLatin1(key.left(16))
-                                   + QStringLiteral(".journal"));
+    return slotPath(document, 1, kJournalSuffix);
+}
+
+QStringList RecoveryJournal::keptJournals(const QString& document) const
+{
+    QFileInfoList kept;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const QFileInfo journal(slotPath(document, slot, kJournalSuffix));
+        // Nothing is read through a link planted in a journal's place.
+        if (journal.isSymLink() || !journal.isFile() || journal.filePath() == m_path)
+            continue;
+        if (!isLocked(slotPath(document, slot, kLockSuffix)))
+            kept.append(journal);
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    QStringList paths;
+    for (const QFileInfo& journal : kept)
+        paths.append(journal.filePath());
+    return paths;
+}
+
+bool RecoveryJournal::isOpenElsewhere(const QString& document) const
+{
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const QString lock = slotPath(document, slot, kLockSuffix);
+        if (lock != m_lockPath && isLocked(lock))
+            return true;
+    }
+    return false;
 }
 
 void RecoveryJournal::start(ViewerModel* model, const QString& document, const QByteArray& fileHash)
@@ -126,8 +238,47 @@ void RecoveryJournal::start(ViewerModel* model, const QString& document, const Q
     m_model = model;
     m_document = document;
     m_fileHash = fileHash;
-    m_path = pathFor(document);
     m_failed = false;
+    m_state = State::Recording;
+    if (m_model) {
+        connect(m_model, &ViewerModel::cellChanged, this, &RecoveryJournal::slotCellChanged);
+        connect(m_model, &ViewerModel::markChanged, this, &RecoveryJournal::slotMarkChanged);
+    }
+    // The folder is the user's alone.
+    QDir().mkpath(m_folder);
+    ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+    // The first session slot whose lock is free and that no kept journal takes.
+    for (int slot = 1; slot <= kSlots && m_lockFd < 0; ++slot) {
+        const QString lock = slotPath(document, slot, kLockSuffix);
+        const int fd = claimLock(lock);
+        if (fd < 0)
+            continue;
+        const QString journal = slotPath(document, slot, kJournalSuffix);
+        struct stat status;
+        if (::lstat(QFile::encodeName(journal).constData(), &status) == 0) {
+            releaseLock(fd, lock);
+            continue;
+        }
+        m_lockFd = fd;
+        m_lockPath = lock;
+        m_path = journal;
+    }
+    // Without a slot the first change says that edits are not kept.
+    if (m_lockFd < 0)
+        m_path = pathFor(document);
+}
+
+int RecoveryJournal::adopt(const Contents& kept, bool asCopy, QUndoStack& undoStack,
+                           const std::function<void()>& marksApplied)
+{
+    Q_ASSERT(m_model);
+    const int done = replay(kept, *m_model, undoStack, marksApplied);
+    m_state = asCopy ? State::Copy : State::Adopted;
+    // The kept file goes only once its edits are written here.
+    flush();
+    if (done > 0 && m_fd >= 0 && m_pending.isEmpty() && !m_failed)
+        forget(kept);
+    return done;
 }
 
 void RecoveryJournal::stop()
@@ -138,8 +289,16 @@ void RecoveryJournal::stop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    if (m_lockFd >= 0)
+        releaseLock(m_lockFd, m_lockPath);
+    m_lockFd = -1;
+    m_lockPath.clear();
+    m_path.clear();
     m_pending.clear();
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     m_model = nullptr;
+    m_state = State::Idle;
 }
 
 void RecoveryJournal::discard()
@@ -152,22 +311,48 @@ void RecoveryJournal::discard()
         QFile::remove(m_path);
     }
     m_failed = false;
+    if (m_state != State::Idle)
+        m_state = State::Recording;
+}
+
+bool RecoveryJournal::forget(const Contents& kept) const
+{
+    if (kept.path.isEmpty() || kept.path == m_path)
+        return false;
+    // The kept journal's session slot, held while its journal goes.
+    const QString stem = kept.path.left(kept.path.size() - int(std::strlen(kJournalSuffix)));
+    const QString lock = stem + QLatin1String(kLockSuffix);
+    const int fd = claimLock(lock);
+    if (fd < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(kept.path);
+    struct stat status;
+    const bool same = ::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && quint64(status.st_dev) == kept.device && quint64(status.st_ino) == kept.inode;
+    const bool gone = same && ::unlink(name.constData()) == 0;
+    releaseLock(fd, lock);
+    return gone;
+}
+
+void RecoveryJournal::fail(const QString& path, int error)
+{
+    m_failed = true;
+    emit failed(tr("Unsaved edits are not kept for recovery: %1: %2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 bool RecoveryJournal::open()
 {
     if (m_fd >= 0)
         return true;
-    // The folder and the file are the user's alone.
-    QDir().mkpath(m_folder);
-    ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+    if (m_lockFd < 0) {
+        fail(m_path, EBUSY);
+        return false;
+    }
     // O_EXCL refuses any name already taken, a link planted there included.
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        const int error = errno;
-        m_failed = true;
-        emit failed(tr("Unsaved edits are not kept for recovery: %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(error))));
+        fail(m_path, errno);
         return false;
     }
     m_pending.prepend(QByteArray(kMagic) + '\t' + kVersion + '\t' + encoded(m_document) + '\t'
@@ -187,9 +372,7 @@ void RecoveryJournal::flush()
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            m_failed = true;
-            emit failed(tr("Unsaved edits are not kept for recovery: %1: %2")
-                            .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+            fail(m_path, written < 0 ? errno : ENOSPC);
             return;
         }
         data += written;
@@ -205,62 +388,52 @@ void RecoveryJournal::append(const Record& record)
         return;
     m_pending += (record.kind == Record::Value ? "V\t" : "M\t") + rowText(record.row) + '\t'
         + QByteArray::number(record.column) + '\t' + encoded(record.oldValue) + '\t' + encoded(record.newValue) + '\n';
+    // Written a second after the first change not yet written, however many follow it.
     if (!m_flushTimer->isActive())
         m_flushTimer->start();
 }
 
-void RecoveryJournal::handleEvents(std::vector<KivDravoGui::KivDravoGui_Event*> events)
+void RecoveryJournal::slotCellChanged(const QModelIndex& cell, const QString& oldValue)
 {
-    for (KivDravoGui::KivDravoGui_Event* event : events)
-        handleEvent(event);
-}
-
-void RecoveryJournal::handleEvent(KivDravoGui::KivDravoGui_Event* event)
-{
-    if (!m_model || !event)
+    if (!m_model || cell.model() != m_model)
         return;
     Record record;
-    // A mark's event is a value's event too: it is told apart first.
-    if (const auto* mark = dynamic_cast<const MarkChangeEvent*>(event)) {
-        record.kind = Record::Mark;
-        record.row = rowNumbers(*m_model, mark->set());
-        if (record.row.isEmpty())
-            return;
-        record.oldValue = mark->oldValue();
-        record.newValue = valueOf(mark->set(), KivDravoXML::ATTR_IS_VISIBLE);
-    } else if (const auto* change = dynamic_cast<const ValueChangeEvent*>(event)) {
-        Tessel::TesselElement* variable = change->getVariable();
-        if (!variable)
-            return;
-        record.kind = Record::Value;
-        // Events of other windows' documents find no row here.
-        record.row = rowNumbers(*m_model, variable->getParent());
-        if (record.row.isEmpty())
-            return;
-        QModelIndex row;
-        for (int number : record.row)
-            row = m_model->index(number, 0, row);
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            if (m_model->getVariableAtIndex(row.siblingAtColumn(column), Qt::EditRole) == variable)
-                record.column = column;
-        }
-        if (record.column < 0)
-            return;
-        record.oldValue = change->oldValue();
-        // The attribute as it is now: an undo may have taken it away.
-        record.newValue = valueOf(variable, KivDravoXML::ATTR_VALUE);
-    } else {
+    record.kind = Record::Value;
+    for (QModelIndex index = cell.siblingAtColumn(0); index.isValid(); index = index.parent())
+        record.row.prepend(index.row());
+    record.column = cell.column();
+    record.oldValue = oldValue;
+    // The attribute as it is now: an undo may have taken it away.
+    record.newValue = m_model->valueAt(cell);
+    append(record);
+}
+
+void RecoveryJournal::slotMarkChanged(Tessel::TesselElement* set, const QString& oldMark)
+{
+    if (!m_model)
         return;
-    }
+    Record record;
+    record.kind = Record::Mark;
+    record.row = rowNumbers(*m_model, set);
+    if (record.row.isEmpty())
+        return;
+    record.oldValue = oldMark;
+    record.newValue = valueOf(set, KivDravoXML::ATTR_IS_VISIBLE);
     append(record);
 }
 
 RecoveryJournal::Contents RecoveryJournal::read(const QString& path)
 {
     Contents contents;
+    contents.path = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return contents;
+    struct stat status;
+    if (::fstat(file.handle(), &status) == 0) {
+        contents.device = quint64(status.st_dev);
+        contents.inode = quint64(status.st_ino);
+    }
     const QByteArray text = file.readAll();
     QList<QByteArray> lines = text.split('\n');
     // The last line is cut short when the writer died in it.
@@ -301,17 +474,20 @@ int RecoveryJournal::replay(const Contents& contents, ViewerModel& model, QUndoS
     int done = 0;
     undoStack.beginMacro(tr("Restore unsaved edits"));
     for (const Record& record : contents.records) {
+        // A row missing on the way is no row: its number would be taken from the top level.
         QModelIndex row;
-        for (int number : record.row)
+        for (int number : record.row) {
             row = model.index(number, 0, row);
+            if (!row.isValid())
+                break;
+        }
         if (!row.isValid())
             continue;
         if (record.kind == Record::Value) {
             const QModelIndex cell = row.siblingAtColumn(record.column);
-            if (cell.isValid() && model.getVariableAtIndex(cell, Qt::EditRole)) {
-                model.setData(cell, record.newValue, Qt::EditRole);
+            if (cell.isValid() && model.getVariableAtIndex(cell, Qt::EditRole)
+                && model.setData(cell, record.newValue, Qt::EditRole))
                 ++done;
-            }
         } else if (QUndoCommand* command = setMarkCommand(model, row, record.newValue, marksApplied)) {
             undoStack.push(command);
             ++done;

@@ -46,8 +46,10 @@ struct MarkChange
 class MarksCommand : public QUndoCommand
 {
 public:
-    MarksCommand(const QString& text, std::vector<MarkChange> changes, std::function<void()> apply)
-        : m_changes(std::move(changes))
+    MarksCommand(ViewerModel& model, const QString& text, std::vector<MarkChange> changes,
+                 std::function<void()> apply)
+        : m_model(&model)
+        , m_changes(std::move(changes))
         , m_apply(std::move(apply))
     {
         setText(text);
@@ -68,11 +70,14 @@ private:
                 change.set->setAttribute(KivDravoXML::ATTR_IS_VISIBLE, to.toUtf8().constData());
             MarkChangeEvent event(change.set, from, to);
             KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
+            emit m_model->markChanged(change.set, from);
         }
         if (m_apply)
             m_apply();
     }
 
+    // The stack is cleared before the model goes.
+    ViewerModel* m_model;
     std::vector<MarkChange> m_changes;
     std::function<void()> m_apply;
 };
@@ -108,7 +113,7 @@ QUndoCommand* hideRowsCommand(ViewerModel& model, const QModelIndexList& rows, s
         return nullptr;
     const QString text = QCoreApplication::translate("KivDravoViewer::RowMarks", "Hide %n row(s)", nullptr,
                                                      static_cast<int>(changes.size()));
-    return new MarksCommand(text, std::move(changes), std::move(apply));
+    return new MarksCommand(model, text, std::move(changes), std::move(apply));
 }
 
 QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const QString& mark,
@@ -118,8 +123,8 @@ QUndoCommand* setMarkCommand(ViewerModel& model, const QModelIndex& row, const Q
     if (!set || (markOf(set) == mark && markOf(set).isNull() == mark.isNull()))
         return nullptr;
     std::vector<MarkChange> changes{{set, markOf(set), mark}};
-    return new MarksCommand(QCoreApplication::translate("KivDravoViewer::RowMarks", "Mark a row"), std::move(changes),
-                            std::move(apply));
+    return new MarksCommand(model, QCoreApplication::translate("KivDravoViewer::RowMarks", "Mark a row"),
+                            std::move(changes), std::move(apply));
 }
 
 void showMarksOf(KivDravoGui::KivDravoGui_TreeView& view, const ViewerModel& model,
@@ -148,7 +153,7 @@ QUndoCommand* showHiddenRowsCommand(ViewerModel& model, std::function<void()> ap
     }
     if (changes.empty())
         return nullptr;
-    return new MarksCommand(QCoreApplication::translate("KivDravoViewer::RowMarks", "Show hidden rows"),
+    return new MarksCommand(model, QCoreApplication::translate("KivDravoViewer::RowMarks", "Show hidden rows"),
                             std::move(changes), std::move(apply));
 }
 

@@ -115,6 +115,7 @@ bool ViewerModel::writeValue(const QModelIndex& index, const QString& value)
     }
     ValueChangeEvent event(variable, oldValue, value);
     KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
+    emit cellChanged(index, oldValue);
     return true;
 }
 

@@ -79,6 +79,12 @@ signals:
                          const QString& value);
     /// The texts a drop on the model delivered.
     void textsDropped(const QStringList& texts);
+    /// A cell's value was written or taken away (an edit, an undo, a redo);
+    /// \a oldValue is null where there was no value.
+    void cellChanged(const QModelIndex& cell, const QString& oldValue);
+    /// A set's invisible mark was written, removed or put back; \a oldMark is
+    /// null where the set had none.
+    void markChanged(Tessel::TesselElement* set, const QString& oldMark);
 
 protected:
     void _handleDropEvent(QStringList texts) override;

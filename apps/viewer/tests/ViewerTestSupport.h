@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
+#include <functional>
+
 namespace ViewerTest {
 
 using namespace KivDravoViewer;
@@ -41,6 +44,8 @@ public:
     int asked = 0;
     // The answers to ask(), in turn; Cancel once they run out.
     QList<Answer> answers;
+    // Runs while a question is open, as the event loop of a message box would.
+    std::function<void(Question)> whileAsking;
     QList<Question> questions;
     QStringList errors;
     QStringList notices;
@@ -56,6 +61,8 @@ protected:
     Answer ask(Question question) override
     {
         questions << question;
+        if (whileAsking)
+            whileAsking(question);
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
     void reportError(const QString&, const QString& text) override { errors << text; }
@@ -101,6 +108,33 @@ inline QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The test document with uart0.bits set to \a bits: the same size as the original.
+inline QByteArray designWithBits(char bits)
+{
+    QByteArray text = readAll(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT));
+    text.replace("VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"", QByteArray("VIEWTYPE=\"TEXTBOX\" VALUE=\"") + bits + '"');
+    return text;
+}
+
+// Another program writes \a text to \a path: in place, or as editors and
+// version control do, into a new file renamed over the old one.
+inline bool writeBehind(const QString& path, const QByteArray& text, bool byRename)
+{
+    const QString target = byRename ? path + QStringLiteral(".new") : path;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
+        return false;
+    out.close();
+    return !byRename || std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+inline QByteArray bitsOnDisk(const QString& path)
+{
+    const QByteArray text = readAll(path);
+    const int at = text.indexOf("VIEWTYPE=\"TEXTBOX\" VALUE=\"");
+    return at < 0 ? QByteArray() : text.mid(at + 26, 1);
+}
+
 inline QString attribute(Tessel::TesselElement* element, const char* name)
 {
     const char* text = element ? element->getAttribute(name) : nullptr;
@@ -136,6 +170,11 @@ inline QModelIndex cellOf(MainWindow& window, const char* id, const char* header
 inline QString valueOf(MainWindow& window, const char* id, const char* header)
 {
     return window.model()->valueAt(cellOf(window, id, header));
+}
+
+inline void editBits(MainWindow& window, const char* value)
+{
+    window.model()->setData(cellOf(window, "uart0.bits", "Value"), QString::fromLatin1(value));
 }
 
 inline void clickCell(MainWindow& window, const QModelIndex& cell, Qt::MouseButton button = Qt::LeftButton,

@@ -1,10 +1,10 @@
 // The viewer's window and the file on disk: changes made behind its back,
 // read-only files, reloading, and the keys and mnemonics of those questions;
 // what a save writes and tells.
+#include "DiskFile.h"
 #include "DocumentSession.h"
 #include "MainWindow.h"
 #include "Questions.h"
-#include "RecoveryJournal.h"
 #include "ShortcutsDialog.h"
 #include "ViewerModel.h"
 #include "ViewerTestSupport.h"
@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
@@ -48,6 +49,9 @@ private slots:
     void changeOnDiskIsOffered_data();
     void changeOnDiskIsOffered();
     void watchOutlivesReplacements();
+    void noQuestionOpensOverAnother();
+    void deletedFileIsSaidAndAsked_data();
+    void deletedFileIsSaidAndAsked();
     void saveChecksTheFileFirst_data();
     void saveChecksTheFileFirst();
     void reloadAsksFirstWithEdits_data();
@@ -67,11 +71,6 @@ private slots:
     void questionsHaveMnemonics_data();
     void questionsHaveMnemonics();
 
-    void journalKeepsUnsavedEdits();
-    void journalIsOfferedOnOpen_data();
-    void journalIsOfferedOnOpen();
-    void journalRefusesAPlantedLink();
-
     void cancelledLoadKeepsTheOpenDocument();
     void cancelStopsTheReading_data();
     void cancelStopsTheReading();
@@ -80,57 +79,6 @@ private slots:
 };
 
 namespace {
-
-// The test document with uart0.bits set to \a bits: the same size as the original.
-QByteArray designWithBits(char bits)
-{
-    QByteArray text = readAll(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT));
-    text.replace("VIEWTYPE=\"TEXTBOX\" VALUE=\"8\"", QByteArray("VIEWTYPE=\"TEXTBOX\" VALUE=\"") + bits + '"');
-    return text;
-}
-
-// Another program writes \a text to \a path: in place, or as editors and
-// version control do, into a new file renamed over the old one.
-bool writeBehind(const QString& path, const QByteArray& text, bool byRename)
-{
-    const QString target = byRename ? path + QStringLiteral(".new") : path;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
-        return false;
-    out.close();
-    return !byRename || std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
-QByteArray bitsOnDisk(const QString& path)
-{
-    const QByteArray text = readAll(path);
-    const int at = text.indexOf("VIEWTYPE=\"TEXTBOX\" VALUE=\"");
-    return at < 0 ? QByteArray() : text.mid(at + 26, 1);
-}
-
-void editBits(MainWindow& window, const char* value)
-{
-    window.model()->setData(cellOf(window, "uart0.bits", "Value"), QString::fromLatin1(value));
-}
-
-QString journalOf(const Folder& folder, const QString& document)
-{
-    return RecoveryJournal(folder.settings.recoveryFolder).pathFor(QFileInfo(document).absoluteFilePath());
-}
-
-int modeOf(const QString& path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
-
-// Edits a cell and hides a row, and waits until the journal has them.
-bool editAndWaitForJournal(MainWindow& window, const QString& journal)
-{
-    editBits(window, "9");
-    window.hideRow(rowOf(window, "uart0.parity"));
-    return QTest::qWaitFor([&]() { return RecoveryJournal::read(journal).records.size() == 2; }, 5000);
-}
 
 bool isRoot()
 {
@@ -188,6 +136,12 @@ void tst_ViewerFileSafety::changeOnDiskIsOffered()
     // Asked once for each change, however many times the file is touched.
     QTest::qWait(400);
     QCOMPARE(window.questions.size(), 1);
+    if (onDisk == "7") {
+        // Written again with the same content: no new change.
+        QVERIFY(writeBehind(folder.path, designWithBits('7'), byRename));
+        QTest::qWait(400);
+        QCOMPARE(window.questions.size(), 1);
+    }
 }
 
 void tst_ViewerFileSafety::watchOutlivesReplacements()
@@ -224,6 +178,77 @@ void tst_ViewerFileSafety::watchOutlivesReplacements()
     // And the watch still works after our saves.
     QVERIFY(writeBehind(folder.path, designWithBits('3'), false));
     QTRY_COMPARE(window.questions.size(), 5);
+}
+
+void tst_ViewerFileSafety::noQuestionOpensOverAnother()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    editBits(window, "9");
+    QVERIFY(writeBehind(folder.path, designWithBits('7'), false));
+    // The save asks about the change; the watch sees it while the question is open.
+    QSignalSpy seen(window.session()->disk(), &DiskFile::changed);
+    int open = 0;
+    window.whileAsking = [&](Question) {
+        ++open;
+        if (open == 1)
+            QVERIFY(seen.wait(3000));
+        --open;
+    };
+    QVERIFY(!window.save());
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(window.questions, QList<Question>{Question::SaveOverChange});
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("7"));
+    QVERIFY(window.isModified());
+}
+
+void tst_ViewerFileSafety::deletedFileIsSaidAndAsked_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byRename"); // moved away, else removed
+
+    QTest::newRow("removed") << false << false;
+    QTest::newRow("moved away") << false << true;
+    QTest::newRow("removed, with edits") << true << false;
+}
+
+void tst_ViewerFileSafety::deletedFileIsSaidAndAsked()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, byRename);
+    Folder folder;
+    const QString away = folder.dir.filePath(QStringLiteral("away.xml"));
+    auto window = std::make_unique<TestWindow>(folder.settings);
+    QVERIFY(window->openFile(folder.path));
+    if (edited)
+        editBits(*window, "9");
+    QCOMPARE(window->isWindowModified(), edited);
+    QVERIFY(byRename ? QFile::rename(folder.path, away) : QFile::remove(folder.path));
+
+    // Said at once, and the document is no longer saved anywhere.
+    QTRY_COMPARE(window->notices.size(), 1);
+    QVERIFY2(window->notices.first().contains(QLatin1String("deleted or moved away")), qPrintable(window->notices.first()));
+    QVERIFY(window->isModified());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->questions.isEmpty());
+    if (byRename) {
+        // Back where it was: saved again.
+        QVERIFY(QFile::rename(away, folder.path));
+        QTRY_VERIFY(!window->isWindowModified());
+        QVERIFY(!window->isModified());
+        QVERIFY(QFile::rename(folder.path, away));
+        QTRY_VERIFY(window->isWindowModified());
+    }
+
+    // Closing asks; Cancel keeps the window, Save writes the file again.
+    QVERIFY(!window->close());
+    QCOMPARE(window->asked, 1);
+    window->answer = MainWindow::SaveChoice::Save;
+    QVERIFY(window->close());
+    QCOMPARE(window->asked, 2);
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray(edited ? "9" : "8"));
+    QVERIFY(window->questions.isEmpty());
 }
 
 void tst_ViewerFileSafety::saveChecksTheFileFirst_data()
@@ -631,133 +656,6 @@ void tst_ViewerFileSafety::questionsHaveMnemonics()
     });
     QCOMPARE(askQuestion(&parent, question, QStringLiteral("design.xml")), answer);
     QVERIFY(pressed);
-}
-
-void tst_ViewerFileSafety::journalKeepsUnsavedEdits()
-{
-    Folder folder;
-    const QString journal = journalOf(folder, folder.path);
-    TestWindow window(folder.settings);
-    QVERIFY(window.openFile(folder.path));
-    QVERIFY(!QFile::exists(journal)); // made by the first change only
-
-    // Written within seconds of the change: a cell's value and a row's mark.
-    QVERIFY(editAndWaitForJournal(window, journal));
-    const RecoveryJournal::Contents kept = RecoveryJournal::read(journal);
-    QVERIFY(kept.valid);
-    QCOMPARE(kept.document, window.filePath());
-    QCOMPARE(kept.records[0].kind, RecoveryJournal::Record::Value);
-    QCOMPARE(kept.records[0].oldValue, QStringLiteral("8"));
-    QCOMPARE(kept.records[0].newValue, QStringLiteral("9"));
-    QCOMPARE(kept.records[1].kind, RecoveryJournal::Record::Mark);
-    QVERIFY(kept.records[1].oldValue.isNull());
-    QCOMPARE(kept.records[1].newValue, QStringLiteral("FALSE"));
-    QCOMPARE(modeOf(journal), 0600);
-    QCOMPARE(modeOf(folder.settings.recoveryFolder), 0700);
-    QVERIFY(QFileInfo(journal).size() < 400); // the changes, never the document
-
-    // Saved: nothing to recover.
-    QVERIFY(window.save());
-    QVERIFY(!QFile::exists(journal));
-    // Undone back to the saved state: nothing either.
-    editBits(window, "7");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal), 5000);
-    window.undoStack()->undo();
-    QVERIFY(!QFile::exists(journal));
-    // Discarded on close.
-    editBits(window, "6");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(journal), 5000);
-    window.answer = MainWindow::SaveChoice::Discard;
-    QVERIFY(window.close());
-    QVERIFY(!QFile::exists(journal));
-    QVERIFY(window.notices.isEmpty());
-}
-
-void tst_ViewerFileSafety::journalIsOfferedOnOpen_data()
-{
-    QTest::addColumn<bool>("fileChanged"); // since the edits were kept
-    QTest::addColumn<Answer>("answer");
-    QTest::addColumn<Question>("question");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("journalKept");
-
-    QTest::newRow("restore") << false << Answer::Restore << Question::Recover << "9" << false;
-    QTest::newRow("discard") << false << Answer::Discard << Question::Recover << "8" << false;
-    QTest::newRow("open as a copy") << false << Answer::OpenCopy << Question::Recover << "9" << true;
-    QTest::newRow("later") << false << Answer::Cancel << Question::Recover << "8" << true;
-    QTest::newRow("file changed: as a copy") << true << Answer::OpenCopy << Question::RecoverAsCopy << "9" << true;
-    QTest::newRow("file changed: restore is refused") << true << Answer::Restore << Question::RecoverAsCopy << "7"
-                                                       << true;
-}
-
-void tst_ViewerFileSafety::journalIsOfferedOnOpen()
-{
-    QFETCH(bool, fileChanged);
-    QFETCH(Answer, answer);
-    QFETCH(Question, question);
-    QFETCH(QString, shown);
-    QFETCH(bool, journalKept);
-    Folder folder;
-    const QString journal = journalOf(folder, folder.path);
-    {
-        // A session that ends without saving or discarding, as a crash does.
-        TestWindow lost(folder.settings);
-        QVERIFY(lost.openFile(folder.path));
-        QVERIFY(editAndWaitForJournal(lost, journal));
-    }
-    QVERIFY(QFile::exists(journal));
-    if (fileChanged)
-        QVERIFY(writeBehind(folder.path, designWithBits('7'), true));
-    const QByteArray onDisk = readAll(folder.path);
-
-    TestWindow window(folder.settings);
-    window.saveAsPath = folder.dir.filePath(QStringLiteral("recovered.xml"));
-    window.answers << answer;
-    QVERIFY(window.openFile(folder.path));
-    QCOMPARE(window.questions, QList<Question>{question});
-    QCOMPARE(valueOf(window, "uart0.bits", "Value"), shown);
-    const bool restored = shown == QLatin1String("9");
-    const QModelIndex parity = rowOf(window, "uart0.parity");
-    QCOMPARE(window.treeView()->isRowHidden(parity.row(), parity.parent()), restored);
-    QCOMPARE(window.isModified(), restored);
-    QCOMPARE(QFile::exists(journal), journalKept);
-    QCOMPARE(readAll(folder.path), onDisk);
-    if (restored) {
-        // One undo step takes the restored edits back.
-        QCOMPARE(window.undoStack()->count(), 1);
-        window.undoStack()->undo();
-        QCOMPARE(valueOf(window, "uart0.bits", "Value"), fileChanged ? QStringLiteral("7") : QStringLiteral("8"));
-        window.undoStack()->redo();
-    }
-    if (answer == Answer::OpenCopy) {
-        QVERIFY(window.filePath().isEmpty());
-        QVERIFY2(window.windowTitle().startsWith(QLatin1String("Copy of design.xml")), qPrintable(window.windowTitle()));
-        QVERIFY(window.save()); // under another name
-        QCOMPARE(window.filePath(), window.saveAsPath);
-        QCOMPARE(bitsOnDisk(window.saveAsPath), QByteArray("9"));
-        QCOMPARE(readAll(folder.path), onDisk);
-        QVERIFY(!QFile::exists(journal));
-    }
-}
-
-void tst_ViewerFileSafety::journalRefusesAPlantedLink()
-{
-    Folder folder;
-    const QString journal = journalOf(folder, folder.path);
-    const QString target = folder.write(QStringLiteral("target.txt"), "mine\n");
-    QVERIFY(QDir().mkpath(folder.settings.recoveryFolder));
-    QVERIFY(QFile::link(target, journal));
-    TestWindow window(folder.settings);
-    QVERIFY(window.openFile(folder.path));
-
-    editBits(window, "9");
-    QTRY_COMPARE_WITH_TIMEOUT(window.notices.size(), 1, 5000);
-    QVERIFY2(window.notices.first().contains(QLatin1String("not kept for recovery")), qPrintable(window.notices.first()));
-    QCOMPARE(readAll(target), QByteArray("mine\n"));
-    QVERIFY(QFileInfo(journal).isSymLink());
-    // The edit itself is not lost for that.
-    QVERIFY(window.save());
-    QCOMPARE(bitsOnDisk(folder.path), QByteArray("9"));
 }
 
 void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
