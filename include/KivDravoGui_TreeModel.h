@@ -53,7 +53,10 @@ public:
     // contents
     /// Replaces all rows and columns by those of \a contents, inside one model
     /// reset. A null handle, or a root that is not a set element, gives an
-    /// empty model.
+    /// empty model. Rows are placed among their siblings as
+    /// KivDravoGui_TreeItem::addSubRow() places them, except that the whole
+    /// document leaves no more gap slots than it has rows plus
+    /// KivDravoGui_TreeItem::rowIndexSlack(): a row index past that appends.
     /// \param contents the document's root set element; the model keeps the handle
     void setDravoContents(boost::shared_ptr<Tessel::TesselElement> contents);
     /// The contents element (borrowed), or null.

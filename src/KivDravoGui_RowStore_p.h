@@ -52,6 +52,7 @@ struct KivDravoGui_TreeModel::RowStore
             if (given + gaps > allowed)
                 return false;
             given += gaps;
+            Q_ASSERT(given <= allowed);
             return true;
         }
     };

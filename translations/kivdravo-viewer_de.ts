@@ -105,6 +105,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>%1: not a regular file (%2)</source>
         <translation>%1: keine reguläre Datei (%2)</translation>
     </message>
+    <message>
+        <source>%1:%2: the first byte that is not UTF-8; such bytes show as replacement characters and are saved unchanged</source>
+        <translation>%1:%2: das erste Byte, das kein UTF-8 ist; solche Bytes erscheinen als Ersatzzeichen und werden unverändert gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DroppedTextsDock</name>
@@ -191,10 +195,6 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>Opened %1</source>
         <translation>%1 geöffnet</translation>
-    </message>
-    <message>
-        <source>%1:%2: the first byte that is not UTF-8; such bytes show as replacement characters and are saved unchanged</source>
-        <translation>%1:%2: das erste Byte, das kein UTF-8 ist; solche Bytes erscheinen als Ersatzzeichen und werden unverändert gespeichert</translation>
     </message>
     <message>
         <source>%1 is open in another window too; that window keeps its own unsaved edits.</source>

@@ -139,6 +139,14 @@ QString describeReadError(const QString& path, const std::string& error)
     return QStringLiteral("%1:%2:%3: %4").arg(path, match.captured(1), match.captured(2), match.captured(3));
 }
 
+QString describeNotUtf8(const QString& path, const QString& where)
+{
+    return QCoreApplication::translate("KivDravoViewer::DocumentText",
+                                       "%1:%2: the first byte that is not UTF-8; such bytes show as replacement "
+                                       "characters and are saved unchanged")
+        .arg(path, where);
+}
+
 QString describeNotRegularFile(const QString& path)
 {
     struct stat status;

@@ -37,6 +37,10 @@ void dumpTable(const QAbstractItemModel& model, QTextStream& out);
 /// not be read at all.
 QString describeReadError(const QString& path, const std::string& error);
 
+/// "FILE:LINE:COLUMN: the first byte that is not UTF-8; ..." for the position
+/// \a where ("LINE:COLUMN", as TesselInterface::findNotUtf8 gives it).
+QString describeNotUtf8(const QString& path, const QString& where);
+
 /// "FILE: not a regular file (a FIFO)" and the like for a path that is there
 /// but cannot be read as a document (reading a FIFO would wait for a writer);
 /// empty for a regular file, or one that is not there.

@@ -291,9 +291,7 @@ bool MainWindow::loadFile(const QString& path)
         statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(filePath())), 4000);
     // Told after the message above, which would hide it.
     if (!loaded.notUtf8At.isEmpty())
-        reportNotice(tr("%1:%2: the first byte that is not UTF-8; such bytes show as replacement characters "
-                        "and are saved unchanged")
-                         .arg(QDir::toNativeSeparators(filePath()), loaded.notUtf8At));
+        reportNotice(describeNotUtf8(QDir::toNativeSeparators(filePath()), loaded.notUtf8At));
     offerRecovery(loaded);
     noteStep("recent files and recovery");
     return true;

@@ -59,12 +59,20 @@ int dump(const QString& file)
         return 1;
     }
     std::string error;
+    Tessel::TesselInterface::FileTrace trace;
+    std::string notUtf8At;
+    trace.bytes = [&notUtf8At](const char* data, std::size_t size) {
+        notUtf8At = Tessel::TesselInterface::findNotUtf8(data, size);
+    };
     const boost::shared_ptr<Tessel::TesselElement> document =
-        Tessel::TesselInterface::readFromFile(QFile::encodeName(file).constData(), &error);
+        Tessel::TesselInterface::readFromFileWithProgress(QFile::encodeName(file).constData(), nullptr, &error, &trace);
     if (!document) {
         std::fprintf(stderr, "%s\n", describeReadError(file, error).toLocal8Bit().constData());
         return 1;
     }
+    if (!notUtf8At.empty())
+        std::fprintf(stderr, "%s\n",
+                     describeNotUtf8(file, QString::fromStdString(notUtf8At)).toLocal8Bit().constData());
     KivDravoGui::KivDravoGui_TreeModel model;
     model.setDravoContents(document);
     QTextStream out(stdout);

@@ -17,6 +17,7 @@ private slots:
     void screenshotIsRequestedSizeAndNotBlank_data();
     void screenshotIsRequestedSizeAndNotBlank();
     void dumpPrintsTheRows();
+    void dumpTellsOfBytesNotUtf8();
     void qtOptionsAreTakenBeforeTheViewers_data();
     void qtOptionsAreTakenBeforeTheViewers();
     void failuresAreReported_data();
@@ -123,6 +124,22 @@ void tst_ViewerProgram::dumpPrintsTheRows()
     QVERIFY(lines[2].startsWith("UART 0 "));
     QVERIFY(result.out.contains("\n  Data bits "));
     QVERIFY(result.out.contains("| \xc3\x97 multiplier ")); // UTF-8 whatever the locale
+}
+
+void tst_ViewerProgram::dumpTellsOfBytesNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("latin.xml"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<SET>\n<SET><VARIABLE VIEWDISP=\"Name\" VALUE=\"caf\xe9 \xff\"/></SET>\n</SET>\n");
+    out.close();
+    const Run result = run({file, QStringLiteral("--dump")}, offscreen());
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QVERIFY(result.out.contains("caf\xef\xbf\xbd \xef\xbf\xbd")); // each shown as U+FFFD
+    const QByteArray notice = QFile::encodeName(file) + ":2:42: the first byte that is not UTF-8";
+    QVERIFY2(result.err.contains(notice), result.err.constData());
+    QCOMPARE(result.err.count("not UTF-8"), 1);
 }
 
 void tst_ViewerProgram::qtOptionsAreTakenBeforeTheViewers_data()
