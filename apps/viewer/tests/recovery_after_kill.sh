@@ -1,13 +1,14 @@
 #!/bin/sh
 # Run under an X server: edits a document in the viewer from the keyboard,
-# kills the viewer, starts it again, restores the edits, saves and quits.
+# opens it in a second viewer, which must leave the first one's edits alone,
+# kills the first viewer, starts it again, restores the edits, saves and quits.
 # Usage: recovery_after_kill.sh VIEWER DOCUMENT JOURNAL_FOLDER
 set -u
 viewer=$1 document=$2 journals=$3
 name=$(basename "$document")
 export QT_QPA_PLATFORM=xcb
 
-fail() { echo "recovery_after_kill: $*" >&2; kill -9 "$pid" 2>/dev/null; exit 1; }
+fail() { echo "recovery_after_kill: $*" >&2; kill -9 "$pid" $second 2>/dev/null; exit 1; }
 # wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
 wait_for() {
     tries=$(($1 * 10)); shift
@@ -22,7 +23,7 @@ focus() {
 }
 records() { [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^[VM]	')" -ge "$1" ]; }
 
-pid=
+pid= second=
 # The X server may still be starting on a busy machine.
 wait_for 10 xdotool getmouselocation || fail "no X server"
 "$viewer" "$document" & pid=$!
@@ -33,6 +34,19 @@ xdotool key Down Down Right F2; sleep 0.3
 xdotool key ctrl+a; xdotool type 7; xdotool key Return; sleep 0.3
 xdotool key Down Down Right space
 wait_for 5 records 2 || fail "the journal did not get both edits within 5 s"
+
+# A second viewer on the same file: the first one's journal is live, neither offered nor removed.
+"$viewer" "$document" & second=$!
+wait_for 10 xdotool search --onlyvisible --pid "$second" || fail "no second window"
+sleep 1
+! xdotool search --onlyvisible --name "Recover unsaved edits" >/dev/null 2>&1 \
+    || fail "the second viewer offered the first one's live edits"
+xdotool windowfocus "$(xdotool search --onlyvisible --pid "$second" | head -n 1)"; sleep 0.3
+xdotool key ctrl+q
+wait_for 10 sh -c "! kill -0 $second" || fail "the second viewer did not quit"
+wait "$second"; second=
+records 2 || fail "the second viewer took the first one's journal away"
+
 kill -9 "$pid"; wait "$pid" 2>/dev/null
 
 cp "$document" "$document.before"
