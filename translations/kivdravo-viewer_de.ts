@@ -416,17 +416,6 @@ Von der Festplatte neu laden und sie verwerfen?</translation>
     </message>
 </context>
 <context>
-    <name>KivDravoViewer::RowMarks</name>
-    <message>
-        <source>Mark a row</source>
-        <translation>Eine Zeile markieren</translation>
-    </message>
-    <message>
-        <source>Show hidden rows</source>
-        <translation>Ausgeblendete Zeilen anzeigen</translation>
-    </message>
-</context>
-<context>
     <name>KivDravoViewer::ShortcutsDialog</name>
     <message>
         <source>Keyboard Shortcuts</source>
@@ -469,13 +458,6 @@ Von der Festplatte neu laden und sie verwerfen?</translation>
     <message>
         <source>The view settings were not kept: %1: %2</source>
         <translation>Die Ansichtseinstellungen wurden nicht gespeichert: %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>KivDravoViewer::ViewerModel</name>
-    <message>
-        <source>Edit %1</source>
-        <translation>%1 bearbeiten</translation>
     </message>
 </context>
 <context>

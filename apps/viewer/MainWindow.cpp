@@ -12,12 +12,13 @@
 #include "RecoveryJournal.h"
 #include "RowFilter.h"
 #include "RowFinder.h"
-#include "RowMarks.h"
 #include "ShortcutsDialog.h"
 #include "ViewSettingsFile.h"
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
 #include "WindowActions.h"
+
+#include <KivDravoGui_UndoRecorder.h>
 
 #include <Tessel/TesselElement.h>
 
@@ -33,7 +34,6 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -348,6 +348,15 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
         if (m_details->shownSet() && model->setElementAt(topLeft) == m_details->shownSet())
             m_details->showSet(m_details->shownSet());
     });
+    // Rows hidden or shown again by a step, and their undo and redo, show at once.
+    if (KivDravoGui::KivDravoGui_UndoRecorder* recorder = model->undoRecorder()) {
+        recorder->setView(m_view);
+        connect(recorder, &KivDravoGui::KivDravoGui_UndoRecorder::markWritten, this,
+                [this, model](const QModelIndex& row) {
+                    if (m_details->shownSet() && model->setElementAt(row) == m_details->shownSet())
+                        m_details->showSet(m_details->shownSet());
+                });
+    }
 
     // setModel() makes a new selection model and leaves the old one to us.
     QItemSelectionModel* oldSelection = m_view->selectionModel();
@@ -718,30 +727,17 @@ void MainWindow::hideRow(const QModelIndex& index)
     QItemSelectionModel* selection = m_view->selectionModel();
     if (selection && selection->isRowSelected(index.row(), index.parent()))
         rows = selection->selectedRows(0);
-    QVector<QPersistentModelIndex> changed;
-    for (QModelIndex& row : rows) {
-        row = m_filter->toSource(row);
-        changed.append(row);
-    }
-    // Only these rows' marks change: show them without walking every row.
-    auto apply = [this, changed]() {
-        if (!model())
-            return;
-        showMarksOf(*m_view, *model(), changed);
-        if (m_details->shownSet())
-            m_details->showSet(m_details->shownSet());
-    };
-    if (QUndoCommand* command = hideRowsCommand(*model(), rows, apply))
-        m_undoStack->push(command);
+    // One undo step; the recorder shows just these rows as marked, without walking every row.
+    if (KivDravoGui::KivDravoGui_UndoRecorder* recorder = model()->undoRecorder())
+        recorder->hideRows(rows);
 }
 
 void MainWindow::showHiddenRows()
 {
     if (!model())
         return;
-    if (QUndoCommand* command = showHiddenRowsCommand(*model(), [this]() { slotMarksChanged(); }))
-        m_undoStack->push(command);
-    else
+    KivDravoGui::KivDravoGui_UndoRecorder* recorder = model()->undoRecorder();
+    if (!recorder || !recorder->showHiddenRows())
         m_view->applyFilterSettings();
 }
 

@@ -4,6 +4,7 @@
 #include "ViewerModel.h"
 
 #include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_UndoRecorder.h>
 
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
@@ -472,6 +473,7 @@ int RecoveryJournal::replay(const Contents& contents, ViewerModel& model, QUndoS
                             const std::function<void()>& marksApplied)
 {
     int done = 0;
+    bool marked = false;
     undoStack.beginMacro(tr("Restore unsaved edits"));
     for (const Record& record : contents.records) {
         // A row missing on the way is no row: its number would be taken from the top level.
@@ -488,12 +490,16 @@ int RecoveryJournal::replay(const Contents& contents, ViewerModel& model, QUndoS
             if (cell.isValid() && model.getVariableAtIndex(cell, Qt::EditRole)
                 && model.setData(cell, record.newValue, Qt::EditRole))
                 ++done;
-        } else if (QUndoCommand* command = setMarkCommand(model, row, record.newValue, marksApplied)) {
-            undoStack.push(command);
+        } else if (model.undoRecorder()
+                   && model.undoRecorder()->setVisibleMark(row, record.newValue.isNull() ? QByteArray()
+                                                                                         : record.newValue.toUtf8())) {
+            marked = true;
             ++done;
         }
     }
     undoStack.endMacro();
+    if (marked && marksApplied)
+        marksApplied();
     return done;
 }
 

@@ -1,14 +1,13 @@
 #include "ViewerModel.h"
 
+#include "RowMarks.h"
+
 #include <KivDravoGui_EventManager.h>
 #include <KivDravoGui_TreeItem.h>
+#include <KivDravoGui_UndoRecorder.h>
 
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
-
-#include <QCoreApplication>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 using KivDravo::KivDravoXML;
 
@@ -21,35 +20,6 @@ QString attribute(Tessel::TesselElement* element, const char* name)
     const char* text = element ? element->getAttribute(name) : nullptr;
     return text ? QString::fromUtf8(text) : QString();
 }
-
-// One cell edit; the first redo() is the edit itself.
-class CellEditCommand : public QUndoCommand
-{
-public:
-    CellEditCommand(ViewerModel* model, const QModelIndex& index, const QString& oldValue,
-                    const QString& newValue)
-        : m_model(model)
-        , m_index(index)
-        , m_oldValue(oldValue)
-        , m_newValue(newValue)
-    {
-        setText(QCoreApplication::translate("KivDravoViewer::ViewerModel", "Edit %1").arg(model->cellName(index)));
-    }
-
-    void redo() override { m_written = m_model->writeValue(m_index, m_newValue); }
-    void undo() override { m_model->writeValue(m_index, m_oldValue); }
-
-    bool written() const { return m_written; }
-
-private:
-    ViewerModel* m_model;
-    // Rows do not change while a document is shown; the stack is cleared
-    // before the model goes.
-    QPersistentModelIndex m_index;
-    QString m_oldValue;
-    QString m_newValue;
-    bool m_written = false;
-};
 
 } // namespace
 
@@ -80,43 +50,27 @@ QString ValueChangeEvent::newValue() const
 
 ViewerModel::ViewerModel(QUndoStack* undoStack, QObject* parent)
     : KivDravoGui_TreeModel(parent)
-    , m_undoStack(undoStack)
 {
-}
-
-bool ViewerModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    Tessel::TesselElement* variable = getVariableAtIndex(index, role);
-    if (role != Qt::EditRole || !variable)
-        return KivDravoGui_TreeModel::setData(index, value, role);
-    const QString oldValue = attribute(variable, KivDravoXML::ATTR_VALUE);
-    const QString newValue = value.toString();
-    if (newValue == oldValue && !oldValue.isNull())
-        return KivDravoGui_TreeModel::setData(index, value, role); // no change to record or announce
-    if (!m_undoStack)
-        return writeValue(index, newValue);
-    auto* command = new CellEditCommand(this, index, oldValue, newValue);
-    m_undoStack->push(command); // runs redo(), which writes
-    return command->written();
-}
-
-bool ViewerModel::writeValue(const QModelIndex& index, const QString& value)
-{
-    Tessel::TesselElement* variable = getVariableAtIndex(index, Qt::EditRole);
-    if (!variable)
-        return false;
-    const QString oldValue = attribute(variable, KivDravoXML::ATTR_VALUE);
-    if (value.isNull()) {
-        // Undoing the edit of a value that was absent takes the attribute away again.
-        variable->removeAttribute(KivDravoXML::ATTR_VALUE);
-        emit dataChanged(index, index);
-    } else if (!KivDravoGui_TreeModel::setData(index, value, Qt::EditRole)) {
-        return false;
-    }
-    ValueChangeEvent event(variable, oldValue, value);
-    KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
-    emit cellChanged(index, oldValue);
-    return true;
+    // Every value written (an edit, an undo, a redo) is announced.
+    auto valueChanged = [this](const QModelIndex& index, const QString& oldValue, const QString& newValue) {
+        ValueChangeEvent event(getVariableAtIndex(index, Qt::EditRole), oldValue, newValue);
+        KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
+        emit cellChanged(index, oldValue);
+    };
+    connect(this, &KivDravoGui_TreeModel::valueWritten, this, valueChanged);
+    if (!undoStack)
+        return;
+    m_recorder = new KivDravoGui::KivDravoGui_UndoRecorder(this, undoStack);
+    connect(m_recorder, &KivDravoGui::KivDravoGui_UndoRecorder::valueRestored, this, valueChanged);
+    connect(m_recorder, &KivDravoGui::KivDravoGui_UndoRecorder::markWritten, this,
+            [this](const QModelIndex& row, const QString& attribute, const QString& oldMark, const QString& newMark) {
+                Tessel::TesselElement* set = setElementAt(row);
+                if (!set || attribute != QLatin1String(KivDravoXML::ATTR_IS_VISIBLE))
+                    return;
+                MarkChangeEvent event(set, oldMark, newMark);
+                KivDravoGui::KivDravoGui_EventManager::fireEvent(&event);
+                emit markChanged(set, oldMark);
+            });
 }
 
 QString ViewerModel::valueAt(const QModelIndex& index) const

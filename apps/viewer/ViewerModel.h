@@ -9,6 +9,10 @@
 
 class QUndoStack;
 
+namespace KivDravoGui {
+class KivDravoGui_UndoRecorder;
+}
+
 namespace KivDravoViewer {
 
 /// Kinds of the viewer's events (the host's numbers of KivDravoGui_Event).
@@ -42,8 +46,10 @@ private:
     QString m_oldValue;
 };
 
-/// The viewer's tree model: every edit goes through an undo stack and is
-/// announced as a ValueChangeEvent through the library's event manager;
+/// The viewer's tree model: its edits and the rows it hides are recorded on
+/// an undo stack by the library's undo recorder, and every value and mark
+/// written (by an edit, a hiding, an undo or a redo) is announced as a
+/// ValueChangeEvent or MarkChangeEvent through the library's event manager;
 /// button cells and dropped texts are handed on as signals.
 class ViewerModel : public KivDravoGui::KivDravoGui_TreeModel
 {
@@ -53,16 +59,12 @@ public:
     /// A model that records its edits on \a undoStack (not owned, may be null).
     explicit ViewerModel(QUndoStack* undoStack, QObject* parent = nullptr);
 
-    /// An edit: records it on the undo stack and writes it. A value equal to
-    /// the old one is written without a record.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     /// Announces the button click as buttonRequested().
     void handleButtonEvent(QModelIndex& index, QWidget* parent, QStringList choices,
                            QString value) const override;
 
-    /// Writes \a value into the cell without recording it; a null \a value
-    /// removes the attribute. Fires a ValueChangeEvent. Used by undo and redo.
-    bool writeValue(const QModelIndex& index, const QString& value);
+    /// What records the edits and hides rows as undo steps; null without an undo stack.
+    KivDravoGui::KivDravoGui_UndoRecorder* undoRecorder() const { return m_recorder; }
     /// The cell's value (ATTR_VALUE of its variable); null when absent.
     QString valueAt(const QModelIndex& index) const;
     /// The set element of the row of \a index, or null.
@@ -90,7 +92,7 @@ protected:
     void _handleDropEvent(QStringList texts) override;
 
 private:
-    QUndoStack* m_undoStack;
+    KivDravoGui::KivDravoGui_UndoRecorder* m_recorder = nullptr;
 };
 
 } // namespace KivDravoViewer
