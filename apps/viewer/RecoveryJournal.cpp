@@ -10,6 +10,7 @@
 #include <Tessel/TesselElement.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -28,9 +28,10 @@
 #include <QtTest>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
