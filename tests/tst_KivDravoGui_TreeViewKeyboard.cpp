@@ -497,9 +497,12 @@ void tst_KivDravoGui_TreeViewKeyboard::dropDownListClosedWithoutChoiceEndsTheEdi
     QComboBox* combo = fixture.comboEditor();
     QVERIFY(combo);
     QTRY_VERIFY(combo->view()->isVisible());
+    QSignalSpy committed(fixture.view.itemDelegate(), &QAbstractItemDelegate::commitData);
     // As a click beside the list closes it: no key reaches the editor.
     combo->hidePopup();
     QTRY_VERIFY(!fixture.view.isEditing());
+    // Closed as cancelled, not committed as when the editor loses the focus.
+    QCOMPARE(committed.count(), 0);
     // Offscreen, the window may stay inactive after the list; its focus is what counts.
     QTRY_COMPARE(fixture.window.focusWidget(), &fixture.view);
     QCOMPARE(fixture.value("a", Mode), QStringLiteral("read-write"));
