@@ -4,6 +4,7 @@
 
 #include "KivDravoGui_AttributeNames_p.h"
 #include "KivDravoGui_Attributes.h"
+#include "KivDravoGui_ItemDelegate.h"
 #include "KivDravoGui_Proxy_p.h"
 
 #include <KivDravo/KivDravoXML.h>
@@ -56,14 +57,14 @@ inline bool isHexadecimal(const QString& text)
 }
 
 /// Whether \a set (may be null) is of class "SEPARATOR"; its row is drawn as a separator titled
-/// \a title, the set's ATTR_ID or "Potential Connection Modules" when it has none.
+/// \a title, the set's ATTR_ID (a long one from its start) or "Potential Connection Modules" when it has none.
 inline bool separatorTitle(Tessel::TesselElement* set, QString& title)
 {
     const char* setClass = set ? set->getNamedAttribute(attributeNames().setClass) : nullptr;
     if (!setClass || Sova::StringBase<char>(setClass).Compare("SEPARATOR", 1) != 0)
         return false;
     const char* id = set->getNamedAttribute(attributeNames().id);
-    title = id ? QString::fromUtf8(id)
+    title = id ? KivDravoGui_ItemDelegate::shownText(id)
                : QCoreApplication::translate("KivDravoGui_ItemDelegate", "Potential Connection Modules");
     return true;
 }

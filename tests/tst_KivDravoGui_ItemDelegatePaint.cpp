@@ -1178,6 +1178,7 @@ void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart_da
     QTest::addColumn<qulonglong>("length");
     QTest::addColumn<bool>("hovered");
     QTest::addColumn<QString>("label"); // what the drawn text starts with before the value
+    QTest::addColumn<bool>("separator"); // the long text is the ID of a separator row's set
 
     const qulonglong huge = 200u * 1000u * 1000u;
     const struct
@@ -1200,12 +1201,14 @@ void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart_da
     };
     for (const auto& kind : kinds) {
         QTest::addRow("%s, 200 MB", kind.name) << kind.variable << kind.attribute << huge << kind.hovered
-                                               << kind.label;
+                                               << kind.label << false;
         QTest::addRow("%s, at the bound", kind.name) << kind.variable << kind.attribute << qulonglong(kBound)
-                                                     << kind.hovered << kind.label;
+                                                     << kind.hovered << kind.label << false;
     }
     QTest::newRow("plain, one byte over the bound") << QString() << QByteArray("VALUE") << qulonglong(kBound + 1)
-                                                    << false << QString();
+                                                    << false << QString() << false;
+    QTest::newRow("separator title, 200 MB") << QStringLiteral("VALUE=\"v\"") << QByteArray("ID") << huge << false
+                                             << QString() << true;
 }
 
 // Every kind of cell draws and sizes a value longer than the bound from its
@@ -1218,9 +1221,11 @@ void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart()
     QFETCH(qulonglong, length);
     QFETCH(bool, hovered);
     QFETCH(QString, label);
+    QFETCH(bool, separator);
 
-    Fixture fixture(oneCell(variable));
-    Tessel::TesselElement* cell = fixture.model.getVariableAtIndex(fixture.cell(), Qt::DisplayRole);
+    Fixture fixture(oneCell(variable, separator ? QStringLiteral("CLASS=\"SEPARATOR\"") : QString()));
+    Tessel::TesselElement* cell = separator ? KivDravoTest::findSet(fixture.model.getDravoContents(), "cell")
+                                            : fixture.model.getVariableAtIndex(fixture.cell(), Qt::DisplayRole);
     QVERIFY(cell);
     {
         std::string text(length, 'x');
@@ -1248,7 +1253,7 @@ void tst_KivDravoGui_ItemDelegatePaint::longValuesDrawnAndSizedFromTheirStart()
 
     const QSize size = fixture.delegate->sizeHint(option, fixture.cell());
     QItemDelegate qt;
-    if (!cut) {
+    if (!cut || separator) { // a separator row's cells are sized by their own values
         QCOMPARE(size, qt.sizeHint(option, fixture.cell()));
         return;
     }
