@@ -403,8 +403,8 @@ bool saveFile(const char* path, const std::string& text, std::string* error, Tes
         // The new file is in place: a crash of the system may still bring back the old one.
         trace->durable = synced;
         trace->warning = synced ? std::string()
-                                : std::string("the file was saved, but its folder could not be flushed to the disk (")
-                + std::strerror(syncErrno) + "): a crash of the system may still bring back the old file";
+                                : std::string("its folder could not be flushed to the disk (") + std::strerror(syncErrno)
+                + "): a crash of the system may still bring back the old file";
     }
     return true;
 }

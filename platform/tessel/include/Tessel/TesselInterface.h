@@ -104,7 +104,7 @@ public:
         /// For a save that returned true: false when the file was replaced
         /// but its folder could not be flushed to the disk, so that a crash
         /// of the system may still bring back the old file; \a warning then
-        /// says why.
+        /// says so, as a clause to follow "the file was saved, but ".
         bool durable = true;
         std::string warning;
     };
