@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
