@@ -253,10 +253,11 @@ public:
     /// cell with an editor or an action; from an open editor they commit it
     /// and open the editor of that cell when it is a drop-down (its list
     /// closed) or a text box, never flipping a check box nor pressing a
-    /// button. Ctrl+C copies the selected rows. The delegate frames the
-    /// current cell, closes a drop-down whose list closed without a choice,
-    /// and sizes widget-like cells so that fitting a column to its contents
-    /// cuts none of their texts.
+    /// button; Alt+Tab and Ctrl+Tab are left to the window. Ctrl+C copies
+    /// the selected rows. The delegate frames the current cell, closes a
+    /// drop-down whose list closed without a choice, and sizes widget-like
+    /// cells so that fitting a column to its contents cuts none of their
+    /// texts.
     /// \param on true to turn the cell keyboard on
     void setCellKeyboard(bool on);
     /// Whether the cell keyboard is on.
