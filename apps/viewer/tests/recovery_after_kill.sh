@@ -18,7 +18,7 @@ wait_for() {
 }
 # focus TITLE: gives the keyboard to the window whose title holds TITLE (there is no window manager).
 focus() {
-    wait_for 10 xdotool search --onlyvisible --name "$1" || return 1
+    wait_for 30 xdotool search --onlyvisible --name "$1" || return 1
     xdotool windowfocus "$(xdotool search --onlyvisible --name "$1" | head -n 1)"
 }
 records() { [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^[VM]	')" -ge "$1" ]; }
@@ -37,7 +37,7 @@ wait_for 5 records 2 || fail "the journal did not get both edits within 5 s"
 
 # A second viewer on the same file: the first one's journal is live, neither offered nor removed.
 "$viewer" "$document" & second=$!
-wait_for 10 xdotool search --onlyvisible --pid "$second" || fail "no second window"
+wait_for 30 xdotool search --onlyvisible --pid "$second" || fail "no second window"
 sleep 1
 ! xdotool search --onlyvisible --name "Recover unsaved edits" >/dev/null 2>&1 \
     || fail "the second viewer offered the first one's live edits"

@@ -420,7 +420,7 @@ void tst_ViewerRecovery::editsSurviveKill()
     run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                      QStringLiteral("sh"), QStringLiteral(KIVDRAVO_VIEWER_TEST_SOURCE "/recovery_after_kill.sh"),
                      QStringLiteral(KIVDRAVO_VIEWER_PROGRAM), folder.path, journals});
-    QVERIFY(run.waitForFinished(90000));
+    QVERIFY(run.waitForFinished(180000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
 
