@@ -54,7 +54,8 @@ bool sameFile(int fd, const QByteArray& path)
 
 // Takes the lock file \a path for this session: made exclusively (mode
 // 0600, never through a link) and locked while it lives. A lock left by a
-// session that ended is removed and made anew. -1 when a live session holds it.
+// session that ended is removed and made anew. -1 when a live session holds
+// it (errno EBUSY) or it cannot be made.
 int claimLock(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -73,7 +74,9 @@ int claimLock(const QString& path)
         if (fd < 0) {
             if (errno == ENOENT)
                 continue;
-            return -1; // a link or something else planted there: the slot is not used
+            // A link or something else planted there: the slot is not used.
+            errno = EBUSY;
+            return -1;
         }
         struct stat status;
         const bool dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0
@@ -81,9 +84,12 @@ int claimLock(const QString& path)
         if (dead && sameFile(fd, name))
             ::unlink(name.constData());
         ::close(fd);
-        if (!dead)
+        if (!dead) {
+            errno = EBUSY;
             return -1;
+        }
     }
+    errno = EBUSY;
     return -1;
 }
 
@@ -253,12 +259,15 @@ void RecoveryJournal::start(ViewerModel* model, const QString& document, const Q
     for (int slot = 1; slot <= kSlots && m_lockFd < 0; ++slot) {
         const QString lock = slotPath(document, slot, kLockSuffix);
         const int fd = claimLock(lock);
-        if (fd < 0)
+        if (fd < 0) {
+            m_lockError = errno;
             continue;
+        }
         const QString journal = slotPath(document, slot, kJournalSuffix);
         struct stat status;
         if (::lstat(QFile::encodeName(journal).constData(), &status) == 0) {
             releaseLock(fd, lock);
+            m_lockError = EBUSY;
             continue;
         }
         m_lockFd = fd;
@@ -348,7 +357,7 @@ bool RecoveryJournal::open()
     if (m_fd >= 0)
         return true;
     if (m_lockFd < 0) {
-        fail(m_path, EBUSY);
+        fail(m_path, m_lockError);
         return false;
     }
     // O_EXCL refuses any name already taken, a link planted there included.

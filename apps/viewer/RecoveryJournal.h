@@ -147,6 +147,8 @@ private:
     // The lock this session holds while it lives, and its file.
     int m_lockFd = -1;
     QString m_lockPath;
+    // Why no lock could be taken.
+    int m_lockError = 0;
     QString m_path;
     bool m_failed = false;
 };

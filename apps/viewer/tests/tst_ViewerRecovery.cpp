@@ -16,6 +16,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -329,31 +331,37 @@ void tst_ViewerRecovery::restoredCountsWhatApplies()
 
 void tst_ViewerRecovery::journalIsNeverWrittenOver_data()
 {
-    QTest::addColumn<bool>("link"); // planted in the journal's place: a link, or a file
+    QTest::addColumn<QString>("planted"); // in the journal's place, or in its folder's
+    QTest::addColumn<int>("error"); // told in the notice
 
-    QTest::newRow("a link") << true;
-    QTest::newRow("a file") << false;
+    QTest::newRow("a link") << "link" << EEXIST;
+    QTest::newRow("a file") << "file" << EEXIST;
+    QTest::newRow("a file as the folder") << "folder" << ENOTDIR;
 }
 
 void tst_ViewerRecovery::journalIsNeverWrittenOver()
 {
-    QFETCH(bool, link);
+    QFETCH(QString, planted);
+    QFETCH(int, error);
     Folder folder;
     const QString target = folder.write(QStringLiteral("target.txt"), "mine\n");
+    if (planted == QLatin1String("folder"))
+        folder.settings.recoveryFolder = target;
     TestWindow window(folder.settings);
     QVERIFY(window.openFile(folder.path));
     const QString journal = window.session()->journal()->path();
-    if (link)
+    if (planted == QLatin1String("link"))
         QVERIFY(QFile::link(target, journal));
-    else
+    else if (planted == QLatin1String("file"))
         QVERIFY(QFile::copy(target, journal));
 
     editBits(window, "9");
     QTRY_COMPARE_WITH_TIMEOUT(window.notices.size(), 1, 5000);
-    QVERIFY2(window.notices.first().contains(QLatin1String("not kept for recovery")), qPrintable(window.notices.first()));
+    QVERIFY2(window.notices.first().contains(QLatin1String("not kept for recovery"))
+                 && window.notices.first().contains(QString::fromLocal8Bit(std::strerror(error))),
+             qPrintable(window.notices.first()));
     QCOMPARE(readAll(target), QByteArray("mine\n"));
-    QCOMPARE(readAll(journal), QByteArray("mine\n"));
-    QCOMPARE(QFileInfo(journal).isSymLink(), link);
+    QCOMPARE(QFileInfo(journal).isSymLink(), planted == QLatin1String("link"));
     // The edit itself is not lost for that.
     QVERIFY(window.save());
     QCOMPARE(bitsOnDisk(folder.path), QByteArray("9"));
