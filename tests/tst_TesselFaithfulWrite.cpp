@@ -22,6 +22,7 @@ private slots:
     void changesOnly();
     void everyFormKept_data();
     void everyFormKept();
+    void bytesNoEncodingHoldsGoToUtf8();
     void lineEndsAndTabsReadBack_data();
     void lineEndsAndTabsReadBack();
     void generalWriterForOtherDocuments_data();
@@ -332,6 +333,21 @@ void tst_TesselFaithfulWrite::everyFormKept()
     const Handle again = TesselInterface::readFromFile(QFile::encodeName(path).constData(), &error);
     QVERIFY2(again, error.c_str());
     QCOMPARE(QByteArray(withValue(again.get(), value)->getAttribute("VALUE")), QByteArray(value));
+}
+
+void tst_TesselFaithfulWrite::bytesNoEncodingHoldsGoToUtf8()
+{
+    // A value set to bytes that are no UTF-8 (as a reference beyond Unicode
+    // reads): only UTF-8 holds them, so the file is written anew in UTF-8.
+    const Handle root = TesselInterface::readFromBuffer("<?xml version='1.0' encoding='ISO-8859-1'?><R A='\xe9'/>");
+    QVERIFY(root);
+    QCOMPARE(root->getAttribute("A"), "\xc3\xa9");
+    root->setAttribute("A", "\xc3\xa9\xff");
+    const QByteArray written = saved(root);
+    QVERIFY2(written.contains("encoding=\"UTF-8\""), written.constData());
+    const Handle again = TesselInterface::readFromBuffer(written.constData());
+    QVERIFY(again);
+    QCOMPARE(again->getAttribute("A"), "\xc3\xa9\xff");
 }
 
 void tst_TesselFaithfulWrite::lineEndsAndTabsReadBack_data()

@@ -95,12 +95,22 @@ std::string largeDocument(bool general, int* children)
 }
 
 // A large document at a path of the kind \a how names ("file", "general",
-// "pipe"); a pipe's writer is a child to wait for, its end to close.
+// "UTF-16", "pipe"); a pipe's writer is a child to wait for, its end to close.
 struct LargeInput
 {
     explicit LargeInput(const QString& how)
     {
         text = largeDocument(how == "general", &children);
+        if (how == "UTF-16") {
+            // Little-endian after a byte order mark: the reader converts it before it parses.
+            std::string wide = "\xff\xfe";
+            wide.reserve(text.size() * 2 + 2);
+            for (const char c : text) {
+                wide += c;
+                wide += '\0';
+            }
+            text.swap(wide);
+        }
         if (how == "pipe") {
             if (::pipe(ends) != 0)
                 return;
@@ -334,6 +344,8 @@ void tst_TesselReadFile::progressRisesToTheEnd_data()
     // Read once: the fast reader tells its parse, and gives up at the end.
     QTest::newRow("file through the general reader") << "general" << true << true;
     QTest::newRow("pipe") << "pipe" << false << false;
+    // Its parse told in bytes of the file, not of the UTF-8 it is read as.
+    QTest::newRow("file in UTF-16") << "UTF-16" << true << true;
 }
 
 void tst_TesselReadFile::progressRisesToTheEnd()

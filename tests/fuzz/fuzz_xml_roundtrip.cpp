@@ -158,7 +158,12 @@ void checkFaithful(TesselElement* root, const std::string& original, std::size_t
             break;
         }
     }
-    FUZZ_CHECK(Tessel::writeFaithfully(tree, written));
+    if (!Tessel::writeFaithfully(tree, written)) {
+        // Only a file in UTF-8 holds a value set again that is no UTF-8 (from
+        // a reference beyond Unicode): the general writer writes the others then.
+        FUZZ_CHECK(latin1);
+        return;
+    }
     boost::shared_ptr<TesselElement> changed = TesselInterface::readFromBuffer(written.c_str());
     FUZZ_CHECK(changed, "%s", written.c_str());
     XmlTreeDiff::Options options;

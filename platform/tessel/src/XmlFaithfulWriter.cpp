@@ -75,25 +75,28 @@ std::size_t characterAt(const unsigned char* s, std::uint32_t& code)
 }
 
 // \a text escaped for a value in \a quote. In a file of another encoding
-// than UTF-8, a character above \a highest, or a byte that is no UTF-8, is
-// written as a character reference (U+FFFD for such a byte).
-void appendEscaped(std::string& out, const char* text, char quote, XmlEncoding encoding)
+// than UTF-8, a character the encoding cannot hold is written as a
+// character reference; false for bytes that are no UTF-8 there, which only
+// a file in UTF-8 can hold.
+bool appendEscaped(std::string& out, const char* text, char quote, XmlEncoding encoding)
 {
     const std::uint32_t highest = highestCharacter(encoding);
     for (const char* c = text; *c; ++c) {
         if (static_cast<unsigned char>(*c) >= 0x80 && encoding != XmlEncoding::Utf8) {
-            std::uint32_t code = 0xFFFD;
+            std::uint32_t code = 0;
             const std::size_t length = characterAt(reinterpret_cast<const unsigned char*>(c), code);
-            if (length && code <= highest) {
+            if (!length)
+                return false;
+            if (code <= highest) {
                 out.append(c, length);
             } else {
                 static const char digits[] = "0123456789ABCDEF";
                 std::string hex;
-                for (std::uint32_t rest = length ? code : 0xFFFD; rest; rest >>= 4)
+                for (std::uint32_t rest = code; rest; rest >>= 4)
                     hex.insert(hex.begin(), digits[rest & 15]);
                 out += "&#x" + hex + ';';
             }
-            c += length ? length - 1 : 0;
+            c += length - 1;
             continue;
         }
         switch (*c) {
@@ -118,6 +121,7 @@ void appendEscaped(std::string& out, const char* text, char quote, XmlEncoding e
         default: out += *c; break;
         }
     }
+    return true;
 }
 
 class Writer
@@ -411,7 +415,8 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
                 skipTo(read[k].valueEnd + 1);
             } else if (std::strcmp(now->value, m_source.valueAt(read[k].valueStart)) != 0) {
                 copyTo(read[k].valueStart);
-                appendEscaped(m_out, now->value, read[k].quote, m_source.encoding);
+                if (!appendEscaped(m_out, now->value, read[k].quote, m_source.encoding))
+                    return false;
                 skipTo(read[k].valueEnd + 1);
                 m_out += read[k].quote;
             }
@@ -428,7 +433,8 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
             m_out += element->attributes[j].name;
             m_out += '=';
             m_out += quote;
-            appendEscaped(m_out, element->attributes[j].value, quote, m_source.encoding);
+            if (!appendEscaped(m_out, element->attributes[j].value, quote, m_source.encoding))
+                return false;
             m_out += quote;
         }
     }
@@ -476,7 +482,8 @@ bool Writer::writeNew(const XmlNode* element, const std::string& indent, bool ow
         m_out += ' ';
         m_out += element->attributes[j].name;
         m_out += "=\"";
-        appendEscaped(m_out, element->attributes[j].value, '"', m_source.encoding);
+        if (!appendEscaped(m_out, element->attributes[j].value, '"', m_source.encoding))
+            return false;
         m_out += '"';
     }
     if (!element->firstChild()) {

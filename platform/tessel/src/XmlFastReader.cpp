@@ -1097,6 +1097,8 @@ bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadPr
 {
     FastReadEnd ended;
     ended.size = size;
+    const std::size_t fileSize = size;
+    ReadProgress toldOfFile;
     const XmlEncoding encoding = size ? guessEncoding(buffer, size) : XmlEncoding::Other;
     if (encoding == XmlEncoding::Latin1 || encoding == XmlEncoding::Utf16Le || encoding == XmlEncoding::Utf16Be) {
         // Read as UTF-8, written back in the file's encoding.
@@ -1107,6 +1109,14 @@ bool readFastInPlace(char* buffer, std::size_t size, XmlTree& tree, const ReadPr
             std::memcpy(buffer, utf8.data(), size);
             ended.size = size;
             ended.converted = true;
+            if (progress && size) {
+                // The progress counts the file's bytes, not those of its UTF-8.
+                toldOfFile = [progress, fileSize, size](std::uint64_t done, std::uint64_t) {
+                    const std::uint64_t parsed = (done - size) * fileSize / size;
+                    return (*progress)(fileSize + parsed, fileSize);
+                };
+                progress = &toldOfFile;
+            }
         } else {
             size = 0;
         }
