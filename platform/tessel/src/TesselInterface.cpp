@@ -222,8 +222,11 @@ bool parseWithPugixml(const char* data, std::size_t size, XmlTree& tree, std::st
 boost::shared_ptr<TesselElement> readOtherwise(std::unique_ptr<XmlTree> tree, const FastReadEnd& end,
                                                std::string* error)
 {
-    const char* data = tree->buffer() ? tree->buffer() : ""; // none for an empty text
-    const std::size_t size = tree->buffer() ? end.size : 0;
+    // Only the text is kept: the nodes go before pugixml makes its own.
+    const std::unique_ptr<char[]> text = tree->releaseBuffer();
+    tree.reset();
+    const char* data = text ? text.get() : ""; // none for an empty text
+    const std::size_t size = text ? end.size : 0;
     if (end.refused) {
         if (error)
             *error = positionOf(data, size, static_cast<std::ptrdiff_t>(end.refusedAt)) + ": " + end.refused;
@@ -239,7 +242,6 @@ boost::shared_ptr<TesselElement> readOtherwise(std::unique_ptr<XmlTree> tree, co
     std::unique_ptr<XmlTree> read(new XmlTree);
     if (!parseWithPugixml(data, size, *read, error, end.converted ? pugi::encoding_utf8 : pugi::encoding_auto))
         return boost::shared_ptr<TesselElement>();
-    tree.reset();
     if (error)
         error->clear();
     return adoptRead(std::move(read));

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tessel {
@@ -254,6 +255,8 @@ public:
     char* newBuffer(std::size_t size);
     /// The last buffer made by newBuffer() or takeBuffer().
     char* buffer() const { return m_buffer.get(); }
+    /// Hands the buffer over; the tree holds none after.
+    std::unique_ptr<char[]> releaseBuffer() { return std::move(m_buffer); }
 
     /// The first element at document level, or null.
     XmlNode* root() const;
