@@ -42,7 +42,9 @@ int choiceCount(Tessel::TesselElement* variable)
 CellSpeech speechOf(const QModelIndex& index)
 {
     CellSpeech speech;
-    speech.name = index.data(Qt::DisplayRole).toString();
+    // A long text is said as the cell shows it, from its start.
+    const char* cut = CellText::cutDisplayedText(Proxy::sourceIndexOf(index));
+    speech.name = cut ? KivDravoGui_ItemDelegate::shownText(cut) : index.data(Qt::DisplayRole).toString();
     Proxy::Cell cell;
     if (!Proxy::resolveCell(index, cell))
         return speech;
@@ -53,7 +55,7 @@ CellSpeech speechOf(const QModelIndex& index)
     using CellText::containsWord;
     const CellText::Words& words = CellText::words();
     const QString viewType = Attributes::text(variable, KivDravoXML::ATTR_VIEWTYPE);
-    const QString value = Attributes::text(variable, KivDravoXML::ATTR_VALUE);
+    const QString value = KivDravoGui_ItemDelegate::shownText(variable->getAttribute(KivDravoXML::ATTR_VALUE));
     if (containsWord(viewType, words.dropdown)) {
         if (CellText::isInterruptRange(variable)) {
             speech.name = QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value);

@@ -92,6 +92,25 @@ inline bool displayedText(Tessel::TesselElement* variable, const char*& text)
     return true;
 }
 
+/// The UTF-8 text the tree-model cell \a source displays, when it is too long to be shown whole.
+inline const char* cutDisplayedText(const QModelIndex& source)
+{
+    const KivDravoGui_TreeItem* item = Proxy::rowOf(source);
+    Tessel::TesselElement* variable =
+        item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
+    if (!variable)
+        return nullptr;
+    // Most cells have no long text at all, which tells them apart without testing the view type.
+    const AttributeNames& names = attributeNames();
+    if (!KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.value))
+        && !KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.name)))
+        return nullptr;
+    const char* text = nullptr;
+    if (!displayedText(variable, text) || !KivDravoGui_ItemDelegate::isCutWhenShown(text))
+        return nullptr;
+    return text;
+}
+
 /// The values "I" and "IO" are set in the Monospace font, ignoring case.
 inline bool isIoValue(const QString& text)
 {

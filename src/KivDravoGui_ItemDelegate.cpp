@@ -55,25 +55,6 @@ void pressButton(Cell& cell, QWidget* parent, const QStringList& choices, const 
         Q_EMIT model->buttonClicked(clicked, choices, value);
 }
 
-// The UTF-8 text the tree-model cell \a source displays, when it is too long to be shown whole.
-const char* cutDisplayedText(const QModelIndex& source)
-{
-    const KivDravoGui_TreeItem* item = rowOf(source);
-    Tessel::TesselElement* variable =
-        item ? item->getVariableInColumn(static_cast<unsigned>(source.column())) : nullptr;
-    if (!variable)
-        return nullptr;
-    // Most cells have no long text at all, which tells them apart without testing the view type.
-    const AttributeNames& names = attributeNames();
-    if (!KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.value))
-        && !KivDravoGui_ItemDelegate::isCutWhenShown(variable->getNamedAttribute(names.name)))
-        return nullptr;
-    const char* text = nullptr;
-    if (!displayedText(variable, text) || !KivDravoGui_ItemDelegate::isCutWhenShown(text))
-        return nullptr;
-    return text;
-}
-
 // The text of the first bytes of the UTF-8 \a value, at most \a bound of them and cut at a character
 // boundary; \a cut tells whether the value goes on. Reads no byte beyond the bound.
 QString startOf(const char* value, std::size_t bound, bool& cut)

@@ -10,6 +10,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <string>
+
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_TreeView;
 using KivDravoTest::document;
@@ -136,6 +138,8 @@ private slots:
     void childNumbersFollowShownRows();
     void viewHasAName();
     void cellsOfOtherModelsSayTheirText();
+    void longTextsAreSaidFromTheirStart_data();
+    void longTextsAreSaidFromTheirStart();
 };
 
 void tst_KivDravoGui_Accessibility::focusedCellSpeaks_data()
@@ -308,6 +312,43 @@ void tst_KivDravoGui_Accessibility::cellsOfOtherModelsSayTheirText()
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("alpha"));
     QVERIFY(cell->text(QAccessible::Description).isEmpty());
+}
+
+void tst_KivDravoGui_Accessibility::longTextsAreSaidFromTheirStart_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QString>("label"); // said before the text
+    QTest::newRow("plain cell") << false << QByteArray("plain") << QByteArray("VALUE") << QString();
+    QTest::newRow("text box, proxy") << true << QByteArray("baud") << QByteArray("VALUE") << QString();
+    QTest::newRow("interrupt range") << false << QByteArray("range") << QByteArray("VALUE")
+                                     << QStringLiteral("L to H: ");
+    QTest::newRow("check box label") << false << QByteArray("on") << QByteArray("NAME") << QString();
+}
+
+// A cell's text of 20 MB is said as the cell shows it, from its start.
+void tst_KivDravoGui_Accessibility::longTextsAreSaidFromTheirStart()
+{
+    QFETCH(bool, proxied);
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, label);
+
+    Scene scene(proxied);
+    scene.view.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+    const QModelIndex index = scene.cell(id.constData(), 1);
+    QVERIFY(index.isValid());
+    const std::string text(20u * 1000u * 1000u, 'w');
+    Tessel::TesselElement* variable = scene.model.getVariableAtIndex(
+        proxied ? scene.proxy.mapToSource(index) : index, Qt::DisplayRole);
+    QVERIFY(variable);
+    variable->setAttribute(attribute.constData(), text.c_str());
+
+    QAccessibleInterface* cell = scene.focusedCell(index);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), label + KivDravoGui::KivDravoGui_ItemDelegate::shownText(text.c_str()));
 }
 
 QTEST_MAIN(tst_KivDravoGui_Accessibility)
