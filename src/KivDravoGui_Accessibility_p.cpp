@@ -58,7 +58,7 @@ CellSpeech speechOf(const QModelIndex& index)
     const QString value = KivDravoGui_ItemDelegate::shownText(variable->getAttribute(KivDravoXML::ATTR_VALUE));
     if (containsWord(viewType, words.dropdown)) {
         if (CellText::isInterruptRange(variable)) {
-            speech.name = QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value);
+            speech.name = CellText::interruptRangeCaption(value);
             speech.description = QCoreApplication::translate("KivDravoGui_TreeView", "button");
         } else {
             speech.name = value;

@@ -256,17 +256,23 @@ void closeWithList(KivDravoGui_ItemDelegate* delegate, QComboBox* combo, QWidget
     });
 }
 
-int widgetMargin(Kind kind, const QWidget* view)
+int widgetMargin(const QModelIndex& index, const QStyleOptionViewItem& option, const QWidget* view)
 {
     const QStyle* style = view ? view->style() : nullptr;
     if (!style)
         return 0;
-    switch (kind) {
+    switch (kindOf(index)) {
     case Kind::DropDown:
         // The arrow the painted box keeps its text clear of, and the box's frame.
         return 16 + 2 * style->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, view);
-    case Kind::Button:
-        return 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+    case Kind::Button: {
+        int margin = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+        // An interrupt range shows its value inside a caption.
+        Proxy::Cell cell;
+        if (Proxy::resolveCell(index, cell) && CellText::isInterruptRange(cell.variable))
+            margin += option.fontMetrics.horizontalAdvance(CellText::interruptRangeCaption(QString()));
+        return margin;
+    }
     case Kind::TextBox:
         // The line-edit frame drawn under the mouse.
         return 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);

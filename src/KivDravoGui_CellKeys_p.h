@@ -94,8 +94,10 @@ private:
 /// keyboard focus back to \a view; an editable drop-down stays open for typing.
 void closeWithList(KivDravoGui_ItemDelegate* delegate, QComboBox* combo, QWidget* view);
 
-/// The width a cell of \a kind needs beyond its text's, drawn as a widget in \a view's style.
-int widgetMargin(Kind kind, const QWidget* view);
+/// The width the cell of \a index needs beyond its text's, drawn as a widget in \a view's style with
+/// the font of \a option: a drop-down's arrow and frame, a button's frame (and an interrupt range's
+/// caption), a text box's frame.
+int widgetMargin(const QModelIndex& index, const QStyleOptionViewItem& option, const QWidget* view);
 
 } // namespace CellKeys
 } // namespace KivDravoGui

@@ -125,6 +125,12 @@ inline bool isInterruptRange(Tessel::TesselElement* variable)
         && Attributes::contains(variable, attributeNames().isRange, "TRUE");
 }
 
+/// The caption of a drop-down cell that stands for an interrupt range, drawn as a button.
+inline QString interruptRangeCaption(const QString& value)
+{
+    return QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value);
+}
+
 /// Puts \a font into \a option with metrics to match, so that elision and layout measure the text in
 /// the font it is drawn in.
 inline void setOptionFont(QStyleOptionViewItem& option, const QFont& font)

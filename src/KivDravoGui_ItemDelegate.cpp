@@ -148,7 +148,7 @@ void KivDravoGui_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const QString value = shownText(variable->getNamedAttribute(names.value));
         // An interrupt range is a button in the view's own colours.
         if (isInterruptRange(variable))
-            _drawPushButton(painter, option, QCoreApplication::translate("KivDravoGui_ItemDelegate", "L to H: %1").arg(value));
+            _drawPushButton(painter, option, interruptRangeCaption(value));
         else
             _drawComboBox(painter, styled, value);
     } else if (containsUpperWord(viewType, KivDravoXML::VALUE_VIEWTYPE_BUTTON)) {
@@ -596,7 +596,7 @@ QSize KivDravoGui_ItemDelegate::sizeHint(const QStyleOptionViewItem& option, con
     }
     // With the cell keyboard, a column fitted to its contents leaves room for the widget drawn around a text.
     if (CellKeys::isOn(parentView))
-        size.rwidth() += CellKeys::widgetMargin(CellKeys::kindOf(index), qobject_cast<QWidget*>(parentView));
+        size.rwidth() += CellKeys::widgetMargin(index, option, qobject_cast<QWidget*>(parentView));
     return size;
 }
 

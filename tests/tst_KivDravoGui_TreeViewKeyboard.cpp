@@ -129,8 +129,8 @@ enum Arrangement {
 // on, in an active window with a line edit after it in the focus chain.
 struct Fixture
 {
-    explicit Fixture(bool keyboard = true, bool proxied = false)
-        : contents(document(kDocument))
+    explicit Fixture(bool keyboard = true, bool proxied = false, const char* xml = kDocument)
+        : contents(document(xml))
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         model.setDravoContents(contents);
@@ -709,15 +709,25 @@ void tst_KivDravoGui_TreeViewKeyboard::columnsFitTheirContents()
 void tst_KivDravoGui_TreeViewKeyboard::dropDownTextIsNotCutByFitting_data()
 {
     QTest::addColumn<bool>("keyboard");
-    QTest::newRow("cell keyboard") << true;
-    QTest::newRow("default") << false;
+    QTest::addColumn<bool>("interruptRange"); // the drop-down is drawn as a button with a caption
+    QTest::newRow("cell keyboard") << true << false;
+    QTest::newRow("interrupt range") << true << true;
+    QTest::newRow("default") << false << false;
 }
 
 void tst_KivDravoGui_TreeViewKeyboard::dropDownTextIsNotCutByFitting()
 {
     QFETCH(bool, keyboard);
+    QFETCH(bool, interruptRange);
 
-    Fixture fixture(keyboard);
+    // Row a's drop-down as an interrupt range, its value as long as the other's; not
+    // the last column, which the header stretches.
+    const char* const rangeDocument = R"(<SET ID="root"><SET ID="a">
+      <VARIABLE VIEWDISP="Name" VALUE="first"/>
+      <VARIABLE VIEWDISP="Mode" VIEWTYPE="DROPDOWN" IS_INTERRUPT="TRUE" IS_RANGE="TRUE" VALUE="read-write"/>
+      <VARIABLE VIEWDISP="Text" VALUE="after"/>
+    </SET></SET>)";
+    Fixture fixture(keyboard, false, interruptRange ? rangeDocument : kDocument);
     QVERIFY(fixture.ready());
     const QModelIndex cell = fixture.cell("a", Mode);
     QStyleOptionViewItem option;
@@ -734,9 +744,10 @@ void tst_KivDravoGui_TreeViewKeyboard::dropDownTextIsNotCutByFitting()
     fixture.view.resizeColumnToContents(Mode);
     // The room the painted box leaves its text: the cell less the arrow and the text's margins.
     const int margin = fixture.view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &fixture.view) + 1;
-    const int room = fixture.view.header()->sectionSize(Mode) - 16 - 2 * margin;
     const QString value = QStringLiteral("read-write");
-    QCOMPARE(fixture.view.fontMetrics().elidedText(value, Qt::ElideRight, room), value);
+    const QString shown = interruptRange ? QStringLiteral("L to H: ") + value : value;
+    const int room = fixture.view.header()->sectionSize(Mode) - (interruptRange ? 0 : 16) - 2 * margin;
+    QCOMPARE(fixture.view.fontMetrics().elidedText(shown, Qt::ElideRight, room), shown);
     // Plain cells keep QItemDelegate's size.
     QCOMPARE(fixture.view.itemDelegate()->sizeHint(option, fixture.cell("a", Name)),
              QItemDelegate().sizeHint(option, fixture.cell("a", Name)));
