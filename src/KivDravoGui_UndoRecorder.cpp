@@ -87,7 +87,11 @@ public:
         setText(text);
         ++m_link->steps;
     }
-    ~Step() override { --m_link->steps; }
+    ~Step() override
+    {
+        Q_ASSERT(m_link->steps > 0);
+        --m_link->steps;
+    }
 
 protected:
     std::shared_ptr<Link> m_link;
@@ -104,12 +108,14 @@ struct KivDravoGui_UndoRecorder::Private
     // While a step writes marks back, the views' own writes of them are no new step.
     bool applying = false;
     std::shared_ptr<Link> link = std::make_shared<Link>();
-    // The step that takes the expanded marks of the event being handled; only compared, never read.
+    // The step that takes the expanded marks of the event being handled; used only while it is the
+    // stack's newest command, so never after the stack deleted it.
     const QUndoCommand* openExpansion = nullptr;
 
     void dropSteps()
     {
         openExpansion = nullptr;
+        // A model freed on another thread, as the viewer frees a replaced one, leaves the stack alone.
         if (link->steps > 0 && stack && stack->thread() == QThread::currentThread())
             stack->clear();
     }

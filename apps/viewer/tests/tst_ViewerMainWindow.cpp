@@ -61,6 +61,7 @@ private slots:
     void openingAnotherFileLetsThePreviousGo();
 
     void textBoxEditUndoRedoSaveReload();
+    void undoneEditSavesBytesNotUtf8Back();
     void checkBoxFlipIsOneUndoStep();
     void buttonCellOpensDialog_data();
     void buttonCellOpensDialog();
@@ -264,6 +265,31 @@ void tst_ViewerMainWindow::textBoxEditUndoRedoSaveReload()
     TestWindow reopened(folder.settings);
     QVERIFY(reopened.openFile(folder.path));
     QCOMPARE(valueOf(reopened, "uart0.bits", "Value"), QStringLiteral("9"));
+}
+
+void tst_ViewerMainWindow::undoneEditSavesBytesNotUtf8Back()
+{
+    // A value that is no UTF-8, edited and undone, beside an edit that stays.
+    Folder folder;
+    QByteArray text = readAll(folder.path);
+    const QByteArray bits("VALUE=\"8\"/>");
+    QCOMPARE(text.count(bits), 1);
+    text.replace(bits, QByteArray("VALUE=\"\xff\xfe" "8\"/>"));
+    const QString path = folder.write(QStringLiteral("bytes.xml"), text);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(path));
+
+    QVERIFY(window.model()->setData(cellOf(window, "uart0.bits", "Value"), QStringLiteral("9")));
+    window.undoStack()->undo();
+    window.undoStack()->redo();
+    window.undoStack()->undo();
+    QVERIFY(window.model()->setData(cellOf(window, "uart0.baud", "Value"), QStringLiteral("9600")));
+    QCOMPARE(window.undoStack()->count(), 1);
+    QVERIFY(window.save());
+
+    QByteArray expected = text;
+    expected.replace(QByteArray("VALUE=\"115200\""), QByteArray("VALUE=\"9600\""));
+    QCOMPARE(readAll(path), expected);
 }
 
 void tst_ViewerMainWindow::checkBoxFlipIsOneUndoStep()
