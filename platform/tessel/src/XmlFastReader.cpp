@@ -473,8 +473,6 @@ bool Reader::declaration()
 {
     std::string guessed;
     const bool named = declaredEncoding(m_s, guessed);
-    if (named && !encodingFits(m_encoding, guessed.c_str(), nullptr) && m_encoding == XmlEncoding::Utf8)
-        return false; // pugixml may read it as another encoding
     XmlNode* node = m_tree.newNode(XmlKind::Declaration);
     node->name = m_s + 2;
     node->sourceBegin = offset(m_s);
