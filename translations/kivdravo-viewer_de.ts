@@ -256,6 +256,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation> [schreibgeschützt]</translation>
     </message>
     <message>
+        <source> [deleted]</source>
+        <translation> [gelöscht]</translation>
+    </message>
+    <message>
         <source>%1[*]%2 — KivDravo Viewer</source>
         <translation>%1[*]%2 — KivDravo Viewer</translation>
     </message>

@@ -64,6 +64,7 @@ public:
     /// file: it becomes a copy of it that is saved under another name.
     /// \a marksApplied runs when marks were written. Returns how many were applied.
     int restoreKeptEdits(const RecoveryJournal::Contents& kept, bool asCopy, const std::function<void()>& marksApplied);
+
     // reading and writing
     /// Reads \a path (and its view settings when \a withViewSettings) into a
     /// new document without touching the open one.

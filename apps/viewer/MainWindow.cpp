@@ -653,8 +653,10 @@ void MainWindow::slotUpdateTitle()
     QString name = filePath().isEmpty() ? tr("No document") : QFileInfo(filePath()).fileName();
     if (!m_session->copyOf().isEmpty())
         name = tr("Copy of %1").arg(m_session->copyOf());
-    const QString readOnly = m_session->disk()->isReadOnly() ? tr(" [read-only]") : QString();
-    setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, readOnly));
+    QString state = m_session->disk()->isReadOnly() ? tr(" [read-only]") : QString();
+    if (m_session->disk()->isMissing())
+        state = tr(" [deleted]");
+    setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, state));
     setWindowModified(isModified());
     for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction"}) {
         if (QAction* documentAction = action(QLatin1String(actionName)))

@@ -230,9 +230,12 @@ void tst_ViewerFileSafety::deletedFileIsSaidAndAsked()
 
     // Said at once, and the document is no longer saved anywhere.
     QTRY_COMPARE(window->notices.size(), 1);
-    QVERIFY2(window->notices.first().contains(QLatin1String("deleted or moved away")), qPrintable(window->notices.first()));
+    QVERIFY2(window->notices.first().contains(QLatin1String("deleted or moved away")),
+             qPrintable(window->notices.first()));
     QVERIFY(window->isModified());
     QVERIFY(window->isWindowModified());
+    QVERIFY2(window->windowTitle().startsWith(QLatin1String("design.xml[*] [deleted]")),
+             qPrintable(window->windowTitle()));
     QVERIFY(window->questions.isEmpty());
     if (byRename) {
         // Back where it was: saved again.
@@ -250,6 +253,7 @@ void tst_ViewerFileSafety::deletedFileIsSaidAndAsked()
     QVERIFY(window->close());
     QCOMPARE(window->asked, 2);
     QCOMPARE(bitsOnDisk(folder.path), QByteArray(edited ? "9" : "8"));
+    QVERIFY(!window->windowTitle().contains(QLatin1String("[deleted]")));
     QVERIFY(window->questions.isEmpty());
 }
 
