@@ -193,14 +193,21 @@ public:
 
     // saving and restoring the arrangement
     /// The arrangement that recordViewHeaders(), recordViewStates() and
-    /// recordViewStatus() record, as bytes: a fixed magic, a format version and
-    /// the settings element as UTF-8 XML (docs/view-settings.md). Changes
-    /// nothing and creates no model; an unchanged view gives the same bytes.
+    /// recordViewStatus() record, and the selected rows and the current cell,
+    /// each named by the ids of its set and of the sets above it, as bytes: a
+    /// fixed magic, a format version and the settings element as UTF-8 XML
+    /// (docs/view-settings.md). Changes nothing and creates no model; an
+    /// unchanged view gives the same bytes.
     QByteArray saveState();
     /// Applies a saveState() as setViewHeaders(), setViewStates() and
-    /// applyViewSettings() do, then sets the recorded scroll positions. False,
-    /// changing nothing, for empty, cut-short, damaged or foreign data and when
-    /// the view has no tree model.
+    /// applyViewSettings() do; then selects exactly the rows recorded by id
+    /// and makes the recorded cell current, behind any proxy (rows it filters
+    /// out stay unselected), and sets the recorded scroll positions. A state
+    /// of the first format version, which names no rows by id, keeps the
+    /// selection applyViewSettings() made. With read-only marks the recorded
+    /// expansion comes back exactly, collapsed rows too, and no mark is
+    /// written. False, changing nothing, for empty, cut-short, damaged or
+    /// foreign data and when the view has no tree model.
     /// \param state bytes saveState() gave
     bool restoreState(const QByteArray& state);
     /// Off by default. On, while the view shows a sort/filter proxy, the rows
@@ -432,6 +439,10 @@ private:
     bool _cellKeyPressed(QKeyEvent* event);
     // Opens the editor of a cell with an editor or flips or presses it; false for other cells.
     bool _editCell(const QModelIndex& index);
+
+    // restoreState()'s last step for a state that names rows by id: selects the recorded rows and
+    // makes the recorded cell current.
+    void _restoreRowsById(Tessel::TesselElement* settings);
 
     // Levels of getExpandedSets() / setExpandedSets() entered and not yet left.
     int expandedSetsDepth;

@@ -15,6 +15,7 @@
 #include "KivDravoGui_QtCompat.h"
 #include "KivDravoGui_ReadOnlyMarks_p.h"
 #include "KivDravoGui_RowHiding_p.h"
+#include "KivDravoGui_RowPaths_p.h"
 #include "KivDravoGui_RowsText_p.h"
 #include "KivDravoGui_RowWalk_p.h"
 #include "KivDravoGui_SelectionEntries_p.h"
@@ -1126,8 +1127,42 @@ namespace {
 // The layout of a saved state: magic, version, then the settings element as
 // UTF-8 XML, in the byte order and sizes of Qt 5.15's data streams whichever Qt runs.
 const quint32 stateMagic = 0x4B445653; // "KDVS"
-const quint32 stateVersion = 1;
+// Version 2 adds the selected rows and the current cell named by their ids (ROWS); version 1 is still read.
+const quint32 stateVersion = 2;
+const quint32 stateVersionWithoutRows = 1;
 const char* const stateTag = "VIEW";
+const char* const rowsTag = "ROWS";
+const char* const selectedTag = "SELECTED";
+const char* const currentTag = "CURRENT";
+const char* const columnAttribute = "COLUMN";
+
+// Adds to \a settings the selected rows and the current cell of \a view, each as the ids of its set and
+// of the sets above it, and the current cell's column by its header text.
+void recordRowsById(QTreeView* view, Tessel::TesselElement* settings)
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!selection)
+        return;
+    Tessel::TesselElement* rows = settings->addChild(rowsTag);
+    for (const QModelIndex& index : selection->selectedIndexes()) {
+        // One index per selected row: the first cell, as the recorded status takes it.
+        if (index.column() != 0)
+            continue;
+        Tessel::TesselElement* entry = rows->addChild(selectedTag);
+        if (!RowPaths::write(entry, sourceIndexOf(index)))
+            rows->removeChild(entry);
+    }
+    const QModelIndex current = sourceIndexOf(selection->currentIndex());
+    if (!current.isValid())
+        return;
+    Tessel::TesselElement* entry = rows->addChild(currentTag);
+    if (!RowPaths::write(entry, current)) {
+        rows->removeChild(entry);
+        return;
+    }
+    const QString column = current.model()->headerData(current.column(), Qt::Horizontal).toString();
+    entry->setAttribute(columnAttribute, column.toUtf8().constData());
+}
 
 } // namespace
 
@@ -1143,6 +1178,7 @@ QByteArray KivDravoGui_TreeView::saveState()
         else if (Tessel::TesselElement* contents = tree->getDravoContents())
             getExpandedSets(settings.get(), contents);
         recordViewStatus(settings.get());
+        recordRowsById(this, settings.get());
     }
     const Sova::StringBase<char> xml = Tessel::TesselInterface::writeToBuffer(settings);
 
@@ -1162,7 +1198,8 @@ bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
     quint32 magic = 0;
     quint32 version = 0;
     stream >> magic >> version;
-    if (stream.status() != QDataStream::Ok || magic != stateMagic || version != stateVersion)
+    if (stream.status() != QDataStream::Ok || magic != stateMagic
+        || (version != stateVersion && version != stateVersionWithoutRows))
         return false;
     QByteArray xml;
     stream >> xml;
@@ -1175,11 +1212,43 @@ bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
     setViewHeaders(settings.get());
     setViewStates(settings.get());
     applyViewSettings(settings.get());
+    if (version != stateVersionWithoutRows)
+        _restoreRowsById(settings.get());
     // Opening rows and scrolling to the selection moved the scroll bars.
     executeDelayedItemsLayout();
     updateGeometries();
     SettingsNumbers::setScrollPositions(verticalScrollBar(), horizontalScrollBar(), settings.get());
     return true;
+}
+
+void KivDravoGui_TreeView::_restoreRowsById(Tessel::TesselElement* settings)
+{
+    Tessel::TesselElement* rows = firstOf(settings->getChildren(rowsTag));
+    QItemSelectionModel* selection = selectionModel();
+    KivDravoGui_TreeModel* tree = _viewTreeModel();
+    if (!rows || !selection || !tree)
+        return;
+    RowPaths::Finder finder(tree);
+    // The recorded rows replace what the matching of the selection entries selected; rows the shown
+    // proxy filters out stay unselected.
+    QItemSelection selected;
+    Tessel::ElementList entries = rows->getChildren(selectedTag);
+    for (Tessel::TesselElement* entry : *entries) {
+        const QModelIndex row = _viewIndex(finder.find(entry));
+        if (row.isValid())
+            selected.select(row, row);
+    }
+    if (Tessel::TesselElement* entry = firstOf(rows->getChildren(currentTag))) {
+        QModelIndex current = finder.find(entry);
+        const char* column = entry->getAttribute(columnAttribute);
+        const int number = column ? tree->getColumnIndex(QString::fromUtf8(column)) : -1;
+        if (current.isValid() && number > 0)
+            current = current.siblingAtColumn(number);
+        current = _viewIndex(current);
+        if (current.isValid())
+            selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+    selection->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // marks that follow a proxy
