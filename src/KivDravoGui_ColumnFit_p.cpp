@@ -72,6 +72,9 @@ private:
         QHeaderView* header = m_view->header();
         // A column of long values takes no more than half of the view.
         const int widest = qMax(header->defaultSectionSize(), m_view->viewport()->width() / 2);
+        // The rows on screen only, which is what the user sees first; Qt would measure a thousand.
+        const int precision = header->resizeContentsPrecision();
+        header->setResizeContentsPrecision(0);
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
@@ -79,6 +82,7 @@ private:
             if (header->sectionSize(column) > widest)
                 header->resizeSection(column, widest);
         }
+        header->setResizeContentsPrecision(precision);
     }
 
     QTreeView* m_view;
