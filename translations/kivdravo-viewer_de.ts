@@ -78,6 +78,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>%1 was saved, but %2</source>
         <translation>%1 wurde gespeichert, aber %2</translation>
     </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>den Ordner %1 gibt es nicht</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DocumentText</name>
@@ -108,6 +112,18 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>%1:%2: the first byte that is not UTF-8; such bytes show as replacement characters and are saved unchanged</source>
         <translation>%1:%2: das erste Byte, das kein UTF-8 ist; solche Bytes erscheinen als Ersatzzeichen und werden unverändert gespeichert</translation>
+    </message>
+    <message>
+        <source>%1: the file is empty</source>
+        <translation>%1: die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>%1: the file is empty: it holds only white space</source>
+        <translation>%1: die Datei ist leer: sie enthält nur Leerraum</translation>
+    </message>
+    <message>
+        <source>%1: not XML: the file is text that begins with “%2”, and an XML document begins with “&lt;”</source>
+        <translation>%1: kein XML: die Datei ist Text, der mit „%2“ beginnt, und ein XML-Dokument beginnt mit „&lt;“</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,9 @@ struct DocumentLoader::Work
     bool withViewSettings = false;
     QThread* callerThread = nullptr;
     std::string message;
+    // The first bytes of the file and its size, once read; -1 until then.
+    QByteArray head;
+    qint64 readSize = -1;
     QString rootTag;
     QString viewSettingsNotice;
     LoadedDocument result;
@@ -83,6 +87,10 @@ void DocumentLoader::readAndBuild(Work& work)
     trace->bytes = [&work, &notUtf8At, hash = trace->bytes](const char* data, std::size_t size) {
         if (hash)
             hash(data, size);
+        if (work.readSize < 0) {
+            work.head = QByteArray(data, static_cast<int>(std::min<std::size_t>(size, kUnreadHeadBytes)));
+            work.readSize = static_cast<qint64>(size);
+        }
         if (!work.stop)
             notUtf8At = Tessel::TesselInterface::findNotUtf8(data, size);
     };
@@ -208,7 +216,7 @@ LoadedDocument DocumentLoader::load(const QString& path, QUndoStack* undoStack, 
     }
     tellProgress(*work);
     if (!result.document)
-        result.error = describeReadError(QDir::toNativeSeparators(path), work->message);
+        result.error = describeUnreadFile(QDir::toNativeSeparators(path), work->head, work->readSize, work->message);
     else if (!result.model)
         result.error = tr("%1: not a contents document: the root element is <%2>, not <%3>")
                            .arg(QDir::toNativeSeparators(path), work->rootTag, QLatin1String(KivDravoXML::TAG_SET));

@@ -36,7 +36,7 @@ DocumentSession::~DocumentSession() = default;
 bool DocumentSession::isModified() const
 {
     // A file gone from the disk holds none of the document any more.
-    return !m_undoStack->isClean() || m_disk->isMissing();
+    return !m_undoStack->isClean() || m_disk->isMissing() || m_keptOverChange;
 }
 
 LoadedDocument DocumentSession::load(const QString& path, bool withViewSettings)
@@ -52,6 +52,7 @@ ViewerModel* DocumentSession::install(const LoadedDocument& loaded, const QStrin
     m_document = loaded.document;
     m_filePath = path;
     m_copyOf.clear();
+    m_keptOverChange = false;
     m_disk->watch(path, loaded.fingerprint);
     if (m_journal)
         m_journal->start(m_model, path, loaded.fingerprint.hash);
@@ -105,6 +106,10 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
     TracedFingerprint print;
     if (!Tessel::TesselInterface::writeToFile(m_document.get(), QFile::encodeName(path).constData(), &message,
                                               print.trace())) {
+        // A folder that is not there is named, rather than the temporary file that could not be made in it.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            message = tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)).toStdString();
         if (error)
             *error = tr("%1 was not saved: %2\nThe file on disk is unchanged.")
                          .arg(QDir::toNativeSeparators(path), QString::fromUtf8(message.c_str()));
@@ -117,6 +122,7 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
                                               QString::fromUtf8(print.trace()->warning.c_str()));
     m_filePath = path;
     m_copyOf.clear();
+    m_keptOverChange = false;
     // What was written, not what the file holds by now: another program's change after the save is still one.
     const FileFingerprint written = print.result();
     m_disk->watch(path, written);

@@ -40,9 +40,13 @@ public:
     ViewerModel* model() const { return m_model; }
     /// The file, absolute; empty when no document is open.
     QString filePath() const { return m_filePath; }
-    /// True when the document has changes that are not saved, or its file
-    /// was removed or moved away while it is open.
+    /// True when the document has changes that are not saved, its file
+    /// was removed or moved away while it is open, or the user kept this
+    /// version over another program's change of the file.
     bool isModified() const;
+    /// The user keeps the document as it is over another program's change
+    /// of its file: it differs from the file until it is saved or read again.
+    void keepOverChangeOnDisk() { m_keptOverChange = true; }
     /// The file on disk, watched for changes by others.
     DiskFile* disk() const { return m_disk; }
     /// The recovery journal of the unsaved edits; null when none are kept.
@@ -91,6 +95,7 @@ private:
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;
     QString m_filePath;
+    bool m_keptOverChange = false;
 };
 
 } // namespace KivDravoViewer

@@ -139,6 +139,32 @@ QString describeReadError(const QString& path, const std::string& error)
     return QStringLiteral("%1:%2:%3: %4").arg(path, match.captured(1), match.captured(2), match.captured(3));
 }
 
+QString describeUnreadFile(const QString& path, const QByteArray& head, qint64 size, const std::string& error)
+{
+    if (size < 0)
+        return describeReadError(path, error);
+    // After a UTF-8 byte order mark and white space, XML begins with "<".
+    int at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\n' || head[at] == '\r'))
+        ++at;
+    if (size == 0)
+        return QCoreApplication::translate("KivDravoViewer::DocumentText", "%1: the file is empty").arg(path);
+    if (at == head.size() && size == head.size())
+        return QCoreApplication::translate("KivDravoViewer::DocumentText",
+                                           "%1: the file is empty: it holds only white space").arg(path);
+    // Zero bytes are no text (and UTF-16 or UTF-32, whose "<" the XML layer reads, has them).
+    if (at == head.size() || head[at] == '<' || head.contains('\0') || head.startsWith("\xFF\xFE")
+        || head.startsWith("\xFE\xFF"))
+        return describeReadError(path, error);
+    QString begins = QString::fromUtf8(head.mid(at)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (begins.size() > 40)
+        begins = begins.left(40) + QChar(0x2026);
+    return QCoreApplication::translate("KivDravoViewer::DocumentText",
+                                       "%1: not XML: the file is text that begins with \u201c%2\u201d, and an XML "
+                                       "document begins with \u201c<\u201d")
+        .arg(path, begins);
+}
+
 QString describeNotUtf8(const QString& path, const QString& where)
 {
     return QCoreApplication::translate("KivDravoViewer::DocumentText",

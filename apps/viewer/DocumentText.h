@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,15 @@ void dumpTable(const QAbstractItemModel& model, QTextStream& out);
 /// "FILE:LINE:COLUMN: description"; "FILE: description" when the file could
 /// not be read at all.
 QString describeReadError(const QString& path, const std::string& error);
+
+/// Why the XML layer could not read \a path, told as describeReadError()
+/// does, unless its bytes say more plainly what the file is: "FILE: the file
+/// is empty" (or holds only white space), or text that is no XML. \a head is
+/// the file's first bytes (at most kUnreadHeadBytes of them) and \a size its
+/// size, when its bytes were read; -1 when the file could not be read.
+QString describeUnreadFile(const QString& path, const QByteArray& head, qint64 size, const std::string& error);
+/// How many of a file's first bytes describeUnreadFile() looks at.
+const int kUnreadHeadBytes = 256;
 
 /// "FILE:LINE:COLUMN: the first byte that is not UTF-8; ..." for the position
 /// \a where ("LINE:COLUMN", as TesselInterface::findNotUtf8 gives it).

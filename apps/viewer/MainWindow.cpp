@@ -594,6 +594,9 @@ void MainWindow::slotChangedOnDisk()
         slotSaveAs();
         break;
     default:
+        // Kept: the document is no longer what the file holds.
+        m_session->keepOverChangeOnDisk();
+        slotUpdateTitle();
         break;
     }
 }

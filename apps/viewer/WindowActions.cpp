@@ -225,8 +225,9 @@ void WindowActions::setBarPerMille(qint64 done, qint64 size)
 void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
 {
     const QLocale locale;
+    // Counted in units of 1024 bytes, named as such: KiB, MiB, GiB.
     auto bytes = [&locale](qint64 count) {
-        return locale.formattedDataSize(count, 1, QLocale::DataSizeTraditionalFormat);
+        return locale.formattedDataSize(count, 1, QLocale::DataSizeIecFormat);
     };
     if (building) {
         m_busyBar->setRange(0, 0);

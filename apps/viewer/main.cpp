@@ -21,6 +21,7 @@
 #include <QTextStream>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,13 +62,19 @@ int dump(const QString& file)
     std::string error;
     Tessel::TesselInterface::FileTrace trace;
     std::string notUtf8At;
-    trace.bytes = [&notUtf8At](const char* data, std::size_t size) {
+    QByteArray head;
+    qint64 readSize = -1;
+    trace.bytes = [&notUtf8At, &head, &readSize](const char* data, std::size_t size) {
         notUtf8At = Tessel::TesselInterface::findNotUtf8(data, size);
+        if (readSize < 0) {
+            head = QByteArray(data, static_cast<int>(std::min<std::size_t>(size, kUnreadHeadBytes)));
+            readSize = static_cast<qint64>(size);
+        }
     };
     const boost::shared_ptr<Tessel::TesselElement> document =
         Tessel::TesselInterface::readFromFileWithProgress(QFile::encodeName(file).constData(), nullptr, &error, &trace);
     if (!document) {
-        std::fprintf(stderr, "%s\n", describeReadError(file, error).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", describeUnreadFile(file, head, readSize, error).toLocal8Bit().constData());
         return 1;
     }
     if (!notUtf8At.empty())

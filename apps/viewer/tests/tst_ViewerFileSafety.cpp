@@ -8,6 +8,7 @@
 #include "ShortcutsDialog.h"
 #include "ViewerModel.h"
 #include "ViewerTestSupport.h"
+#include "ViewerTranslations.h"
 
 #include "TesselHooks.h"
 
@@ -101,8 +102,9 @@ void tst_ViewerFileSafety::changeOnDiskIsOffered_data()
 
     QTest::newRow("no edits, reload") << false << true << Answer::Reload << Question::ChangedOnDisk << "7"
                                       << QByteArray("7") << false;
+    // Kept, the document differs from the file: closing asks.
     QTest::newRow("no edits, keep") << false << false << Answer::Cancel << Question::ChangedOnDisk << "8"
-                                    << QByteArray("7") << false;
+                                    << QByteArray("7") << true;
     QTest::newRow("edits, reload and lose them") << true << true << Answer::Reload
                                                  << Question::ChangedOnDiskWithEdits << "7" << QByteArray("7") << false;
     QTest::newRow("edits, overwrite") << true << false << Answer::Overwrite << Question::ChangedOnDiskWithEdits
@@ -144,6 +146,9 @@ void tst_ViewerFileSafety::changeOnDiskIsOffered()
         QTest::qWait(400);
         QCOMPARE(window.questions.size(), 1);
     }
+    window.answer = MainWindow::SaveChoice::Cancel;
+    QCOMPARE(window.close(), !modified);
+    QCOMPARE(window.asked, modified ? 1 : 0);
 }
 
 void tst_ViewerFileSafety::watchOutlivesReplacements()
@@ -793,13 +798,21 @@ void tst_ViewerFileSafety::busyIndicatorShowsTheProgress_data()
     QTest::addColumn<int>("maximum"); // 0: a busy bar without a share
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("locale");
     const qint64 gib = qint64(1) << 30;
     QTest::newRow("half of a file beyond 2 GiB") << 3 * gib / 2 << 3 * gib << false << 1000 << 500
-                                                 << "Reading: 1.5 GB of 3.0 GB";
+                                                 << "Reading: 1.5 GiB of 3.0 GiB" << "en_US";
+    // Counted in MiB, and named so.
+    QTest::newRow("a file of 562 MiB") << qint64(294644499) << qint64(589288998) << false << 1000 << 500
+                                       << "Reading: 281.0 MiB of 562.0 MiB" << "en_US";
     QTest::newRow("all read, parsing") << 3 * gib << 3 * gib << false << 0 << -1
-                                       << "Read 3.0 GB; parsing the XML...";
-    QTest::newRow("a pipe, its size unknown") << qint64(5) << qint64(0) << false << 0 << -1 << "Reading: 5 bytes";
-    QTest::newRow("building the rows") << 3 * gib << 3 * gib << true << 0 << -1 << "Building the rows...";
+                                       << "Read 3.0 GiB; parsing the XML..." << "en_US";
+    QTest::newRow("a pipe, its size unknown") << qint64(5) << qint64(0) << false << 0 << -1 << "Reading: 5 bytes"
+                                              << "en_US";
+    QTest::newRow("building the rows") << 3 * gib << 3 * gib << true << 0 << -1 << "Building the rows..."
+                                       << "en_US";
+    QTest::newRow("in German") << qint64(294644499) << qint64(589288998) << false << 1000 << 500
+                               << "Gelesen: 281,0 MiB von 562,0 MiB" << "de_DE";
 }
 
 void tst_ViewerFileSafety::busyIndicatorShowsTheProgress()
@@ -810,7 +823,9 @@ void tst_ViewerFileSafety::busyIndicatorShowsTheProgress()
     QFETCH(int, maximum);
     QFETCH(int, value);
     QFETCH(QString, message);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    installTranslations(QLocale(locale));
     Folder folder;
     TestWindow window(folder.settings);
     DocumentLoader* loader = window.session()->loader();
@@ -825,6 +840,7 @@ void tst_ViewerFileSafety::busyIndicatorShowsTheProgress()
         QCOMPARE(bar->value(), value);
     QCOMPARE(window.statusBar()->currentMessage(), message);
     QLocale::setDefault(QLocale::system());
+    installTranslations(QLocale(QLocale::English));
     // A load that ends takes it away.
     QVERIFY(window.openFile(folder.path));
     QVERIFY(!window.isBusyShown());

@@ -67,6 +67,7 @@ private slots:
     void buttonCellOpensDialog();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveIntoMissingFolderNamesIt();
     void unsavedChangesAsk_data();
     void unsavedChangesAsk();
 
@@ -180,6 +181,14 @@ void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument_data()
     QTest::newRow("missing file") << "missing.xml" << QByteArray() << ": cannot open file";
     QTest::newRow("not well-formed") << "bad.xml" << QByteArray("<SET>\n  <SET ID=\"a\">\n</SET ID>\n") << ":3:7: ";
     QTest::newRow("not a contents document") << "other.xml" << QByteArray("<DOC/>") << ": not a contents document";
+    QTest::newRow("empty file") << "empty.xml" << QByteArray("") << ": the file is empty";
+    QTest::newRow("only white space") << "blank.xml" << QByteArray("\xEF\xBB\xBF \n\t\n")
+                                      << ": the file is empty: it holds only white space";
+    QTest::newRow("text, not XML") << "notes.xml" << QByteArray("  Register notes\nuart0: 8 bits\n")
+                                   << ": not XML: the file is text that begins with \u201cRegister notes\u201d";
+    // The XML layer says what is wrong with these.
+    QTest::newRow("zero bytes") << "binary.xml" << QByteArray("PK\x03\x04\0\0", 6) << ":1:5: zero byte";
+    QTest::newRow("text after a space, then a tag") << "late.xml" << QByteArray(" \n<SET>") << ":2:";
 }
 
 void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument()
@@ -359,6 +368,22 @@ void tst_ViewerMainWindow::failedSaveKeepsOldFile_data()
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::newRow("read-only folder") << true;
     QTest::newRow("write cut short") << false;
+}
+
+void tst_ViewerMainWindow::saveIntoMissingFolderNamesIt()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    const QString missing = folder.dir.filePath(QStringLiteral("gone"));
+    const QString target = missing + QStringLiteral("/copy.xml");
+
+    QVERIFY(!window.saveAs(target));
+    QCOMPARE(window.errors.size(), 1);
+    QVERIFY2(window.errors.first().startsWith(target + QStringLiteral(" was not saved: the folder ") + missing
+                                              + QStringLiteral(" does not exist")),
+             qPrintable(window.errors.first()));
+    QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
 }
 
 void tst_ViewerMainWindow::failedSaveKeepsOldFile()
