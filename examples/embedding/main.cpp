@@ -1,17 +1,20 @@
 // A host of KivDravoGui: a window that shows a contents document under a
-// filter box, prints every edit, undoes with Ctrl+Z, saves the document with
-// Ctrl+S and keeps the view's arrangement between runs (docs/embedding.md
-// explains each step).
+// search box, prints every edit, undoes with Ctrl+Z in the table, saves the
+// document with Ctrl+S and keeps the view's arrangement between runs
+// (docs/embedding.md explains each step).
 //
 //   embedding FILE [--check]
 //
 // The arrangement is saved into FILE.view when the program quits and restored
 // when it starts. --check needs no user: without FILE.view it presses a
-// button cell, edits a value from the keyboard (F2, typing, Tab), edits it
-// again and undoes that, collapses a module, selects a row, hides a column,
-// saves and quits; with it, it checks that all of that came back and exits
-// with 1 if not.
+// button cell, edits a value from the keyboard (F2, typing, Tab on to the
+// next cell), edits it again and undoes that with Ctrl+Z, collapses a
+// module, selects a row, searches and clears the search, hides a column,
+// saves and quits; with it, it checks that all of that came back (the value
+// from the saved file, the selection and the current cell behind the search
+// proxy) and exits with 1 if not.
 #include <KivDravoGui_DisplayPanel.h>
+#include <KivDravoGui_SearchProxy.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
 #include <KivDravoGui_UndoRecorder.h>
@@ -26,7 +29,6 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -45,7 +47,7 @@ QByteArray fileName(const QString& path)
 }
 
 // The view's index of the cell in \a column of the row whose set has ID \a id.
-QModelIndex cellOf(KivDravoGui_TreeModel* model, QSortFilterProxyModel* proxy, const char* id, int column = 0)
+QModelIndex cellOf(KivDravoGui_TreeModel* model, KivDravoGui_SearchProxy* proxy, const char* id, int column = 0)
 {
     const QModelIndex row = model->indexOfId(QString::fromUtf8(id));
     return row.isValid() ? proxy->mapFromSource(row.sibling(row.row(), column)) : QModelIndex();
@@ -68,12 +70,44 @@ public:
     }
 };
 
-// A key pressed and released on \a widget, as the user types it.
-void press(QWidget* widget, int key, const QString& text = QString())
+// Ctrl+Z and Ctrl+Shift+Z in the table undo and redo the window's steps; in an
+// open editor or the search box they stay the line's own.
+class UndoKeys : public QObject
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+public:
+    UndoKeys(QUndoStack* stack, QObject* parent)
+        : QObject(parent)
+        , m_stack(stack)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Undo)) {
+                m_stack->undo();
+                return true;
+            }
+            if (key->matches(QKeySequence::Redo)) {
+                m_stack->redo();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QUndoStack* m_stack;
+};
+
+// A key pressed and released on \a widget, as the user types it.
+void press(QWidget* widget, int key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(widget, &up);
 }
 
@@ -114,7 +148,7 @@ int main(int argc, char** argv)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* filter = new QLineEdit(&window);
-    filter->setPlaceholderText(QStringLiteral("Filter"));
+    filter->setPlaceholderText(QStringLiteral("Search"));
     layout->addWidget(filter);
     auto* panel = static_cast<KivDravoGui_DisplayPanel*>(KivDravoGui_Utils::createWidget(Sova::XUID(1), &window));
     layout->addWidget(panel);
@@ -125,12 +159,16 @@ int main(int argc, char** argv)
     // button cells do nothing.
     panel->setModelFactory([](QObject* parent) { return new HostModel(parent); });
 
-    QSortFilterProxyModel proxy;
-    proxy.setRecursiveFilteringEnabled(true);
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    QObject::connect(filter, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
+    // The rows holding the search text in a shown column, and the rows above
+    // them. With the view to reveal in, a search opens every row it shows and
+    // clearing it puts back the rows open before, the selection and the
+    // current cell; expansion then lives in the view (its marks in the
+    // document become read only) and in FILE.view.
+    KivDravoGui_SearchProxy proxy;
+    proxy.setRevealView(view);
+    QObject::connect(filter, &QLineEdit::textChanged, &proxy, &KivDravoGui_SearchProxy::setSearchText);
     // Rows the proxy lets through again would come back collapsed and shown;
-    // the view expands and hides them as the document marks them.
+    // the view opens them as it showed them and hides those the document hides.
     view->setMarksFollowProxy(true);
     // The keyboard reaches every cell (F2 edits, Tab commits and goes on to
     // the next editable cell), and columns open as wide as their contents.
@@ -143,8 +181,7 @@ int main(int argc, char** argv)
     // Undo and redo of edits, expanding and collapsing: a recorder for each
     // model puts them on the window's stack.
     QUndoStack undoStack;
-    QObject::connect(new QShortcut(QKeySequence::Undo, &window), &QShortcut::activated, &undoStack, &QUndoStack::undo);
-    QObject::connect(new QShortcut(QKeySequence::Redo, &window), &QShortcut::activated, &undoStack, &QUndoStack::redo);
+    view->installEventFilter(new UndoKeys(&undoStack, &window));
 
     QObject::connect(panel, &KivDravoGui_DisplayPanel::modelReplaced, [&](KivDravoGui_TreeModel* model) {
         proxy.setSourceModel(model);
@@ -202,23 +239,58 @@ int main(int argc, char** argv)
             editor->selectAll();
             press(editor, Qt::Key_7, QStringLiteral("7"));
             press(editor, Qt::Key_Tab);
-            if (view->currentIndex() == bits) {
-                std::fprintf(stderr, "embedding: Tab did not move on\n");
+            if (view->currentIndex() == bits || view->currentIndex().column() != value) {
+                std::fprintf(stderr, "embedding: Tab did not move on to the next value\n");
                 app.exit(1);
                 return;
             }
-            // Another edit, undone as Ctrl+Z does: the value typed stays.
-            proxy.setData(cellOf(model, &proxy, "uart0.bits", value), QStringLiteral("6"));
-            undoStack.undo();
+            // Tab opened the next cell's editor; Escape closes it unchanged.
+            if (QWidget* next = view->indexWidget(view->currentIndex()))
+                press(next, Qt::Key_Escape);
+            QCoreApplication::processEvents(); // an editor's Enter and Escape take effect queued
+            // Another edit (F2, typing, Enter), undone with Ctrl+Z: the value typed before stays.
+            view->setCurrentIndex(bits);
+            press(view, Qt::Key_F2);
+            editor = qobject_cast<QLineEdit*>(view->indexWidget(bits));
+            if (!editor) {
+                std::fprintf(stderr, "embedding: F2 opened no editor again\n");
+                app.exit(1);
+                return;
+            }
+            editor->selectAll();
+            press(editor, Qt::Key_6, QStringLiteral("6"));
+            press(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            const bool edited = bits.data().toString() == QStringLiteral("6");
+            press(view, Qt::Key_Z, QString(), Qt::ControlModifier);
+            if (!edited || bits.data().toString() != QStringLiteral("7")) {
+                std::fprintf(stderr, "embedding: Ctrl+Z did not undo the second edit\n");
+                app.exit(1);
+                return;
+            }
             view->collapse(cellOf(model, &proxy, "clkgen"));
+            view->selectionModel()->setCurrentIndex(cellOf(model, &proxy, "uart0.parity", value),
+                                                    QItemSelectionModel::NoUpdate);
             view->selectionModel()->select(cellOf(model, &proxy, "uart0.baud"),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            // A search opens the rows of its matches; clearing it brings the arrangement back.
+            filter->setText(QStringLiteral("spread"));
+            const bool revealed = view->isExpanded(cellOf(model, &proxy, "clkgen"))
+                && cellOf(model, &proxy, "clkgen.pll.spread").isValid() && !cellOf(model, &proxy, "uart0").isValid();
+            filter->clear();
+            if (!revealed || view->isExpanded(cellOf(model, &proxy, "clkgen"))
+                || view->currentIndex() != cellOf(model, &proxy, "uart0.parity", value)) {
+                std::fprintf(stderr, "embedding: the search did not open its match or bring the arrangement back\n");
+                app.exit(1);
+                return;
+            }
             view->setColumnHidden(unit, true);
             save();
             app.quit();
         });
     } else if (check) {
         QTimer::singleShot(0, &window, [&] {
+            // The value comes from the file the first run saved.
             bool restored = expect(cellOf(model, &proxy, "uart0.bits", value).data().toString()
                                        == QStringLiteral("7"), "the edited value");
             restored &= expect(view->isExpanded(cellOf(model, &proxy, "uart0")), "an expanded module");
@@ -226,6 +298,8 @@ int main(int argc, char** argv)
             restored &= expect(view->selectionModel()->isRowSelected(
                                    cellOf(model, &proxy, "uart0.baud").row(), cellOf(model, &proxy, "uart0")),
                                "the selected row");
+            restored &= expect(view->selectionModel()->selectedRows().size() == 1, "only the selected row");
+            restored &= expect(view->currentIndex() == cellOf(model, &proxy, "uart0.parity", value), "the current cell");
             restored &= expect(view->isColumnHidden(unit), "the hidden column");
             restored &= expect(!ownPictures || !cellOf(model, &proxy, "uart0").data(Qt::DecorationRole).isNull(),
                                "the installed pictures");
