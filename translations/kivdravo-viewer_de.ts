@@ -587,6 +587,13 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
         <source>Hide Row</source>
         <translation>Zeile ausblenden</translation>
     </message>
+    <message numerus="yes">
+        <source>Hide %n Rows</source>
+        <translation>
+            <numerusform>%n Zeile ausblenden</numerusform>
+            <numerusform>%n Zeilen ausblenden</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::WindowActions</name>

@@ -262,6 +262,8 @@ bool MainWindow::loadFile(const QString& path)
     const LoadedDocument loaded = m_session->load(path, m_settings.useViewSettings);
     action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
     centralWidget()->setEnabled(true);
+    // Disabled, the table lost the keyboard; it gets it back, whatever the load's end.
+    m_view->setFocus(Qt::OtherFocusReason);
     for (QAction* each : paused)
         each->setEnabled(true);
     // The undo stack decides what its actions offer.
@@ -376,8 +378,11 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
     noteStep("columns");
 
     applyViewSettings(loaded, shownAgain);
-    // Something to show in the details pane when no selection was restored.
-    if (!m_view->selectionModel()->hasSelection()) {
+    // A current cell for the keyboard: the first selected row's, else the first row's.
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (!m_view->currentIndex().isValid() && selection->hasSelection()) {
+        selection->setCurrentIndex(selection->selectedRows().first(), QItemSelectionModel::NoUpdate);
+    } else if (!selection->hasSelection()) {
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex first = model->index(row, 0);
             if (first.flags() != Qt::NoItemFlags) { // not a gap slot
@@ -727,11 +732,7 @@ void MainWindow::hideRow(const QModelIndex& index)
 {
     if (!model() || !index.isValid())
         return;
-    // A row of the selection hides the whole selection, another row itself.
-    QModelIndexList rows{index.siblingAtColumn(0)};
-    QItemSelectionModel* selection = m_view->selectionModel();
-    if (selection && selection->isRowSelected(index.row(), index.parent()))
-        rows = selection->selectedRows(0);
+    const QModelIndexList rows = m_view->rowsHiddenWith(index);
     // One undo step; the recorder shows just these rows as marked, without walking every row.
     if (KivDravoGui::KivDravoGui_UndoRecorder* recorder = model()->undoRecorder())
         recorder->hideRows(rows);

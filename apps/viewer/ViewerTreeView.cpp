@@ -4,11 +4,24 @@
 #include "ViewerItemDelegate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QStringList>
 
 namespace KivDravoViewer {
+
+namespace {
+
+// Whether \a selection holds more than one row, told without counting them.
+bool coversSeveralRows(const QItemSelection& selection)
+{
+    return selection.size() > 1 || (selection.size() == 1 && selection.first().height() > 1);
+}
+
+} // namespace
 
 ViewerTreeView::ViewerTreeView(QWidget* parent)
     : KivDravoGui_TreeView(parent, nullptr)
@@ -50,11 +63,60 @@ QStringList ViewerTreeView::keyLines()
     };
 }
 
+void ViewerTreeView::setViewWidth(unsigned int width)
+{
+    QWidget* pane = parentWidget();
+    auto* splitter = qobject_cast<QSplitter*>(pane ? pane->parentWidget() : nullptr);
+    const int panes = splitter ? splitter->count() : 0;
+    if (width == 0 || panes < 2 || splitter->indexOf(pane) < 0) {
+        KivDravoGui_TreeView::setViewWidth(width);
+        return;
+    }
+    // The handles take their part of the splitter: leaving them out, the
+    // pane would come back narrower by a handle at every restore.
+    const int wanted = static_cast<int>(qMin<unsigned int>(width, QWIDGETSIZE_MAX));
+    const int room = splitter->width() - (panes - 1) * splitter->handleWidth();
+    const int share = qMax(0, room - wanted) / (panes - 1);
+    QList<int> sizes;
+    for (int each = 0; each < panes; ++each)
+        sizes << (splitter->widget(each) == pane ? wanted : share);
+    splitter->setSizes(sizes);
+}
+
+QModelIndexList ViewerTreeView::rowsHiddenWith(const QModelIndex& index) const
+{
+    // A row of the selection hides the whole selection, another row itself.
+    QItemSelectionModel* selection = selectionModel();
+    if (selection && index.isValid() && selection->isRowSelected(index.row(), index.parent()))
+        return selection->selectedRows(0);
+    return {index.siblingAtColumn(0)};
+}
+
+void ViewerTreeView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedInSelection = QPersistentModelIndex();
+    if (event && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && selectionModel()) {
+        const QModelIndex row = indexAt(event->pos()).siblingAtColumn(0);
+        if (row.isValid() && selectionModel()->isRowSelected(row.row(), row.parent())) {
+            m_pressedInSelection = row;
+            m_pressPosition = event->pos();
+        }
+    }
+    KivDravoGui_TreeView::mousePressEvent(event);
+}
+
 void ViewerTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event && event->button() == Qt::RightButton)
         m_popupPosition = event->pos();
+    const QPersistentModelIndex pressed = m_pressedInSelection;
+    m_pressedInSelection = QPersistentModelIndex();
     KivDravoGui_TreeView::mouseReleaseEvent(event);
+    // A press in a selection keeps it for a drag; a click without one selects its row alone.
+    if (event && event->button() == Qt::LeftButton && pressed.isValid() && selectionModel()
+        && (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance()
+        && indexAt(event->pos()).siblingAtColumn(0) == pressed && coversSeveralRows(selectionModel()->selection()))
+        selectionModel()->select(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool ViewerTreeView::_buildPopupMenu(QString& first, QString& second)
@@ -63,7 +125,9 @@ bool ViewerTreeView::_buildPopupMenu(QString& first, QString& second)
     Q_UNUSED(second)
     popupMenu->clear();
     const QPersistentModelIndex index(indexAt(m_popupPosition).siblingAtColumn(0));
-    QAction* hide = popupMenu->addAction(ViewerIcons::icon(ViewerIcons::HideRow), tr("Hide Row"));
+    const int rows = index.isValid() ? static_cast<int>(rowsHiddenWith(index).size()) : 1;
+    const QString text = rows == 1 ? tr("Hide Row") : tr("Hide %n Rows", nullptr, rows);
+    QAction* hide = popupMenu->addAction(ViewerIcons::icon(ViewerIcons::HideRow), text);
     hide->setObjectName(QStringLiteral("hideRowAction"));
     hide->setEnabled(index.isValid());
     connect(hide, &QAction::triggered, this, [this, index]() {

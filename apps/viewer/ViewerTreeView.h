@@ -24,6 +24,13 @@ public:
     QMenu* rowMenu() const;
     /// The column header's menu.
     QMenu* columnMenu() const;
+    /// The rows "Hide Row" on \a index hides: every selected row when it is
+    /// one of them, else its own.
+    QModelIndexList rowsHiddenWith(const QModelIndex& index) const;
+    /// Makes the splitter pane that holds the view \a width wide, the other
+    /// panes sharing what is left of the splitter after its handles, so that
+    /// the width recorded is the width restored.
+    void setViewWidth(unsigned int width) override;
     /// The keys of the cells, as "what it does<tab>keys" lines for a list of shortcuts.
     static QStringList keyLines();
 
@@ -32,12 +39,17 @@ signals:
     void hideRowRequested(const QPersistentModelIndex& index);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool _buildPopupMenu(QString& first, QString& second) override;
 
 private:
     // Where the right button was released, in viewport coordinates.
     QPoint m_popupPosition;
+    // A plain press on a row of a selection of several rows, which leaves the
+    // selection for a drag: where it was, and its row.
+    QPoint m_pressPosition;
+    QPersistentModelIndex m_pressedInSelection;
 };
 
 } // namespace KivDravoViewer
