@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>KivDravoViewer::AboutBox</name>
+    <message>
+        <source>&lt;h3&gt;KivDravo Viewer %1&lt;/h3&gt;&lt;p&gt;Shows and edits contents documents as a tree table.&lt;/p&gt;&lt;p&gt;Built with Qt %2, running on Qt %3.&lt;/p&gt;&lt;p&gt;Copyright © The KivDravoGui developers.&lt;br&gt;Free software under the MIT licence.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;KivDravo Viewer %1&lt;/h3&gt;&lt;p&gt;Zeigt und bearbeitet Inhaltsdokumente als Baumtabelle.&lt;/p&gt;&lt;p&gt;Gebaut mit Qt %2, läuft auf Qt %3.&lt;/p&gt;&lt;p&gt;Copyright © The KivDravoGui developers.&lt;br&gt;Freie Software unter der MIT-Lizenz (MIT licence).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About KivDravo Viewer</source>
+        <translation>Über KivDravo Viewer</translation>
+    </message>
+</context>
+<context>
     <name>KivDravoViewer::ButtonDialog</name>
     <message>
         <source>Set Value</source>
@@ -60,6 +71,25 @@
     </message>
 </context>
 <context>
+    <name>KivDravoViewer::DocumentFileDialog</name>
+    <message>
+        <source>Open Document</source>
+        <translation>Dokument öffnen</translation>
+    </message>
+    <message>
+        <source>Save Document As</source>
+        <translation>Dokument speichern unter</translation>
+    </message>
+    <message>
+        <source>Contents documents (*.xml)</source>
+        <translation>Inhaltsdokumente (*.xml)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
     <name>KivDravoViewer::DocumentLoader</name>
     <message>
         <source>%1: not a contents document: the root element is &lt;%2&gt;, not &lt;%3&gt;</source>
@@ -81,6 +111,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>the folder %1 does not exist</source>
         <translation>den Ordner %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (Kopie)</translation>
     </message>
 </context>
 <context>
@@ -246,18 +280,6 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>No changes to save</source>
         <translation>Keine Änderungen zu speichern</translation>
-    </message>
-    <message>
-        <source>Open Document</source>
-        <translation>Dokument öffnen</translation>
-    </message>
-    <message>
-        <source>Contents documents (*.xml);;All files (*)</source>
-        <translation>Inhaltsdokumente (*.xml);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Save Document As</source>
-        <translation>Dokument speichern unter</translation>
     </message>
     <message>
         <source>No document</source>
@@ -720,6 +742,14 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
     <message>
         <source>Reading: %1</source>
         <translation>Gelesen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Close Document</source>
+        <translation>Dokument s&amp;chließen</translation>
+    </message>
+    <message>
+        <source>&amp;About KivDravo Viewer</source>
+        <translation>Ü&amp;ber KivDravo Viewer</translation>
     </message>
 </context>
 <context>

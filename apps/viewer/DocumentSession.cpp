@@ -66,6 +66,35 @@ void DocumentSession::discardChanges()
     m_undoStack->clear();
 }
 
+ViewerModel* DocumentSession::close()
+{
+    discardChanges();
+    if (m_journal)
+        m_journal->stop();
+    m_disk->stop();
+    ViewerModel* previous = m_model;
+    m_model = nullptr;
+    m_document.reset();
+    m_filePath.clear();
+    m_copyOf.clear();
+    m_keptOverChange = false;
+    return previous;
+}
+
+QString DocumentSession::copyOf() const
+{
+    return m_copyOf.isEmpty() ? QString() : QFileInfo(m_copyOf).fileName();
+}
+
+QString DocumentSession::proposedSavePath() const
+{
+    if (m_copyOf.isEmpty())
+        return m_filePath;
+    const QFileInfo original(m_copyOf);
+    const QString suffix = original.suffix().isEmpty() ? QString() : QLatin1Char('.') + original.suffix();
+    return original.dir().filePath(tr("%1 (copy)").arg(original.completeBaseName()) + suffix);
+}
+
 QStringList DocumentSession::keptJournals() const
 {
     return m_journal && !m_filePath.isEmpty() ? m_journal->keptJournals(m_filePath) : QStringList();
@@ -93,7 +122,7 @@ int DocumentSession::restoreKeptEdits(const RecoveryJournal::Contents& kept, boo
     if (!m_journal || !m_model)
         return 0;
     if (asCopy) {
-        m_copyOf = QFileInfo(m_filePath).fileName();
+        m_copyOf = m_filePath;
         m_filePath.clear();
         m_disk->stop();
     }

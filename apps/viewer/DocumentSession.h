@@ -53,7 +53,10 @@ public:
     RecoveryJournal* journal() const { return m_journal; }
     /// The name of the file this document is a copy of (recovered edits
     /// opened apart from their file); empty for a document of its own.
-    QString copyOf() const { return m_copyOf; }
+    QString copyOf() const;
+    /// The file Save As proposes: the document's own, or for a copy a new
+    /// name beside the file it is a copy of ("design (copy).xml").
+    QString proposedSavePath() const;
     /// The recovery journals that earlier sessions of the open document left, newest first.
     QStringList keptJournals() const;
     /// What the journal \a contents, left by an earlier session, holds for
@@ -80,6 +83,10 @@ public:
     ViewerModel* install(const LoadedDocument& loaded, const QString& path);
     /// Forgets the edits of the open document (its undo steps).
     void discardChanges();
+    /// Closes the open document: forgets its edits, its file and its
+    /// journal. Returns its model, for the caller to free
+    /// (DocumentLoader::dispose()) once no view shows it.
+    ViewerModel* close();
     /// Writes the document to \a path and makes it the current file; false
     /// with \a error set when it could not be written (the file is then
     /// unchanged). Saved but not known to have reached the disk, it returns
@@ -91,6 +98,7 @@ private:
     DocumentLoader* m_loader;
     DiskFile* m_disk;
     RecoveryJournal* m_journal = nullptr;
+    // The file a copy was parted from; empty for a document of its own.
     QString m_copyOf;
     ViewerModel* m_model = nullptr;
     boost::shared_ptr<Tessel::TesselElement> m_document;

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
+#include "AboutBox.h"
 #include "ButtonDialog.h"
 #include "DetailsPane.h"
 #include "DiskFile.h"
+#include "DocumentFileDialog.h"
 #include "DocumentSession.h"
 #include "DocumentText.h"
 #include "DroppedTextsDock.h"
@@ -116,6 +118,7 @@ void MainWindow::connectActions()
     on("saveAsAction", &MainWindow::slotSaveAs);
     on("reloadAction", &MainWindow::reload);
     on("cancelLoadAction", [this]() { m_session->loader()->cancel(); });
+    on("closeDocumentAction", &MainWindow::closeFile);
     on("quitAction", &QWidget::close);
     on("copyAction", &MainWindow::copySelection);
     on("copyValueAction", [this]() {
@@ -128,6 +131,7 @@ void MainWindow::connectActions()
     on("expandAllAction", &MainWindow::expandAll);
     on("collapseAllAction", &MainWindow::collapseAll);
     on("showHiddenRowsAction", &MainWindow::showHiddenRows);
+    on("aboutAction", [this]() { showAboutBox(this); });
     on("shortcutsAction", [this]() {
         auto* dialog = new ShortcutsDialog(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -242,6 +246,27 @@ bool MainWindow::reload()
     if (isModified() && askAlone(Question::ReloadWithEdits) != Answer::Reload)
         return false;
     return loadFile(filePath());
+}
+
+bool MainWindow::closeFile()
+{
+    if (m_session->loader()->isLoading() || !document() || !maybeSave())
+        return false;
+    closeDocument();
+    // setModel() makes a new selection model and leaves the old one to us.
+    QItemSelectionModel* oldSelection = m_view->selectionModel();
+    m_view->setModel(nullptr);
+    delete oldSelection;
+    ViewerModel* previous = m_session->close();
+    m_rowCount = 0;
+    m_viewSettings.reset();
+    m_findBar->setColumns(QStringList());
+    m_findBar->setMessage(QString());
+    slotCurrentRowChanged();
+    updateCounts();
+    slotUpdateTitle();
+    DocumentLoader::dispose(previous);
+    return true;
 }
 
 bool MainWindow::loadFile(const QString& path)
@@ -632,14 +657,12 @@ void MainWindow::reportNotice(const QString& text)
 QString MainWindow::chooseFileToOpen()
 {
     const QString folder = filePath().isEmpty() ? QDir::currentPath() : QFileInfo(filePath()).absolutePath();
-    return QFileDialog::getOpenFileName(this, tr("Open Document"), folder,
-                                        tr("Contents documents (*.xml);;All files (*)"));
+    return DocumentFileDialog::choose(this, QFileDialog::AcceptOpen, folder);
 }
 
 QString MainWindow::chooseFileToSave()
 {
-    return QFileDialog::getSaveFileName(this, tr("Save Document As"), filePath(),
-                                        tr("Contents documents (*.xml);;All files (*)"));
+    return DocumentFileDialog::choose(this, QFileDialog::AcceptSave, m_session->proposedSavePath());
 }
 
 void MainWindow::slotOpen()
@@ -666,7 +689,7 @@ void MainWindow::slotUpdateTitle()
         state = tr(" [deleted]");
     setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, state));
     setWindowModified(isModified());
-    for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction"}) {
+    for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction", "closeDocumentAction"}) {
         if (QAction* documentAction = action(QLatin1String(actionName)))
             documentAction->setEnabled(document() != nullptr);
     }

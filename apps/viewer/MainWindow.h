@@ -81,6 +81,9 @@ public:
     bool saveAs(const QString& path);
     /// Reads the current file again, after asking when there are unsaved edits.
     bool reload();
+    /// Closes the document, after asking what to do with unsaved changes;
+    /// the window stays, showing none. False when it stays open.
+    bool closeFile();
     /// The current file; empty when no document is open.
     QString filePath() const;
     /// True when the document has changes that are not saved.

@@ -21,12 +21,18 @@ namespace KivDravoViewer {
 namespace {
 
 const char* const kViewSettingsTag = "VIEW_SETTINGS";
+const char* const kViewSettingsSuffix = ".view.xml";
 
 } // namespace
 
 QString viewSettingsPath(const QString& document)
 {
-    return document + QStringLiteral(".view.xml");
+    return document + QLatin1String(kViewSettingsSuffix);
+}
+
+bool isViewSettingsPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(kViewSettingsSuffix));
 }
 
 boost::shared_ptr<Tessel::TesselElement> ViewSettingsFile::create()

@@ -17,6 +17,8 @@ namespace KivDravoViewer {
 
 /// The sidecar file that keeps the view settings of \a document.
 QString viewSettingsPath(const QString& document);
+/// True when \a path names such a sidecar rather than a document.
+bool isViewSettingsPath(const QString& path);
 
 /// The view settings of a document, kept in its sidecar file FILE.view.xml:
 /// the column arrangement, the expanded, hidden and selected rows, the pane width.

@@ -52,6 +52,8 @@ void WindowActions::createActions(QUndoStack* undoStack)
     saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QAction* reload = make("reloadAction", tr("&Reload"), ViewerIcons::Reload);
     reload->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    QAction* closeDocument = make("closeDocumentAction", tr("&Close Document"), ViewerIcons::CloseBar);
+    closeDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* quit = make("quitAction", tr("&Quit"), ViewerIcons::Quit);
     quit->setShortcut(QKeySequence::Quit);
 
@@ -83,14 +85,16 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* showHidden = make("showHiddenRowsAction", tr("Show &Hidden Rows"), ViewerIcons::ShowHiddenRows);
     QAction* shortcuts = make("shortcutsAction", tr("&Keyboard Shortcuts"), ViewerIcons::Shortcuts);
     shortcuts->setShortcut(QKeySequence::HelpContents);
+    QAction* about = make("aboutAction", tr("&About KivDravo Viewer"), ViewerIcons::Shortcuts);
+    about->setIcon(QIcon());
 
     QAction* cancelLoad = make("cancelLoadAction", tr("Cancel Loading"), ViewerIcons::CloseBar);
     cancelLoad->setShortcut(QKeySequence(Qt::Key_Escape));
     cancelLoad->setEnabled(false);
 
     // The shortcuts work wherever the focus is in the window.
-    for (QAction* action : {open, reload, saveAction, saveAsAction, quit, undo, redo, copy, copyValue, find, next,
-                            previous, expand, collapse, showHidden, shortcuts, cancelLoad}) {
+    for (QAction* action : {open, reload, saveAction, saveAsAction, closeDocument, quit, undo, redo, copy, copyValue, find, next,
+                            previous, expand, collapse, showHidden, shortcuts, about, cancelLoad}) {
         action->setShortcutContext(Qt::WindowShortcut);
         m_window->addAction(action);
     }
@@ -117,6 +121,7 @@ void WindowActions::createMenus()
     file->addAction(action(QStringLiteral("saveAction")));
     file->addAction(action(QStringLiteral("saveAsAction")));
     file->addSeparator();
+    file->addAction(action(QStringLiteral("closeDocumentAction")));
     file->addAction(action(QStringLiteral("quitAction")));
 
     QMenu* edit = bar->addMenu(tr("&Edit"));
@@ -143,6 +148,8 @@ void WindowActions::createMenus()
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(action(QStringLiteral("shortcutsAction")));
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("aboutAction")));
 
     QToolBar* tools = m_window->addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("mainToolBar"));

@@ -2,10 +2,13 @@
 // real editors, undo and redo, saving, view settings, find, rows, copy, drops.
 #include "ButtonDialog.h"
 #include "DetailsPane.h"
+#include "DocumentFileDialog.h"
+#include "DocumentSession.h"
 #include "DroppedTextsDock.h"
 #include "EventLogDock.h"
 #include "FindBar.h"
 #include "MainWindow.h"
+#include "RecoveryJournal.h"
 #include "ViewerModel.h"
 #include "ViewerOptions.h"
 #include "ViewSettingsFile.h"
@@ -32,7 +35,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -48,6 +53,7 @@
 
 using KivDravo::KivDravoXML;
 using namespace KivDravoViewer;
+Q_DECLARE_METATYPE(KivDravoViewer::MainWindow::SaveChoice)
 
 class tst_ViewerMainWindow : public QObject
 {
@@ -96,6 +102,11 @@ private slots:
     void detailsFollowCtrlClickThatDeselects();
     void longValueIsShownCutAndKeptWhole_data();
     void longValueIsShownCutAndKeptWhole();
+    void closeDocumentAsksThenShowsNone_data();
+    void closeDocumentAsksThenShowsNone();
+    void aboutTellsVersionsAndLicence();
+    void fileDialogProposesANameAndHidesSidecars_data();
+    void fileDialogProposesANameAndHidesSidecars();
     void recentFilesAreKeptNewestFirst();
     void recentFilesKeepTheirFullLength();
 };
@@ -1034,6 +1045,135 @@ void tst_ViewerMainWindow::detailsFollowCtrlClickThatDeselects()
     QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "uart0.baud")));
     selection->select(rowOf(window, "uart0.baud"), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QCOMPARE(window.detailsPane()->shownSet(), nullptr);
+}
+
+void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<MainWindow::SaveChoice>("choice");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("onDisk");
+
+    QTest::newRow("unchanged") << false << MainWindow::SaveChoice::Cancel << true << QByteArray("8");
+    QTest::newRow("edits, cancel") << true << MainWindow::SaveChoice::Cancel << false << QByteArray("8");
+    QTest::newRow("edits, discard") << true << MainWindow::SaveChoice::Discard << true << QByteArray("8");
+    QTest::newRow("edits, save") << true << MainWindow::SaveChoice::Save << true << QByteArray("9");
+}
+
+void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone()
+{
+    QFETCH(bool, edited);
+    QFETCH(MainWindow::SaveChoice, choice);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, onDisk);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    if (edited) {
+        editBits(window, "9");
+        window.session()->journal()->flush();
+    }
+    window.answer = choice;
+
+    QTest::keyClick(window.treeView(), Qt::Key_W, Qt::ControlModifier);
+
+    QCOMPARE(window.asked, edited ? 1 : 0);
+    QCOMPARE(bitsOnDisk(folder.path), onDisk);
+    QCOMPARE(window.document() == nullptr, closed);
+    QVERIFY(window.errors.isEmpty());
+    if (!closed) {
+        QVERIFY(window.isModified());
+        QCOMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("9"));
+        return;
+    }
+    QVERIFY(window.filePath().isEmpty());
+    QVERIFY(!window.isModified());
+    QVERIFY(window.windowTitle().startsWith(QLatin1String("No document")));
+    QVERIFY(!window.model());
+    QVERIFY(!window.treeView()->model());
+    QVERIFY(window.countText().isEmpty());
+    QVERIFY(!window.action(QStringLiteral("saveAction"))->isEnabled());
+    QVERIFY(!window.action(QStringLiteral("closeDocumentAction"))->isEnabled());
+    QVERIFY(!window.undoStack()->canUndo());
+    // Its arrangement is kept, and no journal is left to offer.
+    QVERIFY(QFileInfo::exists(folder.path + QStringLiteral(".view.xml")));
+    QVERIFY(QDir(folder.settings.recoveryFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // Closing the window then asks nothing; the file opens again as it is.
+    QVERIFY(window.openFile(folder.path));
+    QCOMPARE(valueOf(window, "uart0.bits", "Value"), QString::fromLatin1(onDisk));
+    QVERIFY(window.questions.isEmpty());
+    QVERIFY(!window.isModified());
+}
+
+void tst_ViewerMainWindow::aboutTellsVersionsAndLicence()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    window.action(QStringLiteral("aboutAction"))->trigger();
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>(QStringLiteral("aboutBox"))) != nullptr);
+    const QString text = box->text();
+    for (const QString& part : {QStringLiteral("KivDravo Viewer 0."), QStringLiteral("Qt ") + QLatin1String(qVersion()),
+                                QStringLiteral("The KivDravoGui developers"), QStringLiteral("MIT licence")})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    box->close();
+}
+
+void tst_ViewerMainWindow::fileDialogProposesANameAndHidesSidecars_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("asCopy");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("open") << false << false << "";
+    QTest::newRow("save as") << true << false << "design.xml";
+    QTest::newRow("save a recovered copy") << true << true << "design (copy).xml";
+}
+
+void tst_ViewerMainWindow::fileDialogProposesANameAndHidesSidecars()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, asCopy);
+    QFETCH(QString, proposed);
+    Folder folder;
+    folder.write(QStringLiteral("design.xml.view.xml"), "<VIEW_SETTINGS/>");
+    folder.write(QStringLiteral("notes.txt"), "text");
+    QDir(folder.dir.path()).mkdir(QStringLiteral("older"));
+    if (asCopy) {
+        // A window that went without closing leaves its edits.
+        auto* before = new TestWindow(folder.settings);
+        QVERIFY(before->openFile(folder.path));
+        editBits(*before, "9");
+        before->session()->journal()->flush();
+        delete before;
+    }
+    TestWindow window(folder.settings);
+    window.answers << Answer::OpenCopy;
+    QVERIFY(window.openFile(folder.path));
+    QCOMPARE(window.filePath().isEmpty(), asCopy);
+    const QString start = save ? window.session()->proposedSavePath() : folder.dir.path();
+    DocumentFileDialog dialog(&window, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen, start);
+    dialog.show();
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+            shown.clear();
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row)
+                shown << list->model()->index(row, 0, root).data().toString();
+            shown.sort();
+            return shown.size() >= 3;
+        }(),
+        5000);
+    // The sidecar is no document; folders stay to go into.
+    QCOMPARE(shown, (QStringList{"design.xml", "older", "recovery"}));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), proposed);
+    QCOMPARE(dialog.directory().absolutePath(), QDir(folder.dir.path()).absolutePath());
 }
 
 void tst_ViewerMainWindow::recentFilesAreKeptNewestFirst()

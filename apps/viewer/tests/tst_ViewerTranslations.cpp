@@ -88,7 +88,7 @@ void tst_ViewerTranslations::fileMenuReadsInGerman()
     QCOMPARE(menus.first()->text(), QStringLiteral("&Datei"));
     QCOMPARE(menuTexts(menus.first()->menu()),
              (QStringList{"Ö&ffnen...", "&Zuletzt geöffnet", "&Neu laden", "&Speichern", "Speichern &unter...",
-                          "&Beenden"}));
+                          "Dokument s&chließen", "&Beenden"}));
     QStringList titles;
     for (QAction* menu : menus)
         titles << menu->text();
