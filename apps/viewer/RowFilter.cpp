@@ -2,20 +2,20 @@
 
 #include "DocumentText.h"
 
+#include <KivDravoGui_SearchProxy.h>
 #include <KivDravoGui_TreeView.h>
 
 #include <QItemSelectionModel>
-#include <QSortFilterProxyModel>
 
 namespace KivDravoViewer {
 
 RowFilter::RowFilter(KivDravoGui::KivDravoGui_TreeView* view, QObject* parent)
     : QObject(parent)
     , m_view(view)
-    , m_proxy(new QSortFilterProxyModel(this))
+    , m_proxy(new KivDravoGui::KivDravoGui_SearchProxy(this))
 {
-    m_proxy->setRecursiveFilteringEnabled(true);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // The proxy opens the rows it shows, and searches the columns the view shows.
+    m_proxy->setRevealView(view);
 }
 
 void RowFilter::setFilter(const QString& text, int column)
@@ -28,22 +28,14 @@ void RowFilter::setFilter(const QString& text, int column)
         m_source = m_view->model();
         if (!m_source)
             return;
+        // The proxy is shown only while the filter is on, so the arrangement is kept here, before it is.
         m_arrangement = m_view->saveState();
-        m_current = m_view->currentIndex();
-        m_selected.clear();
-        if (QItemSelectionModel* selection = m_view->selectionModel()) {
-            for (const QModelIndex& row : selection->selectedRows())
-                m_selected << row;
-        }
         m_proxy->setSourceModel(m_source);
         show(m_proxy);
         m_on = true;
     }
-    m_proxy->setFilterKeyColumn(column);
-    m_proxy->setFilterFixedString(text);
-    m_view->expandAll();
-    // Rows the document hides stay hidden.
-    m_view->applyFilterSettings();
+    m_proxy->setSearchColumn(column);
+    m_proxy->setSearchText(text);
     emit modelChanged();
 }
 
@@ -54,21 +46,10 @@ void RowFilter::clear()
     m_on = false;
     show(m_source);
     m_proxy->setSourceModel(nullptr);
+    // The expanded and hidden rows, the selection and the current cell, the last two by id.
     if (m_source)
         m_view->restoreState(m_arrangement);
-    m_view->applyFilterSettings();
-    if (QItemSelectionModel* selection = m_view->selectionModel()) {
-        QItemSelection rows;
-        for (const QPersistentModelIndex& row : qAsConst(m_selected)) {
-            if (row.isValid())
-                rows.select(row, row);
-        }
-        if (m_current.isValid())
-            selection->setCurrentIndex(m_current, QItemSelectionModel::NoUpdate);
-        selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
     m_arrangement.clear();
-    m_selected.clear();
     emit modelChanged();
 }
 

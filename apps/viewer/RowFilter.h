@@ -2,26 +2,24 @@
 
 #include <QByteArray>
 #include <QModelIndex>
-#include <QList>
 #include <QObject>
-#include <QPersistentModelIndex>
 #include <QPointer>
 
 class QAbstractItemModel;
-class QSortFilterProxyModel;
 
 namespace KivDravoGui {
+class KivDravoGui_SearchProxy;
 class KivDravoGui_TreeView;
 }
 
 namespace KivDravoViewer {
 
-/// Shows only the rows of a view that hold a text, and their ancestors,
-/// through a sort/filter proxy put between the view and its tree model only
-/// while the filter is on. Turning it off brings back the arrangement the
-/// view had before: columns, expanded rows, hidden rows, selection. The
-/// view's expanded marks are to be read only (the viewer's view has them so),
-/// so that the rows opened to show the matches leave the document alone.
+/// Shows only the rows of a view that hold a text, and their ancestors, all
+/// opened, through the library's search proxy put between the view and its
+/// tree model only while the filter is on. Turning it off brings back the
+/// arrangement the view had before: columns, expanded rows, hidden rows,
+/// selection and current cell. The proxy makes the view's expanded marks
+/// read only, so that the rows opened to show the matches leave the document alone.
 class RowFilter : public QObject
 {
     Q_OBJECT
@@ -29,7 +27,7 @@ class RowFilter : public QObject
 public:
     explicit RowFilter(KivDravoGui::KivDravoGui_TreeView* view, QObject* parent = nullptr);
 
-    /// Shows the rows whose cell in \a column (-1: any column) contains \a text,
+    /// Shows the rows whose cell in \a column (-1: any shown column) contains \a text,
     /// ignoring case, with their ancestors, all expanded; an empty \a text turns the filter off.
     void setFilter(const QString& text, int column);
     /// Turns the filter off; nothing when it is off.
@@ -49,13 +47,9 @@ private:
     void show(QAbstractItemModel* model);
 
     KivDravoGui::KivDravoGui_TreeView* m_view;
-    QSortFilterProxyModel* m_proxy;
+    KivDravoGui::KivDravoGui_SearchProxy* m_proxy;
     QPointer<QAbstractItemModel> m_source;
     QByteArray m_arrangement;
-    // The selection and the current cell before the filter, which the
-    // arrangement keeps only for rows it can name.
-    QList<QPersistentModelIndex> m_selected;
-    QPersistentModelIndex m_current;
     bool m_on = false;
 };
 

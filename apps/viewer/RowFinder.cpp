@@ -1,10 +1,8 @@
 #include "RowFinder.h"
 
+#include <KivDravoGui_SearchProxy.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
-
-#include <KivDravo/KivDravoXML.h>
-#include <Tessel/TesselElement.h>
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -38,12 +36,10 @@ QModelIndex matchingCell(const KivDravoGui::KivDravoGui_TreeModel& tree, const Q
 {
     const QModelIndex source = proxy ? proxy->mapToSource(row) : row;
     for (const SearchedColumn& column : columns) {
-        if (column.tree < 0)
-            continue;
-        Tessel::TesselElement* variable =
-            tree.getVariableAtIndex(source.siblingAtColumn(column.tree), Qt::DisplayRole);
-        const char* value = variable ? variable->getAttribute(KivDravo::KivDravoXML::ATTR_VALUE) : nullptr;
-        if (value && QString::fromUtf8(value).contains(text, Qt::CaseInsensitive))
+        // A cell matches as the filter matches it.
+        if (column.tree >= 0
+            && KivDravoGui::KivDravoGui_SearchProxy::cellMatches(tree.index(source.row(), column.tree, source.parent()),
+                                                                 text))
             return row.siblingAtColumn(column.logical);
     }
     return QModelIndex();

@@ -217,6 +217,7 @@ void tst_ViewerFind::filterOffBringsBackTheArrangement()
     window.findBar()->setFiltering(true);
     QVERIFY(view->model() != window.model());
     view->collapse(view->model()->index(1, 0)); // b, behind the filter
+    view->setCurrentIndex(view->model()->index(0, 0)); // a, behind the filter
     window.findBar()->setFiltering(false);
 
     QVERIFY(view->model() == window.model());
@@ -227,6 +228,7 @@ void tst_ViewerFind::filterOffBringsBackTheArrangement()
     QCOMPARE(view->header()->sectionSize(1), 123);
     QCOMPARE(view->header()->logicalIndex(0), 1);
     QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{rowOf(window, "c.1")});
+    QCOMPARE(view->currentIndex(), rowOf(window, "c.1"));
     QVERIFY(window.countText().startsWith(QStringLiteral("7 rows")));
     // The details pane follows the view's new selection model again.
     select(window, "e");
