@@ -20,8 +20,11 @@ public:
     /// The lines shown: "Action\tKeys", the keys as the platform writes them.
     QStringList lines() const { return m_lines; }
 
-    /// The lines for \a actions that have a key, in their order.
+    /// The lines for \a actions that have a key, in their order, each action
+    /// by its listed name, else by its text.
     static QStringList linesOf(const QList<QAction*>& actions);
+    /// Lists \a action as \a name, for an action whose text changes as it is used.
+    static void setListedName(QAction* action, const QString& name);
 
 private:
     QStringList m_lines;

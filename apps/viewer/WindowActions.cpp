@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "DroppedTextsDock.h"
 #include "EventLogDock.h"
+#include "ShortcutsDialog.h"
 #include "ViewerIcons.h"
 
 #include <QAction>
@@ -61,10 +62,13 @@ void WindowActions::createActions(QUndoStack* undoStack)
     undo->setObjectName(QStringLiteral("undoAction"));
     undo->setIcon(ViewerIcons::icon(ViewerIcons::Undo));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // The undo stack names its step in the text; lists of keys show the action's own name.
+    ShortcutsDialog::setListedName(undo, tr("&Undo"));
     QAction* redo = undoStack->createRedoAction(m_window, tr("&Redo"));
     redo->setObjectName(QStringLiteral("redoAction"));
     redo->setIcon(ViewerIcons::icon(ViewerIcons::Redo));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    ShortcutsDialog::setListedName(redo, tr("&Redo"));
 
     QAction* copy = make("copyAction", tr("&Copy"), ViewerIcons::Copy);
     copy->setShortcut(QKeySequence::Copy);
@@ -80,9 +84,13 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* previous = make("findPreviousAction", tr("Find &Previous"), ViewerIcons::FindPrevious);
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
+    // The keys of a tree's "expand all below" and of the keypad's multiply and divide.
     QAction* expand = make("expandAllAction", tr("&Expand All"), ViewerIcons::ExpandAll);
+    expand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Asterisk));
     QAction* collapse = make("collapseAllAction", tr("&Collapse All"), ViewerIcons::CollapseAll);
+    collapse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
     QAction* showHidden = make("showHiddenRowsAction", tr("Show &Hidden Rows"), ViewerIcons::ShowHiddenRows);
+    showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
     QAction* shortcuts = make("shortcutsAction", tr("&Keyboard Shortcuts"), ViewerIcons::Shortcuts);
     shortcuts->setShortcut(QKeySequence::HelpContents);
     QAction* about = make("aboutAction", tr("&About KivDravo Viewer"), ViewerIcons::Shortcuts);

@@ -6,9 +6,15 @@
 
 #include "DetailsPane.h"
 #include "FindBar.h"
+#include "ShortcutsDialog.h"
+#include "ViewerTranslations.h"
 #include "ViewSettingsFile.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QUndoStack>
 #include <QSplitter>
 
 class tst_ViewerWindowKeyboard : public QObject
@@ -23,6 +29,9 @@ private slots:
     void rowMenuSaysHowManyRowsItHides_data();
     void rowMenuSaysHowManyRowsItHides();
     void dividerStaysWhereTheUserLeftIt();
+    void shortcutListFitsAndNamesActionsByName_data();
+    void shortcutListFitsAndNamesActionsByName();
+    void viewActionsHaveFreeKeys();
 };
 
 using namespace ViewerTest;
@@ -203,6 +212,85 @@ void tst_ViewerWindowKeyboard::dividerStaysWhereTheUserLeftIt()
     TestWindow window(folder.settings);
     QVERIFY(window.openFile(folder.path));
     QCOMPARE(window.splitter()->sizes().value(0), placed);
+}
+
+void tst_ViewerWindowKeyboard::shortcutListFitsAndNamesActionsByName_data()
+{
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("English") << QLocale::English << "Undo";
+    QTest::newRow("German") << QLocale::German << QString::fromUtf8("Rückgängig");
+}
+
+void tst_ViewerWindowKeyboard::shortcutListFitsAndNamesActionsByName()
+{
+    QFETCH(QLocale::Language, language);
+    QFETCH(QString, undo);
+    installTranslations(QLocale(language));
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    editBits(window, "7");
+    window.undoStack()->undo(); // the redo action's text now names the edit
+    QVERIFY(window.action(QStringLiteral("redoAction"))->text().size() > 8);
+
+    ShortcutsDialog dialog(&window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString key = QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText);
+    QVERIFY2(dialog.lines().contains(undo + QLatin1Char('\t') + key), qPrintable(dialog.lines().join(" | ")));
+    for (const QString& line : dialog.lines())
+        QVERIFY2(!line.contains(window.undoStack()->redoText()), qPrintable(line));
+
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("shortcutList"));
+    QVERIFY(list);
+    // The keys whole, the actions whole or wrapped onto more lines, and nothing beyond the dialog.
+    const QAbstractItemView* items = list;
+    QHeaderView* header = list->horizontalHeader();
+    QVERIFY(header->sectionSize(1) >= items->sizeHintForColumn(1));
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const int needed = list->fontMetrics().horizontalAdvance(list->item(row, 0)->text());
+        if (needed + margins > header->sectionSize(0))
+            QVERIFY2(list->rowHeight(row) > 3 * list->fontMetrics().height() / 2, qPrintable(list->item(row, 0)->text()));
+    }
+    installTranslations(QLocale(QLocale::English));
+}
+
+void tst_ViewerWindowKeyboard::viewActionsHaveFreeKeys()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    // No key of the window's actions is another action's, nor one the table takes itself.
+    QList<QKeySequence> table;
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                                    QKeySequence(Qt::CTRL | Qt::Key_End), QKeySequence(Qt::Key_F2),
+                                    QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Tab)})
+        table << key;
+    QHash<QString, QString> owner;
+    for (QAction* action : window.actions()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            QVERIFY2(!owner.contains(key.toString()), qPrintable(key.toString() + " " + owner.value(key.toString())));
+            QVERIFY2(!table.contains(key), qPrintable(key.toString()));
+            owner.insert(key.toString(), action->objectName());
+        }
+    }
+    for (const char* name : {"expandAllAction", "collapseAllAction", "showHiddenRowsAction"})
+        QVERIFY2(!window.action(QLatin1String(name))->shortcut().isEmpty(), name);
+
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTreeView* view = window.treeView();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view, Qt::Key_Asterisk, Qt::ControlModifier);
+    QVERIFY(view->isExpanded(rowOf(window, "clkgen")));
+    QTest::keyClick(view, Qt::Key_Slash, Qt::ControlModifier);
+    QVERIFY(!view->isExpanded(rowOf(window, "uart0")));
+    window.hideRow(rowOf(window, "spi1"));
+    QVERIFY(view->isRowHidden(rowOf(window, "spi1").row(), QModelIndex()));
+    QTest::keyClick(view, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!view->isRowHidden(rowOf(window, "spi1").row(), QModelIndex()));
 }
 
 QTEST_MAIN(tst_ViewerWindowKeyboard)
