@@ -2,11 +2,13 @@
 // then a table of the times, the ratios against the alternatives and their
 // targets.
 //
-//   kivdravo-bench [--quick] [N...] [--benchmark_...]
+//   kivdravo-bench [--quick] [--warm] [N...] [--benchmark_...]
 //
 // N are module counts of the generated document (1,000, 10,000 and 100,000
 // unless given; ten rows per module set); --quick leaves out the counts above
-// 10,000. Other arguments go to Google Benchmark;
+// 10,000. Cases run from a cold heap, as in a program that has just opened a
+// file; --warm runs each of them a second time on a heap that keeps what is
+// freed, printed beside as "warm". Other arguments go to Google Benchmark;
 // unless they say otherwise, every case runs three times, the repetitions of
 // all cases interleaved at random, so that a busy spell of the machine does
 // not fall on one side of a ratio only.
@@ -24,13 +26,18 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 using KivDravoBench::moduleCounts;
+
+// True when each case also runs on a warm heap (--warm).
+bool g_warm = false;
+
+// The benchmark name of a case at a size, and of its warm run.
+std::string runName(const std::string& name, int size, bool warm = false)
+{
+    return name + "/" + std::to_string(size) + (warm ? "/warm" : "");
+}
 
 // The largest module count that --quick keeps.
 const int kQuickModules = 10000;
@@ -66,17 +73,17 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
-    const Result* find(const std::string& name, int modules) const
+    const Result* find(const std::string& name, int modules, bool warm = false) const
     {
-        const auto it = results.find(name + "/" + std::to_string(modules));
+        const auto it = results.find(runName(name, modules, warm));
         return it == results.end() || it->second.failed || it->second.times.empty() ? nullptr : &it->second;
     }
 
     // The fastest repetition's time in ms, since a busy machine only ever
     // slows a run down; negative when the case did not run.
-    double time(const std::string& name, int modules) const
+    double time(const std::string& name, int modules, bool warm = false) const
     {
-        const Result* result = find(name, modules);
+        const Result* result = find(name, modules, warm);
         if (!result)
             return -1;
         return *std::min_element(result->times.begin(), result->times.end());
@@ -149,6 +156,14 @@ bool runsAt(const CaseInfo& info, int modules)
     return info.maxModules <= 0 || modules <= info.maxModules;
 }
 
+// The sizes a case of \a scale runs at.
+const std::vector<int>& sizesOf(CaseScale scale)
+{
+    return scale == CaseScale::Modules ? moduleCounts()
+        : scale == CaseScale::Columns  ? KivDravoBench::columnCounts()
+                                       : KivDravoBench::itemCounts();
+}
+
 // Growth between two sizes is judged only where both are beyond the
 // processor's cache (100,000 rows and more), so that it measures the
 // algorithms; below that it is shown.
@@ -185,15 +200,20 @@ struct GrowthVerdict
 GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
 {
     const bool byRows = scale == CaseScale::Modules;
-    const std::vector<int>& sizes = byRows ? moduleCounts() : KivDravoBench::columnCounts();
+    const std::vector<int>& sizes = sizesOf(scale);
     auto label = [&](int size) {
-        return byRows ? std::to_string(rowsOf(size)) + " rows" : std::to_string(size) + " columns";
+        return byRows                       ? std::to_string(rowsOf(size)) + " rows"
+            : scale == CaseScale::Columns ? std::to_string(size) + " columns"
+                                          : "n = " + std::to_string(size);
     };
     auto judged = [&](std::size_t i) { return !byRows || rowsOf(sizes[i - 1]) >= kJudgedGrowthRows; };
 
     std::printf("\n| case | kind |");
-    for (int size : sizes)
+    for (int size : sizes) {
         std::printf(" %s |", label(size).c_str());
+        if (g_warm)
+            std::printf(" %s warm |", label(size).c_str());
+    }
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const double limit = 1.2 * sizes[i] / sizes[i - 1];
         if (judged(i))
@@ -203,7 +223,7 @@ GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
             std::printf(" growth %s→%s |", label(sizes[i - 1]).c_str(), label(sizes[i]).c_str());
     }
     std::printf("\n|---|---|");
-    for (std::size_t i = 0; i < sizes.size() * 2 - 1; ++i)
+    for (std::size_t i = 0; i < sizes.size() * (g_warm ? 3 : 2) - 1; ++i)
         std::printf("---:|");
     std::printf("\n");
 
@@ -218,6 +238,8 @@ GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
             const double time = reporter.time(info.name, size);
             std::printf(" %s |", time >= 0 ? formatTime(time).c_str()
                                             : missing(reporter, info.name, size).c_str());
+            if (g_warm)
+                std::printf(" %s |", formatTime(reporter.time(info.name, size, true)).c_str());
         }
         for (std::size_t i = 1; i < sizes.size(); ++i) {
             const double before = reporter.time(info.name, sizes[i - 1]);
@@ -269,11 +291,17 @@ void printTable(const CollectingReporter& reporter)
 
     const GrowthVerdict rowGrowth = printTimes(reporter, CaseScale::Modules);
     bool anyColumns = false;
-    for (const CaseInfo& info : KivDravoBench::registeredCases())
+    bool anyItems = false;
+    for (const CaseInfo& info : KivDravoBench::registeredCases()) {
         anyColumns = anyColumns || info.scale == CaseScale::Columns;
+        anyItems = anyItems || info.scale == CaseScale::Items;
+    }
     GrowthVerdict columnGrowth;
     if (anyColumns)
         columnGrowth = printTimes(reporter, CaseScale::Columns);
+    GrowthVerdict itemGrowth;
+    if (anyItems)
+        itemGrowth = printTimes(reporter, CaseScale::Items);
 
     // Memory per row, and the file's own bytes per row.
     printRowsHeader("bytes held per row | kind", "");
@@ -292,19 +320,33 @@ void printTable(const CollectingReporter& reporter)
     }
 
     // The targets, as ratios within this run.
+    // Ratios of times are judged cold; with --warm each is shown again warm.
     std::vector<Ratio> ratios;
-    auto ratioOf = [&](const std::string& what, const std::string& target, double limit, auto value) {
+    bool warmNow = false;
+    auto addRatio = [&](const std::string& what, const std::string& target, double limit, auto value) {
         Ratio ratio{what, target, limit, {}};
         for (int modules : counts)
             ratio.values.push_back(value(modules));
         ratios.push_back(ratio);
     };
+    auto ratioOf = [&](const std::string& what, const std::string& target, double limit, auto value) {
+        warmNow = false;
+        addRatio(what, target, limit, value);
+        if (g_warm) {
+            warmNow = true;
+            addRatio(what + " (warm)", "(shown)", -1, value);
+            warmNow = false;
+        }
+    };
     auto divide = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
     auto sum = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : a + b; };
-    auto time = [&](const char* name, int n) { return reporter.time(name, n); };
+    auto time = [&](const char* name, int n) { return reporter.time(name, n, warmNow); };
     auto bytes = [&](const char* name, int n) { return reporter.counter(name, n, "bytes_per_row"); };
     ratioOf("read_Tessel + build_TreeModel / parse_pugixml", "≤ 1.3", 1.3, [&](int n) {
         return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("parse_pugixml", n));
+    });
+    ratioOf("readFile_Tessel / read_file", "≤ 2.0", 2.0, [&](int n) {
+        return divide(time("readFile_Tessel", n), time("read_file", n));
     });
     ratioOf("read_Tessel + build_TreeModel / readBuild_QDomDocument", "(shown)", -1, [&](int n) {
         return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("readBuild_QDomDocument", n));
@@ -321,14 +363,14 @@ void printTable(const CollectingReporter& reporter)
     ratioOf("viewportScroll_ItemDelegate / viewportScroll_QStyledItemDelegate", "(shown)", -1, [&](int n) {
         return divide(time("viewportScroll_ItemDelegate", n), time("viewportScroll_QStyledItemDelegate", n));
     });
-    ratioOf("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
+    addRatio("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
         return divide(bytes("memory_TreeModel", n), bytes("memory_QStandardItemModel", n));
     });
-    ratioOf("memory document + TreeModel / the file's bytes", "≤ 3.0", 3.0, [&](int n) {
+    addRatio("memory document + TreeModel / the file's bytes", "≤ 3.0", 3.0, [&](int n) {
         const double file = static_cast<double>(KivDravoBench::documentText(n).size()) / rowsOf(n);
         return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), file);
     });
-    ratioOf("memory document + TreeModel / QDomDocument", "(shown)", -1, [&](int n) {
+    addRatio("memory document + TreeModel / QDomDocument", "(shown)", -1, [&](int n) {
         return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), bytes("memory_QDomDocument", n));
     });
 
@@ -373,19 +415,18 @@ void printTable(const CollectingReporter& reporter)
             std::printf(" |");
         std::printf(" %s |\n", growthVerdict(columnGrowth).c_str());
     }
+    if (anyItems) {
+        std::printf("| growth of every case per item count | ≤ 1.2 × size ratio |");
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            std::printf(" |");
+        std::printf(" %s |\n", growthVerdict(itemGrowth).c_str());
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-#if defined(__GLIBC__)
-    // Freed memory stays with the process and large blocks come from the
-    // heap, as in a host that has been running a while; otherwise whichever
-    // case runs first after a large free pays the page faults of all of them.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, -1);
-#endif
     // Offscreen, with one font, so that Qt 5 and Qt 6 paint the same rows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -411,6 +452,10 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument == "--quick") {
             quick = true;
+            continue;
+        }
+        if (argument == "--warm") {
+            g_warm = true;
             continue;
         }
         repetitionsGiven = repetitionsGiven || argument.rfind("--benchmark_repetitions", 0) == 0;
@@ -441,16 +486,22 @@ int main(int argc, char** argv)
         return 2;
 
     for (const CaseInfo& info : KivDravoBench::registeredCases()) {
-        const bool byColumns = info.scale == CaseScale::Columns;
-        for (int size : byColumns ? KivDravoBench::columnCounts() : moduleCounts()) {
-            if (!byColumns && !runsAt(info, size))
+        const bool byRows = info.scale == CaseScale::Modules;
+        for (int size : sizesOf(info.scale)) {
+            if (byRows && !runsAt(info, size))
                 continue;
             const KivDravoBench::CaseFunction function = info.function;
-            const std::string name = info.name + "/" + std::to_string(size);
-            benchmark::RegisterBenchmark(name.c_str(), [function, size, name](benchmark::State& state) {
-                KivDravoBench::setRunningCase(name);
-                function(state, size);
-            })->Unit(benchmark::kMillisecond);
+            // Bytes held do not depend on how the heap reuses freed memory.
+            for (bool warm : {false, true}) {
+                if (warm && (!g_warm || isMemoryCase(info.name)))
+                    continue;
+                const std::string name = runName(info.name, size, warm);
+                benchmark::RegisterBenchmark(name.c_str(), [function, size, name, warm](benchmark::State& state) {
+                    KivDravoBench::setRunningCase(name);
+                    KivDravoBench::setHeapMode(warm ? KivDravoBench::HeapMode::Warm : KivDravoBench::HeapMode::Cold);
+                    function(state, size);
+                })->Unit(benchmark::kMillisecond);
+            }
         }
     }
 

@@ -13,6 +13,10 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -78,6 +82,60 @@ void readTessel(benchmark::State& state, int modules)
     setBytes(state, modules);
 }
 KIVDRAVO_BENCH_CASE("read_Tessel", readTessel);
+
+// 2b. The second limit: a plain read() of the file into a buffer of its size.
+void readFilePlain(benchmark::State& state, int modules)
+{
+    const std::string& path = KivDravoBench::documentFile(modules);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            state.SkipWithError("the document file does not open");
+            break;
+        }
+        const std::size_t size = static_cast<std::size_t>(info.st_size);
+        std::unique_ptr<char[]> buffer(new char[size + 1]);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd, buffer.get() + done, size - done);
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        buffer[done] = '\0';
+        benchmark::DoNotOptimize(buffer.get());
+        state.PauseTiming();
+        if (done != size) {
+            state.SkipWithError("the document file does not read");
+            break;
+        }
+        buffer.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, modules);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("read_file", readFilePlain, 0);
+
+// 2c. The XML layer's read of the same file, as a host opens one.
+void readFileTessel(benchmark::State& state, int modules)
+{
+    const std::string& path = KivDravoBench::documentFile(modules);
+    for (auto _ : state) {
+        boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromFile(path.c_str());
+        benchmark::DoNotOptimize(contents.get());
+        state.PauseTiming();
+        if (!contents) {
+            state.SkipWithError("the document file does not read");
+            break;
+        }
+        contents.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, modules);
+}
+KIVDRAVO_BENCH_CASE("readFile_Tessel", readFileTessel);
 
 // 3. The tree model's rows, on a document read just before.
 void buildTreeModel(benchmark::State& state, int modules)

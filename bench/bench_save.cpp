@@ -17,13 +17,6 @@
 
 namespace {
 
-// A folder in memory where there is one, so that the disk's own speed and
-// flushes weigh as little as they can on either writer.
-QString saveFolder()
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
 // One value changed, in a variable in the middle of the document.
 void editOne(Tessel::TesselElement* root)
 {
@@ -35,7 +28,7 @@ void editOne(Tessel::TesselElement* root)
 
 void save(benchmark::State& state, int modules, bool faithful)
 {
-    QTemporaryDir dir(saveFolder() + QStringLiteral("/kivdravo-bench-XXXXXX"));
+    QTemporaryDir dir(QString::fromStdString(KivDravoBench::memoryFolder()) + QStringLiteral("/kivdravo-bench-XXXXXX"));
     const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("design.xml")).toLocal8Bit();
     // A byte order mark leaves the document to the general reader, whose
     // documents the general writer saves.
@@ -70,6 +63,36 @@ void saveGeneral(benchmark::State& state, int modules)
     save(state, modules, false);
 }
 KIVDRAVO_BENCH_ALTERNATIVE("save_TesselGeneral", saveGeneral, 0);
+
+// Saving one element of \a count attributes after every hundredth of them
+// changed: the writer matches each attribute of the text with the
+// element's own, whatever the number changed. (Changing every one would
+// time the element's own search for each name, not the save.)
+void saveManyAttributes(benchmark::State& state, int count)
+{
+    std::string text = "<R>\n  <S";
+    for (int i = 0; i < count; ++i)
+        text += " A" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    text += "/>\n</R>\n";
+    QTemporaryDir dir(QString::fromStdString(KivDravoBench::memoryFolder()) + QStringLiteral("/kivdravo-bench-XXXXXX"));
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("attributes.xml")).toLocal8Bit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readText(text);
+        Tessel::TesselElement* element = contents->getChild(0);
+        for (int i = 0; i < count; i += 100)
+            element->setAttribute(("A" + std::to_string(i)).c_str(), "changed");
+        state.ResumeTiming();
+        std::string error;
+        const bool saved = Tessel::TesselInterface::writeToFile(contents, path.constData(), &error);
+        state.PauseTiming();
+        if (!saved)
+            state.SkipWithError(error.c_str());
+        contents.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_ITEMS_CASE("save_changedAttributes", saveManyAttributes);
 
 // What the faithful writer's records add to the document: the bytes under
 // the reader's zeros, the decoded spans and each node's place in the text.

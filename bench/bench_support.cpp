@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QByteArray>
 #include <QColor>
+#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QIcon>
@@ -18,12 +19,18 @@
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <utility>
 
+#include <fstream>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #include <malloc.h>
 #define KIVDRAVO_BENCH_MALLINFO2 1
@@ -226,6 +233,12 @@ const std::vector<int>& columnCounts()
     return counts;
 }
 
+const std::vector<int>& itemCounts()
+{
+    static const std::vector<int> counts{10000, 100000};
+    return counts;
+}
+
 namespace {
 
 // The generator's text for \a modules with \a options, made once per run.
@@ -249,6 +262,47 @@ const std::string& displacedDocumentText(int modules)
 {
     static std::map<int, std::string> texts;
     return generated(texts, modules, " --displaced");
+}
+
+std::string memoryFolder()
+{
+    return QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : QDir::tempPath().toStdString();
+}
+
+const std::string& documentFile(int modules)
+{
+    static QTemporaryDir folder(QString::fromStdString(memoryFolder()) + QStringLiteral("/kivdravo-bench-XXXXXX"));
+    static std::map<int, std::string> paths;
+    std::string& path = paths[modules];
+    if (path.empty()) {
+        path = QDir(folder.path()).filePath(QStringLiteral("design-%1.xml").arg(modules)).toStdString();
+        const std::string& text = documentText(modules);
+        std::ofstream file(path, std::ios::binary);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!folder.isValid() || !file.flush()) {
+            std::fprintf(stderr, "kivdravo-bench: cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+void setHeapMode(HeapMode mode)
+{
+#if defined(__GLIBC__)
+    if (mode == HeapMode::Warm) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    } else {
+        // glibc's defaults, kept fixed so that they do not drift up as large
+        // blocks are freed.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+#else
+    (void)mode;
+#endif
 }
 
 boost::shared_ptr<Tessel::TesselElement> readDocument(int modules)

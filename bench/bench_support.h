@@ -30,6 +30,10 @@ const std::vector<int>& moduleCounts();
 /// The column counts of the cases measured per column (500 and 5,000).
 const std::vector<int>& columnCounts();
 
+/// The counts of the cases measured per count of something of their own
+/// (attributes of one element, rows shown or selected): 10,000 and 100,000.
+const std::vector<int>& itemCounts();
+
 /// Text of the document that kivdravo-make-document writes for \a modules
 /// module sets; generated once per run and kept.
 const std::string& documentText(int modules);
@@ -38,6 +42,23 @@ const std::string& documentText(int modules);
 /// \a modules: as many rows, the first half of them displaced by the second
 /// half, whose sets take the same row indexes.
 const std::string& displacedDocumentText(int modules);
+
+/// Path of a file holding documentText(\a modules), written once per run in
+/// a folder in memory where there is one (removed when the program ends).
+const std::string& documentFile(int modules);
+
+/// A folder in memory where there is one, so that the disk's own speed and
+/// flushes weigh as little as they can on what reads or writes there.
+std::string memoryFolder();
+
+/// How the heap treats freed memory while a case runs. Cold, a program's
+/// own: large blocks are mapped and unmapped, freed memory goes back to the
+/// system, so each read pays its page faults. Warm, a host that has been
+/// running a while: freed memory stays with the process and is reused.
+enum class HeapMode { Cold, Warm };
+/// Sets \a mode for what runs next, giving back to the system what the
+/// heap holds free when it is cold.
+void setHeapMode(HeapMode mode);
 
 /// A freshly read copy of \a text; aborts the run when it cannot be read.
 boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text);
@@ -75,7 +96,7 @@ typedef void (*CaseFunction)(benchmark::State& state, int size);
 enum class CaseKind { Library, Alternative };
 
 /// What a case's size counts.
-enum class CaseScale { Modules, Columns };
+enum class CaseScale { Modules, Columns, Items };
 
 struct CaseInfo
 {
@@ -126,6 +147,12 @@ const std::map<std::string, std::string>& skippedCases();
 #define KIVDRAVO_BENCH_ALTERNATIVE(name, function, maxModules)                                    \
     static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(                   \
         name, function, ::KivDravoBench::CaseKind::Alternative, ::KivDravoBench::CaseScale::Modules, maxModules)
+
+/// A case of the library measured per item count (void f(benchmark::State&, int count)),
+/// named for what it counts.
+#define KIVDRAVO_BENCH_ITEMS_CASE(name, function)                                                 \
+    static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(                   \
+        name, function, ::KivDravoBench::CaseKind::Library, ::KivDravoBench::CaseScale::Items)
 
 /// A case of the library measured per column count (void f(benchmark::State&, int columns)).
 #define KIVDRAVO_BENCH_COLUMNS_CASE(name, function)                                               \
