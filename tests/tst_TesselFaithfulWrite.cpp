@@ -199,6 +199,13 @@ void tst_TesselFaithfulWrite::changesOnly_data()
     QTest::newRow("removed and added in one element")
         << plain << QStringList{"drop|2", "add|.|N"}
         << QByteArray(plain).replace("<S ID=\"c\" VALUE=\"3\"/>", "<N/>");
+    const QByteArray many = "<R>\n  <S D='4' B=\"2\" A='1' C=\"3\" E='5'/>\n</R>\n";
+    QTest::newRow("many changed, each in its place and quote")
+        << many << QStringList{"set|0|E|50", "unset|0|B", "set|0|A|10", "set|0|F|6", "set|0|D|4", "set|0|C|30"}
+        << QByteArray("<R>\n  <S D='4' A='10' C=\"30\" E='50' F='6'/>\n</R>\n");
+    QTest::newRow("a name twice: each occurrence keeps its own value")
+        << QByteArray("<R><S A='1' B='x' A='2' A='3'/></R>") << QStringList{"unset|0|B", "set|0|B|y"}
+        << QByteArray("<R><S A='1' B='y' A='2' A='3'/></R>");
     const QByteArray entities = "<!DOCTYPE R [<!ENTITY co \"Kiv Co\">]>\n<R>\n  <S A=\"&co; 1\" B=\"&co;\"/>\n</R>\n";
     QTest::newRow("value with an entity changed, another kept as written")
         << entities << QStringList{"set|0|A|Kiv Co 2", "set|0|B|Kiv Co"}

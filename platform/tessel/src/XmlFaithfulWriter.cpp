@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Tessel {
@@ -168,6 +170,9 @@ private:
     void between(std::size_t from, std::size_t to, bool textBefore = false, bool textAfter = false);
     // Writes the start tag of \a element with its changes and opens its frame.
     bool open(XmlNode* element, std::vector<Frame>& stack);
+    // Fills m_nextByName and m_sameName with \a element's attributes from
+    // \a from on (none is element->attributeCount).
+    void indexByName(const XmlNode* element, std::uint32_t from);
     // Writes what follows the children of the frame's element.
     bool close(Frame& frame);
     // Writes the new child \a child of the frame's element.
@@ -186,6 +191,10 @@ private:
     std::size_t m_decoded = 0; // the index of the next decoded span
     std::string m_lineEnd = "\n";
     std::string m_step = "  ";
+    // For an element's own attributes: by name, the next one not yet
+    // matched with the text's, and each one's next of the same name.
+    std::unordered_map<std::string_view, std::uint32_t> m_nextByName;
+    std::vector<std::uint32_t> m_sameName;
 };
 
 std::size_t Writer::nextStop(std::size_t to, bool& inDecoded)
@@ -383,6 +392,21 @@ void Writer::between(std::size_t from, std::size_t to, bool textBefore, bool tex
     }
 }
 
+void Writer::indexByName(const XmlNode* element, std::uint32_t from)
+{
+    const std::uint32_t count = element->attributeCount;
+    m_nextByName.clear();
+    m_nextByName.reserve(count - from);
+    m_sameName.assign(count, count);
+    for (std::uint32_t j = count; j-- > from;) {
+        const auto placed = m_nextByName.emplace(element->attributes[j].name, j);
+        if (!placed.second) {
+            m_sameName[j] = placed.first->second;
+            placed.first->second = j;
+        }
+    }
+}
+
 bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
 {
     const std::size_t begin = element->sourceBegin;
@@ -397,18 +421,32 @@ bool Writer::open(XmlNode* element, std::vector<Frame>& stack)
 
     if (element->attributesOwned) {
         const std::vector<AttributeSpan>& read = tag.attributes;
-        std::vector<char> matched(element->attributeCount, 0);
+        const std::uint32_t count = element->attributeCount;
+        std::vector<char> matched(count, 0);
+        // The k-th occurrence of a name in the text is the k-th of the
+        // element's attributes of that name, should a name stand twice. As
+        // long as both stand in the same order, they are matched in step;
+        // from the first that differs on, the rest of the element's are
+        // found by name.
+        std::uint32_t inStep = 0;
+        bool byName = false;
         for (std::size_t k = 0; k < read.size(); ++k) {
-            // The same occurrence of the name, should a name stand twice.
-            std::size_t occurrence = 0;
-            for (std::size_t before = 0; before < k; ++before)
-                occurrence += std::strcmp(read[before].name, read[k].name) == 0;
             const XmlAttribute* now = nullptr;
-            for (std::uint32_t j = 0; j < element->attributeCount && !now; ++j) {
-                if (std::strcmp(element->attributes[j].name, read[k].name) != 0 || occurrence-- != 0)
-                    continue;
-                now = &element->attributes[j];
-                matched[j] = 1;
+            if (!byName && inStep < count && std::strcmp(element->attributes[inStep].name, read[k].name) == 0) {
+                now = &element->attributes[inStep];
+                matched[inStep++] = 1;
+            } else {
+                if (!byName) {
+                    byName = true;
+                    indexByName(element, inStep);
+                }
+                const auto next = m_nextByName.find(read[k].name);
+                if (next != m_nextByName.end() && next->second != count) {
+                    const std::uint32_t j = next->second;
+                    now = &element->attributes[j];
+                    matched[j] = 1;
+                    next->second = m_sameName[j];
+                }
             }
             if (!now) {
                 copyTo(read[k].spaceStart);
