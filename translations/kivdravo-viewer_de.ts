@@ -239,6 +239,14 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>Das Öffnen von %1 wurde abgebrochen</translation>
     </message>
     <message>
+        <source>Cancel Saving</source>
+        <translation>Speichern abbrechen</translation>
+    </message>
+    <message>
+        <source>Saving %1 was cancelled; the file is unchanged</source>
+        <translation>Das Speichern von %1 wurde abgebrochen; die Datei ist unverändert</translation>
+    </message>
+    <message>
         <source>Cannot open the document</source>
         <translation>Das Dokument kann nicht geöffnet werden</translation>
     </message>
@@ -730,6 +738,14 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
     <message>
         <source>Parsing: %1 of %2</source>
         <translation>Zerlegt: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Saving: %1%</source>
+        <translation>Speichern: %1 %</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Wird gespeichert...</translation>
     </message>
     <message>
         <source>Read %1; parsing the XML...</source>

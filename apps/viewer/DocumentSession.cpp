@@ -20,6 +20,7 @@ DocumentSession::DocumentSession(QUndoStack* undoStack, const QString& journalFo
     : QObject(parent)
     , m_undoStack(undoStack)
     , m_loader(new DocumentLoader(this))
+    , m_saver(new DocumentSaver(this))
     , m_disk(new DiskFile(this))
 {
     if (!journalFolder.isNull())
@@ -133,15 +134,24 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
 {
     std::string message;
     TracedFingerprint print;
-    if (!Tessel::TesselInterface::writeToFile(m_document.get(), QFile::encodeName(path).constData(), &message,
-                                              print.trace())) {
+    std::string text;
+    // The text is the document as it stands now; the file is written from it.
+    const int savedStep = m_undoStack->index();
+    DocumentSaver::Outcome outcome = DocumentSaver::Outcome::Failed;
+    if (Tessel::TesselInterface::writeToText(m_document.get(), &text, &message))
+        outcome = m_saver->save(text, path, print, &message);
+    if (outcome == DocumentSaver::Outcome::Failed) {
         // A folder that is not there is named, rather than the temporary file that could not be made in it.
         const QString folder = QFileInfo(path).absolutePath();
         if (!QFileInfo(folder).isDir())
             message = tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)).toStdString();
+    }
+    if (outcome != DocumentSaver::Outcome::Saved) {
         if (error)
-            *error = tr("%1 was not saved: %2\nThe file on disk is unchanged.")
-                         .arg(QDir::toNativeSeparators(path), QString::fromUtf8(message.c_str()));
+            *error = outcome == DocumentSaver::Outcome::Cancelled
+                ? QString()
+                : tr("%1 was not saved: %2\nThe file on disk is unchanged.")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(message.c_str()));
         return false;
     }
     if (warning)
@@ -155,6 +165,12 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
     // What was written, not what the file holds by now: another program's change after the save is still one.
     const FileFingerprint written = print.result();
     m_disk->watch(path, written);
+    // The caller holds edits while the file is written; one that got
+    // through all the same is not in the file, and stays unsaved and kept.
+    if (m_undoStack->index() != savedStep) {
+        m_undoStack->resetClean();
+        return true;
+    }
     if (m_journal) {
         m_journal->discard();
         m_journal->start(m_model, path, written.hash);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentLoader.h"
+#include "DocumentSaver.h"
 #include "RecoveryJournal.h"
 
 #include <QObject>
@@ -89,13 +90,19 @@ public:
     ViewerModel* close();
     /// Writes the document to \a path and makes it the current file; false
     /// with \a error set when it could not be written (the file is then
-    /// unchanged). Saved but not known to have reached the disk, it returns
-    /// true with \a warning saying so; else \a warning is cleared.
+    /// unchanged), false with \a error empty when the save was cancelled
+    /// (DocumentSaver::cancel(); the file unchanged too). Saved but not known
+    /// to have reached the disk, it returns true with \a warning saying so;
+    /// else \a warning is cleared. The text is made at once, the file
+    /// written on a thread of its own while this one handles its events: the
+    /// caller takes no edits meanwhile.
     bool write(const QString& path, QString* error, QString* warning = nullptr);
+    DocumentSaver* saver() const { return m_saver; }
 
 private:
     QUndoStack* m_undoStack;
     DocumentLoader* m_loader;
+    DocumentSaver* m_saver;
     DiskFile* m_disk;
     RecoveryJournal* m_journal = nullptr;
     // The file a copy was parted from; empty for a document of its own.

@@ -117,7 +117,10 @@ void MainWindow::connectActions()
     on("saveAction", [this]() { save(); });
     on("saveAsAction", &MainWindow::slotSaveAs);
     on("reloadAction", &MainWindow::reload);
-    on("cancelLoadAction", [this]() { m_session->loader()->cancel(); });
+    on("cancelLoadAction", [this]() {
+        m_session->loader()->cancel();
+        m_session->saver()->cancel();
+    });
     on("closeDocumentAction", &MainWindow::closeFile);
     on("quitAction", &QWidget::close);
     on("copyAction", &MainWindow::copySelection);
@@ -161,6 +164,9 @@ void MainWindow::connectActions()
     connect(m_session->loader(), &DocumentLoader::slow, this, [this]() { m_actions->setBusy(true); });
     connect(m_session->loader(), &DocumentLoader::progress, this,
             [this](qint64 bytesRead, qint64 size, bool building) { m_actions->setProgress(bytesRead, size, building); });
+    connect(m_session->saver(), &DocumentSaver::slow, this, [this]() { m_actions->setBusy(true); });
+    connect(m_session->saver(), &DocumentSaver::progress, this,
+            [this](qint64 written, qint64 size) { m_actions->setSaveProgress(written, size); });
     connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
     connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
     connect(m_session->disk(), &DiskFile::missingChanged, this, &MainWindow::slotFileMissing);
@@ -275,25 +281,9 @@ bool MainWindow::loadFile(const QString& path)
     clock.start();
     // Events go on while the file is read: the window repaints, menus open
     // and the load can be cancelled, but the open document takes no change.
-    QList<QAction*> paused;
-    for (QAction* each : actions()) {
-        if (each->isEnabled() && each->objectName() != QLatin1String("shortcutsAction")) {
-            each->setEnabled(false);
-            paused << each;
-        }
-    }
-    centralWidget()->setEnabled(false);
-    action(QStringLiteral("cancelLoadAction"))->setEnabled(true);
+    const QList<QAction*> held = holdDocument();
     const LoadedDocument loaded = m_session->load(path, m_settings.useViewSettings);
-    action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
-    centralWidget()->setEnabled(true);
-    // Disabled, the table lost the keyboard; it gets it back, whatever the load's end.
-    m_view->setFocus(Qt::OtherFocusReason);
-    for (QAction* each : paused)
-        each->setEnabled(true);
-    // The undo stack decides what its actions offer.
-    action(QStringLiteral("undoAction"))->setEnabled(m_undoStack->canUndo());
-    action(QStringLiteral("redoAction"))->setEnabled(m_undoStack->canRedo());
+    resumeDocument(held);
     if (loaded.cancelled) {
         m_actions->setBusy(false);
         statusBar()->showMessage(tr("Opening %1 was cancelled").arg(QDir::toNativeSeparators(path)), 4000);
@@ -549,12 +539,54 @@ bool MainWindow::saveChecked(const QString& path)
     }
 }
 
+QList<QAction*> MainWindow::holdDocument()
+{
+    QList<QAction*> held;
+    for (QAction* each : actions()) {
+        if (each->isEnabled() && each->objectName() != QLatin1String("shortcutsAction")) {
+            each->setEnabled(false);
+            held << each;
+        }
+    }
+    centralWidget()->setEnabled(false);
+    action(QStringLiteral("cancelLoadAction"))->setEnabled(true);
+    return held;
+}
+
+void MainWindow::resumeDocument(const QList<QAction*>& held)
+{
+    action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
+    centralWidget()->setEnabled(true);
+    // Disabled, the table lost the keyboard; it gets it back, whatever the load's or save's end.
+    m_view->setFocus(Qt::OtherFocusReason);
+    for (QAction* each : held)
+        each->setEnabled(true);
+    // The undo stack decides what its actions offer.
+    action(QStringLiteral("undoAction"))->setEnabled(m_undoStack->canUndo());
+    action(QStringLiteral("redoAction"))->setEnabled(m_undoStack->canRedo());
+}
+
 bool MainWindow::writeDocument(const QString& path)
 {
     QString error;
     QString warning;
-    if (!m_session->write(path, &error, &warning)) {
-        reportError(tr("Cannot save the document"), error);
+    // The file is written while the window handles its events; the edits
+    // wait, so that the file and the undo stack's saved state agree.
+    QAction* cancel = action(QStringLiteral("cancelLoadAction"));
+    const QString cancelText = cancel->text();
+    cancel->setText(tr("Cancel Saving"));
+    m_actions->setSaveProgress(0, 0);
+    const QList<QAction*> held = holdDocument();
+    const bool saved = m_session->write(path, &error, &warning);
+    resumeDocument(held);
+    cancel->setText(cancelText);
+    m_actions->setBusy(false);
+    if (!saved) {
+        if (error.isEmpty())
+            statusBar()->showMessage(tr("Saving %1 was cancelled; the file is unchanged")
+                                         .arg(QDir::toNativeSeparators(path)), 4000);
+        else
+            reportError(tr("Cannot save the document"), error);
         return false;
     }
     recordViewSettings();
@@ -568,7 +600,7 @@ bool MainWindow::writeDocument(const QString& path)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_session->loader()->isLoading() || !maybeSave()) {
+    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !maybeSave()) {
         event->ignore();
         return;
     }
@@ -610,7 +642,7 @@ Answer MainWindow::askAlone(Question question)
 
 void MainWindow::slotChangedOnDisk()
 {
-    if (m_asking || m_session->loader()->isLoading() || !document())
+    if (m_asking || m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document())
         return;
     const Answer answer = askAlone(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
     switch (answer) {
@@ -747,7 +779,7 @@ void MainWindow::slotButtonRequested(const QPersistentModelIndex& index, const Q
 
 void MainWindow::slotPayloadDropped(const QMimeData* data)
 {
-    if (model() && data)
+    if (model() && data && !m_session->saver()->isSaving())
         model()->dropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex());
 }
 

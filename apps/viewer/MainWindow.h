@@ -186,6 +186,11 @@ private:
     // Offers the unsaved edits a journal kept for the document just opened.
     void offerRecovery(const LoadedDocument& loaded);
     bool writeDocument(const QString& path);
+    // While a load or a save runs: the window takes no change to the open
+    // document (its actions and the table are disabled), Cancel is offered.
+    // Returns the actions to enable again with resumeDocument().
+    QList<QAction*> holdDocument();
+    void resumeDocument(const QList<QAction*>& held);
     void updateCounts();
     // Ends the step of an open that has run since the last one, as \a name.
     void noteStep(const char* name);

@@ -212,8 +212,12 @@ QString WindowActions::loadTimeText() const
 
 void WindowActions::setBusy(bool busy)
 {
-    if (busy == m_busy)
+    if (busy == m_busy) {
+        // A save that ended before it was shown leaves no text for the next load.
+        if (!busy)
+            m_progressText.clear();
         return;
+    }
     m_busy = busy;
     m_busyBar->setVisible(busy);
     m_cancelButton->setVisible(busy);
@@ -261,6 +265,19 @@ void WindowActions::setProgress(qint64 bytesRead, qint64 size, bool building)
     } else {
         m_busyBar->setRange(0, 0);
         m_progressText = tr("Reading: %1").arg(bytes(bytesRead));
+    }
+    if (m_busy)
+        m_window->statusBar()->showMessage(m_progressText);
+}
+
+void WindowActions::setSaveProgress(qint64 written, qint64 size)
+{
+    if (size > 0) {
+        setBarPerMille(written, size);
+        m_progressText = tr("Saving: %1%").arg(written * 100 / size);
+    } else {
+        m_busyBar->setRange(0, 0);
+        m_progressText = tr("Saving...");
     }
     if (m_busy)
         m_window->statusBar()->showMessage(m_progressText);

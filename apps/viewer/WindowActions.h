@@ -46,6 +46,9 @@ public:
     /// parsed (above \a size: the size plus the bytes parsed), or the rows
     /// being built.
     void setProgress(qint64 bytesRead, qint64 size, bool building);
+    /// Shows how far a save has come, while the busy indicator is shown:
+    /// \a written of \a size bytes (0: the text is being made).
+    void setSaveProgress(qint64 written, qint64 size);
     /// The text of the load's progress in the status bar; empty when no load is shown.
     QString progressText() const { return m_busy ? m_progressText : QString(); }
     bool isBusy() const { return m_busy; }

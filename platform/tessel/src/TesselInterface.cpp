@@ -451,42 +451,13 @@ bool TesselInterface::writeToFile(TesselElement* element, const char* path, std:
 
 bool TesselInterface::writeToFile(TesselElement* element, const char* path, std::string* error, FileTrace* trace)
 {
-    const XmlNode* node = asNode(element);
-    if (!node || !path || !*path) {
+    if (!path || !*path) {
         if (error)
             *error = "nothing to write or no file name given";
         return false;
     }
-    // A file that would not read back is no file to put in a good one's place.
-    const std::string badName = badNameBelow(node);
-    if (!badName.empty()) {
-        if (error)
-            *error = badName;
-        return false;
-    }
-
-    // The root element writes the whole document, comments and processing
-    // instructions outside the root included: as it was read, with only the
-    // changes written anew, or else indented in the general way.
-    try {
-        StringWriter writer;
-        if (node->parent() || !writeFaithfully(*node->tree(), writer.text)) {
-            pugi::xml_document copy;
-            if (!node->parent())
-                copyToPugi(*node->tree(), copy);
-            else
-                copyToPugi(node, copy);
-            declareUtf8(copy);
-            writer.text.clear();
-            copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-            escapeCarriageReturns(writer.text);
-        }
-        return saveFile(path, writer.text, error, trace);
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = "not enough memory to write the file";
-    }
-    return false;
+    std::string text;
+    return writeToText(element, &text, error) && saveFile(path, text, error, trace);
 }
 
 bool TesselInterface::writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path,
@@ -549,6 +520,66 @@ std::string TesselInterface::findNotUtf8(const char* data, std::size_t size)
         i += length;
     }
     return std::string();
+}
+
+bool TesselInterface::writeToText(TesselElement* element, std::string* text, std::string* error)
+{
+    const XmlNode* node = asNode(element);
+    if (!node || !text) {
+        if (error)
+            *error = "nothing to write or no file name given";
+        return false;
+    }
+    // A file that would not read back is no file to put in a good one's place.
+    const std::string badName = badNameBelow(node);
+    if (!badName.empty()) {
+        if (error)
+            *error = badName;
+        return false;
+    }
+
+    // The root element writes the whole document, comments and processing
+    // instructions outside the root included: as it was read, with only the
+    // changes written anew, or else indented in the general way.
+    try {
+        StringWriter writer;
+        if (node->parent() || !writeFaithfully(*node->tree(), writer.text)) {
+            pugi::xml_document copy;
+            if (!node->parent())
+                copyToPugi(*node->tree(), copy);
+            else
+                copyToPugi(node, copy);
+            declareUtf8(copy);
+            writer.text.clear();
+            copy.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+            escapeCarriageReturns(writer.text);
+        }
+        text->swap(writer.text);
+        if (error)
+            error->clear();
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "not enough memory to write the file";
+    }
+    return false;
+}
+
+bool TesselInterface::writeTextToFile(const std::string& text, const char* path, std::string* error, FileTrace* trace,
+                                      const std::function<bool(std::uint64_t, std::uint64_t)>& goOn)
+{
+    if (!path || !*path) {
+        if (error)
+            *error = "nothing to write or no file name given";
+        return false;
+    }
+    try {
+        return saveFile(path, text, error, trace, goOn ? &goOn : nullptr);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "not enough memory to write the file";
+    }
+    return false;
 }
 
 } // namespace Tessel

@@ -228,10 +228,8 @@ int createTemporary(const std::string& folder, const std::string& base, mode_t m
     return -1;
 }
 
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, const char* data, std::size_t left)
 {
-    const char* data = text.data();
-    std::size_t left = text.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
@@ -248,6 +246,7 @@ bool writeAll(int fd, const std::string& text)
 } // namespace
 
 const char* const kReadStopped = "0:0: reading stopped";
+const char* const kSaveStopped = "saving stopped";
 
 bool wideEncoding(const char* data, std::size_t size)
 {
@@ -317,7 +316,8 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
     return read;
 }
 
-bool saveFile(const char* path, const std::string& text, std::string* error, TesselInterface::FileTrace* trace)
+bool saveFile(const char* path, const std::string& text, std::string* error, TesselInterface::FileTrace* trace,
+              const SaveGoOn* goOn)
 {
     // Saving through a symbolic link replaces the file it leads to, not the
     // link; a link that leads nowhere is replaced.
@@ -359,13 +359,14 @@ bool saveFile(const char* path, const std::string& text, std::string* error, Tes
     // Held while the temporary exists, so that no other save takes it for a dead writer's.
     ::flock(fd, LOCK_EX | LOCK_NB);
     const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    auto fail = [&](const char* what, int code) {
+    auto give = [&](const std::string& why) {
         ::unlink(name.c_str());
         if (lock >= 0)
             ::close(lock);
-        setError(error, std::string(what) + std::strerror(code));
+        setError(error, why);
         return false;
     };
+    auto fail = [&](const char* what, int code) { return give(std::string(what) + std::strerror(code)); };
     if (exists) {
         // Another user's or group's file keeps its owner and group where we may set them.
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0
@@ -373,10 +374,20 @@ bool saveFile(const char* path, const std::string& text, std::string* error, Tes
             ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
     }
-    if (trace && trace->bytes)
-        trace->bytes(text.data(), text.size());
+    // In pieces, so that the caller can stop the save between them.
+    bool wrote = true;
+    for (std::size_t at = 0; wrote && at < text.size(); at += kSavePiece) {
+        if (goOn && !(*goOn)(at, text.size())) {
+            closeOf(fd);
+            return give(kSaveStopped);
+        }
+        const std::size_t piece = std::min(kSavePiece, text.size() - at);
+        if (trace && trace->bytes)
+            trace->bytes(text.data() + at, piece);
+        wrote = writeAll(fd, text.data() + at, piece);
+    }
     struct stat written;
-    const bool flushed = writeAll(fd, text) && fsyncOf(fd) == 0 && ::fstat(fd, &written) == 0;
+    const bool flushed = wrote && fsyncOf(fd) == 0 && ::fstat(fd, &written) == 0;
     const int writeErrno = errno;
     if (!flushed) {
         closeOf(fd);
@@ -384,6 +395,9 @@ bool saveFile(const char* path, const std::string& text, std::string* error, Tes
     }
     if (closeOf(fd) != 0)
         return fail("cannot write the file: ", errno);
+    // The last moment at which the old file can still stay.
+    if (goOn && !(*goOn)(text.size(), text.size()))
+        return give(kSaveStopped);
     if (std::rename(name.c_str(), target.c_str()) != 0)
         return fail("cannot replace the file: ", errno);
     if (lock >= 0)

@@ -40,12 +40,24 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
                std::string* error, const ReadProgress* progress = nullptr,
                TesselInterface::FileTrace* trace = nullptr);
 
+/// Told the bytes written so far and the text's size before each piece of
+/// a save and once more before the file is replaced; false stops the save.
+typedef std::function<bool(std::uint64_t bytesWritten, std::uint64_t size)> SaveGoOn;
+
+/// What saveFile() says when \a goOn stopped it.
+extern const char* const kSaveStopped;
+
+/// The most bytes a save writes between two questions to its SaveGoOn.
+const std::size_t kSavePiece = std::size_t(8) << 20;
+
 /// Writes \a text to the file at \a path as one step: through a temporary
 /// file beside it that is flushed to the disk and renamed over it, after
 /// which the folder is flushed too. True once the file is replaced, with
 /// trace->durable false when the folder could not be flushed; \a trace
-/// (which may be null) is told the bytes and filled in. See docs/robustness.md.
+/// (which may be null) is told the bytes and filled in. Stopped by \a goOn
+/// (which may be null), it removes the temporary and leaves the file as it
+/// was. See docs/robustness.md.
 bool saveFile(const char* path, const std::string& text, std::string* error,
-              TesselInterface::FileTrace* trace = nullptr);
+              TesselInterface::FileTrace* trace = nullptr, const SaveGoOn* goOn = nullptr);
 
 } // namespace Tessel

@@ -129,6 +129,23 @@ public:
     /// \param data the document's bytes
     /// \param size the number of bytes
     static std::string findNotUtf8(const char* data, std::size_t size);
+    /// The text writeToFile() writes for \a element, into \a text, refused
+    /// as writeToFile() refuses it; false with \a error set then. With
+    /// writeTextToFile() it parts a save in two: this on the thread that
+    /// owns the document, that one on any thread, as it reads no element.
+    /// \param element the element to write
+    /// \param text receives the file's text
+    /// \param error receives the description of a failure; may be null
+    static bool writeToText(TesselElement* element, std::string* text, std::string* error);
+    /// Writes \a text (from writeToText()) to the file at \a path as
+    /// writeToFile() writes it, filling \a trace (which may be null) as that
+    /// does. \a goOn, when set, is told the bytes written so far and the
+    /// text's size before each piece of at most 8 MiB and once more before
+    /// the file is replaced; when it returns false the save stops there,
+    /// leaves the file as it was, and returns false with \a error set to
+    /// "saving stopped".
+    static bool writeTextToFile(const std::string& text, const char* path, std::string* error, FileTrace* trace,
+                                const std::function<bool(std::uint64_t bytesWritten, std::uint64_t size)>& goOn);
 };
 
 } // namespace Tessel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DiskFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QEventLoop;
+
+namespace KivDravoViewer {
+
+/// Writes a document's text to its file on a thread of its own, while the
+/// calling thread goes on handling its events. The text is a copy: the
+/// saving thread reads no document.
+class DocumentSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentSaver(QObject* parent = nullptr);
+
+    enum class Outcome { Saved, Failed, Cancelled };
+    /// Writes \a text to \a path as the XML layer saves a file (a temporary
+    /// renamed over it); \a print is told the bytes written and what the
+    /// file is then. Returns once the file is replaced (Saved), could not be
+    /// written (Failed, \a message set) or was left as it was after
+    /// cancel() (Cancelled).
+    Outcome save(const std::string& text, const QString& path, TracedFingerprint& print, std::string* message);
+    /// True while save() runs.
+    bool isSaving() const { return m_loop != nullptr; }
+    /// Makes a running save() stop at the next piece it writes, or before it
+    /// replaces the file; a save that has replaced the file already ends as
+    /// Saved.
+    void cancel();
+
+    /// Told on the saving thread before each piece, with the bytes written
+    /// so far and the text's size, and once more before the file is replaced.
+    using PieceObserver = std::function<void(qint64 written, qint64 size)>;
+    /// A seam for tests: the observer of the saves started from now on.
+    void setPieceObserver(PieceObserver observer) { m_observer = std::move(observer); }
+
+signals:
+    /// The save has taken long enough to show a busy indicator.
+    void slow();
+    /// \a written of \a size bytes are written; sent about ten times a
+    /// second while save() runs.
+    void progress(qint64 written, qint64 size);
+
+private:
+    QEventLoop* m_loop = nullptr;
+    PieceObserver m_observer;
+    struct Work;
+    Work* m_work = nullptr;
+};
+
+} // namespace KivDravoViewer
