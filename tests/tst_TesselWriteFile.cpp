@@ -45,6 +45,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Tessel::TesselElement;
 using Tessel::TesselInterface;
@@ -73,6 +74,8 @@ private slots:
     void namesThatWouldNotReadBackFailTheSave_data();
     void namesThatWouldNotReadBackFailTheSave();
     void traceTellsWhatPassedThroughTheDescriptor();
+    void stoppedSaveLeavesTheFile_data();
+    void stoppedSaveLeavesTheFile();
 };
 
 namespace {
@@ -861,6 +864,53 @@ void tst_TesselWriteFile::traceTellsWhatPassedThroughTheDescriptor()
     QCOMPARE(read.size, std::uint64_t(saved.size()));
     QVERIFY(read.regular);
     QCOMPARE(read.modified, written.modified);
+}
+
+void tst_TesselWriteFile::stoppedSaveLeavesTheFile_data()
+{
+    QTest::addColumn<int>("stopAt"); // the question that stops the save; -1: none does
+    QTest::newRow("before the first piece") << 0;
+    QTest::newRow("between pieces") << 1;
+    QTest::newRow("before the rename") << 3;
+    QTest::newRow("not stopped") << -1;
+}
+
+void tst_TesselWriteFile::stoppedSaveLeavesTheFile()
+{
+    QFETCH(int, stopAt);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/design.xml";
+    QVERIFY(writeFile(path, "<SET ID=\"old\"/>"));
+    // Two and a half pieces: asked before each and before the rename.
+    std::string text = "<SET ID=\"new\">";
+    text.resize((std::size_t(20) << 20) - 6, ' ');
+    text += "</SET>";
+    std::vector<std::uint64_t> asked;
+    std::string passed;
+    TesselInterface::FileTrace trace;
+    trace.bytes = [&passed](const char* data, std::size_t size) { passed.append(data, size); };
+    std::string error;
+    const bool saved = TesselInterface::writeTextToFile(
+        text, path.c_str(), &error, &trace, [&](std::uint64_t written, std::uint64_t size) {
+            if (size != text.size())
+                return false;
+            asked.push_back(written);
+            return int(asked.size()) - 1 != stopAt;
+        });
+    QCOMPARE(entries(folder), QStringList{"design.xml"});
+    if (stopAt >= 0) {
+        QVERIFY(!saved);
+        QCOMPARE(error, std::string("saving stopped"));
+        QCOMPARE(fileContent(path), std::string("<SET ID=\"old\"/>"));
+        QCOMPARE(int(asked.size()), stopAt + 1);
+        return;
+    }
+    QVERIFY2(saved, error.c_str());
+    QCOMPARE(asked, (std::vector<std::uint64_t>{0, 8 << 20, 16 << 20, text.size()}));
+    QVERIFY(fileContent(path) == text);
+    QVERIFY(passed == text);
+    QCOMPARE(trace.size, std::uint64_t(text.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_TesselWriteFile)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -79,6 +80,8 @@ private slots:
     void cancelStopsTheReading();
     void busyIndicatorShowsTheProgress_data();
     void busyIndicatorShowsTheProgress();
+    void saveRunsWhileTheWindowWaits_data();
+    void saveRunsWhileTheWindowWaits();
 };
 
 namespace {
@@ -845,6 +848,95 @@ void tst_ViewerFileSafety::busyIndicatorShowsTheProgress()
     QVERIFY(window.openFile(folder.path));
     QVERIFY(!window.isBusyShown());
     QVERIFY(!bar->isVisible());
+}
+
+void tst_ViewerFileSafety::saveRunsWhileTheWindowWaits_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the piece before which Escape is pressed; -1: none
+    QTest::addColumn<bool>("editMeanwhile"); // a change reaches the model while the file is written
+    QTest::newRow("saved") << -1 << false;
+    QTest::newRow("cancelled before the first byte") << 0 << false;
+    QTest::newRow("cancelled before the file is replaced") << 1 << false;
+    QTest::newRow("an edit reaches the model meanwhile") << -1 << true;
+}
+
+void tst_ViewerFileSafety::saveRunsWhileTheWindowWaits()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, editMeanwhile);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    const QByteArray original = readAll(folder.path);
+    const QStringList entries = folder.entries();
+    editBits(window, "5");
+
+    // Each piece the saving thread is to write waits for the window's thread
+    // to have looked at the window and, for one of them, pressed Escape.
+    QSemaphore looked;
+    int piece = 0;
+    bool held = true;
+    bool progressShown = true;
+    window.session()->saver()->setPieceObserver([&](qint64, qint64) {
+        const int at = piece++;
+        QMetaObject::invokeMethod(&window, [&, at]() {
+            QElapsedTimer clock;
+            clock.start();
+            while (!window.isBusyShown() && clock.elapsed() < 5000)
+                QTest::qWait(10);
+            auto* bar = window.findChild<QProgressBar*>(QStringLiteral("busyIndicator"));
+            progressShown = progressShown && window.isBusyShown() && bar && bar->isVisible()
+                && window.statusBar()->currentMessage().startsWith(QLatin1String("Saving"));
+            QAction* cancel = window.action(QStringLiteral("cancelLoadAction"));
+            // (The edit below enables Undo, as the undo stack does.)
+            held = held && (editMeanwhile && at > 0 ? true : !window.action(QStringLiteral("undoAction"))->isEnabled())
+                && !window.treeView()->isEnabled() && !window.action(QStringLiteral("saveAction"))->isEnabled()
+                && cancel->isEnabled()
+                && cancel->text() == QLatin1String("Cancel Saving");
+            if (editMeanwhile && at == 0)
+                editBits(window, "6");
+            if (at == cancelAt)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            looked.release();
+        }, Qt::QueuedConnection);
+        looked.acquire();
+    });
+
+    const bool saved = window.save();
+    QCOMPARE(saved, cancelAt < 0);
+    QVERIFY(piece > 0);
+    QVERIFY(held);
+    QVERIFY(progressShown);
+    QVERIFY(window.errors.isEmpty());
+    QVERIFY(!window.isBusyShown());
+    QVERIFY(window.treeView()->isEnabled());
+    QVERIFY(window.action(QStringLiteral("undoAction"))->isEnabled());
+    QCOMPARE(window.action(QStringLiteral("cancelLoadAction"))->text(), QStringLiteral("Cancel Loading"));
+    // No temporary is left behind; a save adds the view settings beside the file.
+    for (const QString& entry : folder.entries())
+        QVERIFY2(entries.contains(entry) || (saved && entry.endsWith(QLatin1String(".view.xml"))), qPrintable(entry));
+    if (!saved) {
+        // The document keeps its edit, the file its content, and the journal the edit.
+        QCOMPARE(piece, cancelAt + 1);
+        QCOMPARE(readAll(folder.path), original);
+        QVERIFY(window.isModified());
+        QCOMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("5"));
+        QVERIFY(window.statusBar()->currentMessage().contains(QLatin1String("cancelled")));
+        QVERIFY(window.session()->journal()->isRecording());
+    } else {
+        // The file holds the document as it stood when the save began, and is
+        // known as the window's own.
+        QCOMPARE(bitsOnDisk(folder.path), QByteArray("5"));
+        QVERIFY(!window.session()->disk()->changedOnDisk());
+        // An edit made meanwhile is not in the file: it stays unsaved.
+        QCOMPARE(window.isModified(), editMeanwhile);
+        QCOMPARE(valueOf(window, "uart0.bits", "Value"), QString::fromLatin1(editMeanwhile ? "6" : "5"));
+        QVERIFY(window.save());
+        QCOMPARE(bitsOnDisk(folder.path), QByteArray(editMeanwhile ? "6" : "5"));
+        QVERIFY(!window.isModified());
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)
