@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The benchmark program: every case once per module count (or column count),
 // then a table of the times, the ratios against the alternatives and their
 // targets.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Bytes held per row: the read document (its text and every node object of
 // the XML layer's tree), the tree model's rows over it, and the
 // QStandardItemModel a user would build instead, and a QDomDocument with the

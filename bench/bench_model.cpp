@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reading a generated document and building rows: the bare parse, the XML
 // layer's read, the tree model's build and the QStandardItemModel a user
 // would build instead, from the XML layer's document or from a QDomDocument. Each case times its own step only; what it needs

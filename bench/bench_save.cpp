@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Saving a document after one edit: the XML layer's faithful writer, which
 // gives back the text read with the edit in it, against the general writer
 // that indents the whole tree anew (what every save took before, and what a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a user sees: reading a document, building its rows and the first
 // paint of an 800 × 600 view (offscreen grab), the paint of one full
 // viewport of the sample document's cell kinds, and the paint of a page

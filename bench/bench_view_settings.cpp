@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Recording and applying view settings on the generated documents (ten rows
 // per module set): every module and group marked expanded, every tenth
 // parameter hidden, 1,000 selected rows spread over the document; and the

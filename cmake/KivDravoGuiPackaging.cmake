@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 # Debian packages of the Qt 6 build, made by CPack (./kivdravo package):
 # libkivdravogui0 (the libraries and pictures), libkivdravogui-dev (headers,
 # CMake package, pkg-config file), kivdravo-viewer and, where the Designer

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 # Run by the build and the tests (cmake -P) for one .ts file:
 #   MODE=release: lrelease TS into QM; fails when a text is unfinished.
 #   MODE=check:   lupdate the sources listed in SOURCES into a copy of TS in

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 # Translations. translations/NAME_LANG.ts holds the texts of one library or
 # program in one language. lrelease compiles each at build time and the .qm
 # files are embedded as resources under :/NAME/translations/; a compile that

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "KivDravoGui_CellDrawing_p.h"
 
 #include "KivDravoGui_CellText_p.h"

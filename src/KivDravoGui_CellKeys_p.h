@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The keyboard's reach into the cells of a tree view: what a cell is to the keys, where a key moves
 // the current cell, and the state of a view that has the cell keyboard turned on.
 #pragma once

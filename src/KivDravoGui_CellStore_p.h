@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A row's cells in one block of raw storage, 12 bytes a cell: the variables, then their column numbers.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the delegate tests a cell's view type and value for, and the fonts and layout it paints a cell's text with.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Columns that take the width of their contents when a view first shows a model's rows.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Row-index gaps: slots a row counts that no sub-row holds, shown by the tree model as placeholder rows.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Where the library looks for pictures: the image directory, the roots and endings searched, the format of a file.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Rows shown as their sets' marks say, and the follower that keeps them so behind a shown sort/filter proxy.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The view's own expansion, for a view whose expanded marks in the document are read only: the
 // opt-in itself, and the arrangement setViewStates() keeps for the next applyViewSettings().
 #pragma once

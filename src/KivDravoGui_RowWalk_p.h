@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Walks over the rows of the tree model and of a shown model, and the levels of rows.

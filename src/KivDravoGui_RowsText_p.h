@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The selected rows of a view as tab-separated text, for the clipboard.
 #pragma once
 

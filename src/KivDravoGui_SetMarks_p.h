@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the view reads of set elements: their visibility and expansion marks, their module and instance variable.

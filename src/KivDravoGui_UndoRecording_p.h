@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Where the writes the user makes through the model and the view reach the undo recorder of the model.

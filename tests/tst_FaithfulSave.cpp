@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Saving a document edited in the tree view changes only the bytes of the
 // edits: a value set through the model, a row expanded and collapsed, a
 // row's visibility mark; every other byte, whatever the file's formatting,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The conveniences beside the classes' own operations: reading a document from
 // a Qt path, the installed pictures' root, the model's and the panel's
 // signals, and the view's arrangement saved as bytes.

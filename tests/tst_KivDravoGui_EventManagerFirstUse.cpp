@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The event manager asked for first from worker threads, in a process of its
 // own: the instance is process-wide, so no other test may have made it.
 #include <KivDravoGui_Event.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a host reaches without subclassing or walking rows: the panel's model
 // in spies and queued connections, rows by id, the panel's model factory and
 // the model's signal for button cells.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Painting of the item delegate, tested by what it asks the style to draw
 // and by the texts that reach the paint engine, not by pixels.
 #include "support/TestSupport.h"

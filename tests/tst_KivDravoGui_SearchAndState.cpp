@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The search proxy, the arrangement saved with its rows named by id, the
 // marks that follow a proxy, and the selection entries that
 // applyViewSettings() matches to rows.

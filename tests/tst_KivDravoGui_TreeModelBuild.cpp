@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The model's fast build against the row-by-row rules: columns placed as
 // KivDravoGui_TreeItem::addColumnVariables() places them, the item map
 // filled on first use as the build would have filled it, and the cells of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The tree view's cell keyboard and the conveniences beside it: moves of the
 // current cell, the editing keys, Tab between cells, double clicks, the
 // frame of the current cell, copying rows and values, expanding a subtree,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // A tree view whose expanded marks are read only: browsing leaves the document as it was read, and the
 // arrangement comes back from what was recorded of the view, collapsed rows included.
 #include "support/TestSupport.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The undo recorder: values, expanded marks and hidden marks recorded as
 // steps of the host's stack and written back as the bytes they were.
 #include <KivDravoGui_DisplayPanel.h>

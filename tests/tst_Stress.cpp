@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Stress documents, generated here: a chain of 100,000 nested sets, 100,000
 // sibling sets, far and negative row indexes, 10,000 columns in one set,
 // attribute values of 1 MB, every control character XML allows, a byte order

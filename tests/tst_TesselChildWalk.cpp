@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Walking the child elements one by one: the same elements in the same order
 // as getAllChildren(), over every kind of node between them, whichever way a
 // document came to be, and through the operations a host's own element class

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The element objects of the XML layer: one object per element for the
 // element's life, found again however many elements come and go, and the
 // element lists that walks make by the thousand.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // A document read from text and written to a file comes back byte for byte
 // but for its changes, and each change is written as small as it can be.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Attributes looked up by a name resolved once: the same answers as by their
 // text, whichever way a document came to be, through changes, on several
 // threads at once, and once the process's name table has no room left.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The empty name in a process whose name table filled up before anything
 // resolved it: a program of its own, since any earlier test could resolve it.
 #include <Tessel/TesselElement.h>

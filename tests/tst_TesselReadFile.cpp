@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reading what is not a plain file: a FIFO no one writes to fails at once,
 // pipes with a writer and /dev/stdin read as before, a device of endless
 // zeros and a zero byte in a file are refused with where it stands, a file

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The XML layer's two readers: the fast one must build the very tree that
 // pugixml builds, or leave the text to pugixml; and the layer's own tree
 // must stay whole through the changes the model makes to it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The saved file's safety: a write that fails (file size limit, full file
 // system, folder or file system that cannot be written) leaves the old file
 // whole and no temporary file behind; a reader in another process sees the

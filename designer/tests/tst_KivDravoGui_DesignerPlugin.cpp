@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Loads the Designer plugin through QPluginLoader, as Qt Designer does, and
 // makes each widget through its interface. KIVDRAVO_DESIGNER_PLUGIN in the
 // environment names another plugin file (an installed one) than the built one.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The demo program: shows a contents document in the library's display panel,
 // with its view and expand buttons above the tree table.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // A host of KivDravoGui: a window that shows a contents document under a
 // search box, prints every edit, undoes with Ctrl+Z in the table, saves the
 // document with Ctrl+S and keeps the view's arrangement between runs

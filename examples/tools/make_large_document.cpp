@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Writes a large contents document: N module sets, each with 8 variables and
 // 9 nested register sets of 8 variables, so 10 rows a module set (N = 10,000
 // gives 100,000 rows, about 57 MB). Every cell kind appears: header texts,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reads a small document into a model and a view and prints the number of
 // rows and columns, and the Qt it runs on.
 #include <KivDravoGui_TreeModel.h>

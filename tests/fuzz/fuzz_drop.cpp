@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The drag payload reader on any bytes: dropMimeData hands on the texts that
 // QDataStream reads from the whole records at the front of the payload, and
 // never more text than there are bytes.

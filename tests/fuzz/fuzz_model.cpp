@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The tree model on random contents documents: the first byte chooses
 // whether the rest is XML text as it comes, or drives a generator of
 // documents with nesting, row indexes (far, negative, repeated, not numbers),

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The element queries: any query text against a small document selects only
 // children or grandchildren and never crashes; a "%s[(@%s = %s)]" query built
 // with any value selects exactly the children whose attribute is that value,

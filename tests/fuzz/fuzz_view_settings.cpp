@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // View settings on a fixed document: random view-settings elements (the
 // first byte chooses between XML text as it comes and a generator of header,
 // expanded-set and selection entries with odd numbers and names) are applied

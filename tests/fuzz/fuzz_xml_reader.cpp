@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The fast reader against pugixml on any bytes: whatever the fast reader
 // accepts, pugixml (parse_full, encoding_auto, as the layer calls it) must
 // accept too, in the same encoding, and the tree copied from pugixml's must

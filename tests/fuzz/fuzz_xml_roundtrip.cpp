@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The XML reader on any bytes: a document that reads must write to text that
 // reads again into the same tree (elements, attributes, texts), and a
 // document that does not read must say where and why. A document the

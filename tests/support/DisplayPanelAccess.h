@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The display panel's friend for the tests: reaches the private button
 // insertion and the panel's fields.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the library's tests share: documents read from fixture texts, the
 // design fixtures, finding the row of a set by its id, and a tree view whose
 // protected parts are open to the tests.

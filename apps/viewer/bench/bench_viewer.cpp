@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The viewer with a document of 100,000 rows (or 1,000,000): opening it (and how
 // long the event loop waits meanwhile, and each step of showing it), finding
 // across it, editing with undo and redo, expanding everything, painting the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the viewer's window tests share: a window whose questions the test
 // answers, a folder with a copy of the test document, lookups of rows by ID.
 #pragma once

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 """Reads the viewer's cells as a screen reader hears them, through the accessibility bus.
 
 Usage: atspi_focus.py VIEWER DOCUMENT

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 # Run under an X server: edits a document in the viewer from the keyboard,
 # opens it in a second viewer, which must leave the first one's edits alone,
 # kills the first viewer, starts it again, restores the edits, saves and quits.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The viewer's looks: the themes and their keeping, a style named on the
 // command line, rows coloured by the document in a dark theme, and the first
 // window on a small screen.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Browsing a document in the viewer changes the view, never the document: what is saved after browsing
 // is what was read, but for the user's edits; the arrangement, collapsed rows included, comes back from
 // the sidecar.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The viewer's window and the file on disk: changes made behind its back,
 // read-only files, reloading, and the keys and mnemonics of those questions;
 // what a save writes and tells.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The find bar of the viewer's window: every column by default, searching as
 // the user types, the matching cell made current.
 #include "DetailsPane.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The viewer's tree view from the keyboard: the current cell and its moves,
 // disabled rows, editing keys, Tab between editable cells and drop-downs,
 // with the viewer's model and its undo stack.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The document loader on its own: what a cancelled load leaves, what its
 // progress tells, and what it finds in the bytes it read; and the window's
 // word on a file that is not UTF-8.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The viewer's main window, driven in process: opening, editing through the
 // real editors, undo and redo, saving, view settings, find, rows, copy, drops.
 #include "ButtonDialog.h"

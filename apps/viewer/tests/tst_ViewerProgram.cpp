@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The kivdravo-viewer program itself: screenshots on a real X display
 // (Xvfb) and offscreen, the text dump, and its failures.
 #include <QFile>

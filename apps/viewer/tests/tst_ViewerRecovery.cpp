@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The recovery journal: the unsaved edits it keeps, what each answer to
 // the recovery question does with them, sessions of one file side by side,
 // and the real program killed, started again and its edits restored.

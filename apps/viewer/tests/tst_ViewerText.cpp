@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Command line, text table and error texts of the viewer.
 #include "DocumentText.h"
 #include "ViewerOptions.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Sets up the form that uic made and shows a small document in both of its
 // widgets.
 #include "ui_form.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // File tests, environment access and number parsing.
 #include <Sova/Env.h>
 #include <Sova/File.h>
