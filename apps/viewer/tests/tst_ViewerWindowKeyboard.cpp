@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // The main window as a keyboard and mouse user meets it: the table has the
 // keyboard after every open and reload, a click after Select All selects one
 // row, the row menu says how many rows it hides, and the divider between the
