@@ -31,14 +31,22 @@ QString DesignerWidget::group() const
     return QStringLiteral("KivDravoGui");
 }
 
+// The widget box shows the short name; its tool tip names the full class.
 QString DesignerWidget::toolTip() const
 {
-    return tip;
+    return QStringLiteral("%1 (%2)").arg(tip, className);
 }
 
 QString DesignerWidget::whatsThis() const
 {
-    return tip;
+    return toolTip();
+}
+
+// The class without its namespace and prefix, which the widget box has room
+// for: "TreeView" for KivDravoGui::KivDravoGui_TreeView.
+QString DesignerWidget::displayName() const
+{
+    return className.section(QStringLiteral("::"), -1).section(QLatin1Char('_'), -1);
 }
 
 // The header of the class without its namespace, as the installed package
@@ -74,11 +82,12 @@ void DesignerWidget::initialize(QDesignerFormEditorInterface* /*core*/)
 }
 
 // The object a form gets when the widget is dropped on it, and the header
-// as a global include, so that generated code reads #include <...>.
+// as a global include, so that generated code reads #include <...>; the
+// widget box's entry is named by displayname.
 QString DesignerWidget::domXml() const
 {
     return QStringLiteral(
-               "<ui language=\"c++\">\n"
+               "<ui language=\"c++\" displayname=\"%4\">\n"
                " <widget class=\"%1\" name=\"%2\">\n"
                "  <property name=\"geometry\">\n"
                "   <rect><x>0</x><y>0</y><width>300</width><height>200</height></rect>\n"
@@ -91,7 +100,7 @@ QString DesignerWidget::domXml() const
                "  </customwidget>\n"
                " </customwidgets>\n"
                "</ui>\n")
-        .arg(className, objectName, includeFile());
+        .arg(className, objectName, includeFile(), displayName());
 }
 
 } // namespace KivDravoGui

@@ -40,6 +40,8 @@ public:
     bool isInitialized() const override;
     void initialize(QDesignerFormEditorInterface* core) override;
     QString domXml() const override;
+    /// The name the widget box shows.
+    QString displayName() const;
 
 private:
     QString className;

@@ -71,22 +71,27 @@ void tst_KivDravoGui_DesignerPlugin::createsWidget_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("header");
     QTest::addColumn<bool>("holdsTree");
+    QTest::addColumn<QString>("shortName");
     QTest::newRow("panel") << QStringLiteral("KivDravoGui::KivDravoGui_DisplayPanel")
-                           << QStringLiteral("KivDravoGui_DisplayPanel.h") << true;
+                           << QStringLiteral("KivDravoGui_DisplayPanel.h") << true << QStringLiteral("DisplayPanel");
     QTest::newRow("tree view") << QStringLiteral("KivDravoGui::KivDravoGui_TreeView")
-                               << QStringLiteral("KivDravoGui_TreeView.h") << false;
+                               << QStringLiteral("KivDravoGui_TreeView.h") << false << QStringLiteral("TreeView");
 }
 
 // The widget is of the class the form names, on the given parent; the form's
-// default object and its header are that class's.
+// default object and its header are that class's; the widget box shows the
+// short name, with the full class in the tool tip.
 void tst_KivDravoGui_DesignerPlugin::createsWidget()
 {
     QFETCH(QString, name);
     QFETCH(QString, header);
     QFETCH(bool, holdsTree);
+    QFETCH(QString, shortName);
     QDesignerCustomWidgetInterface* w = widget(name);
     QVERIFY(w);
     QCOMPARE(w->includeFile(), header);
+    QVERIFY(w->domXml().startsWith(QStringLiteral("<ui language=\"c++\" displayname=\"%1\">").arg(shortName)));
+    QVERIFY2(w->toolTip().contains(name), qPrintable(w->toolTip()));
     QVERIFY(w->domXml().contains(QStringLiteral("<widget class=\"%1\"").arg(name)));
     QVERIFY(w->domXml().contains(QStringLiteral("<header location=\"global\">%1</header>").arg(header)));
 
