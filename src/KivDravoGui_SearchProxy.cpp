@@ -30,19 +30,30 @@ void KivDravoGui_SearchProxy::setSearchText(const QString& text)
         m_kept.clear();
     if (text == m_text)
         return;
-    if (shown && m_text.isEmpty())
-        m_kept = m_view->saveState();
-    m_text = text;
-    invalidateFilter();
-    if (!shown)
+    if (!shown) {
+        m_text = text;
+        invalidateFilter();
         return;
-    if (!m_text.isEmpty()) {
-        reveal();
-    } else if (!m_kept.isEmpty()) {
-        const QByteArray kept = m_kept;
-        m_kept.clear();
-        m_view->restoreState(kept);
     }
+    if (m_text.isEmpty())
+        m_kept = m_view->saveState();
+    if (text.isEmpty()) {
+        // Every row comes back in one reset, not one insertion per parent, each of which costs Qt a
+        // pass over every persistent index the view ever held; the kept arrangement is put back whole.
+        const QByteArray kept = m_kept;
+        beginResetModel();
+        m_text = text;
+        endResetModel();
+        if (!kept.isEmpty())
+            m_view->restoreState(kept);
+        return;
+    }
+    m_text = text;
+    // Rows the filter inserts below open rows are laid out one batch at a time, which grows with the
+    // square of the rows: closed first, they are all opened again at once.
+    m_view->collapseAll();
+    invalidateFilter();
+    reveal();
 }
 
 QString KivDravoGui_SearchProxy::searchText() const
@@ -57,8 +68,11 @@ void KivDravoGui_SearchProxy::setSearchColumn(int column)
     m_column = column;
     if (m_text.isEmpty())
         return;
+    const bool shown = m_view && m_view->model() == this;
+    if (shown)
+        m_view->collapseAll();
     invalidateFilter();
-    if (m_view && m_view->model() == this)
+    if (shown)
         reveal();
 }
 
