@@ -8,7 +8,11 @@
 // same document without marks, as a host first shows it. Then the
 // same on a document whose first half of rows the second half displaces, and
 // the header menu and header settings of documents with thousands of columns.
+// Also the arrangement as bytes, its rows named by id and without, and a
+// search through the search proxy, revealing and bringing the arrangement back.
 #include "bench_support.h"
+
+#include <KivDravoGui_SearchProxy.h>
 
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
@@ -19,8 +23,11 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -314,6 +321,113 @@ void restoreViewStatesReadOnly(benchmark::State& state, int modules)
     restoreViewStates(state, modules, true);
 }
 KIVDRAVO_BENCH_CASE("restoreViewStates_readOnlyMarks", restoreViewStatesReadOnly);
+
+// \a state without its rows by id, as the first version of the format wrote it.
+QByteArray firstVersionOf(const QByteArray& state)
+{
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_5_15);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QByteArray xml;
+    in >> magic >> version >> xml;
+    xml = QString::fromUtf8(xml)
+              .remove(QRegularExpression(QStringLiteral("<ROWS>.*</ROWS>|<ROWS/>"),
+                                         QRegularExpression::DotMatchesEverythingOption))
+              .toUtf8();
+    QByteArray old;
+    QDataStream out(&old, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << magic << quint32(1) << xml;
+    return old;
+}
+
+// The arrangement with the 1,000 selected rows as bytes, behind a proxy and with read-only marks.
+void saveState(benchmark::State& state, int modules)
+{
+    Scene scene(modules, true);
+    scene.view.setExpandedMarksReadOnly(true);
+    scene.view.applyViewSettings();
+    scene.selectRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.view.saveState());
+}
+KIVDRAVO_BENCH_CASE("saveState_proxy", saveState);
+
+// Those bytes put back on a view that shows nothing expanded or selected; the first version's bytes
+// select the rows by their instance variables only, so the two differ by the rows found by id.
+void restoreState(benchmark::State& state, int modules, bool byId)
+{
+    Scene scene(modules, true);
+    scene.view.setExpandedMarksReadOnly(true);
+    scene.view.applyViewSettings();
+    scene.selectRows();
+    const QByteArray saved = scene.view.saveState();
+    const QByteArray bytes = byId ? saved : firstVersionOf(saved);
+    bool checked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+        scene.view.restoreState(bytes);
+        if (!checked) {
+            state.PauseTiming();
+            checked = true;
+            if (scene.selectedRows() != kSelections) {
+                state.SkipWithError("the recorded rows were not selected");
+                break;
+            }
+            state.ResumeTiming();
+        }
+    }
+}
+
+void restoreStateById(benchmark::State& state, int modules)
+{
+    restoreState(state, modules, true);
+}
+KIVDRAVO_BENCH_CASE("restoreState_rowsById", restoreStateById);
+
+void restoreStateFirstVersion(benchmark::State& state, int modules)
+{
+    restoreState(state, modules, false);
+}
+KIVDRAVO_BENCH_CASE("restoreState_firstVersion", restoreStateFirstVersion);
+
+// A search for a text in one row of ten, then cleared: with the reveal view, every row shown is opened
+// and the arrangement put back; without it, the proxy only filters.
+void search(benchmark::State& state, int modules, bool reveal)
+{
+    boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+    KivDravoGui_TreeModel model;
+    KivDravoGui::KivDravoGui_SearchProxy proxy;
+    KivDravoGui_TreeView view;
+    proxy.setSourceModel(&model);
+    view.setModel(&proxy);
+    view.setDravoContents(contents);
+    if (reveal)
+        proxy.setRevealView(&view);
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    view.applyViewSettings();
+    for (auto _ : state) {
+        proxy.setSearchText(QStringLiteral("register 5"));
+        proxy.setSearchText(QString());
+    }
+}
+
+void searchOnly(benchmark::State& state, int modules)
+{
+    search(state, modules, false);
+}
+KIVDRAVO_BENCH_CASE("search_filterOnly", searchOnly);
+
+void searchRevealing(benchmark::State& state, int modules)
+{
+    search(state, modules, true);
+}
+KIVDRAVO_BENCH_CASE("search_reveal", searchRevealing);
 
 } // namespace
 
