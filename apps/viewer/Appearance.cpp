@@ -4,14 +4,19 @@
 
 #include "Appearance.h"
 
+#include "ReadableColours.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <cstring>
 
@@ -39,6 +44,40 @@ Theme& themeInEffect()
     static Theme theme = Theme::System;
     return theme;
 }
+
+// The Fusion style with frames that show in a dark palette too: it frames a
+// check box in a shade of the window colour, which a dark theme's fields share.
+class ReadableStyle : public QProxyStyle
+{
+public:
+    ReadableStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+        setObjectName(baseStyle()->objectName());
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !option || !painter)
+            return;
+        // Drawn over the style's own frame, in its shade where that reads on
+        // the box and around it (a window, a field, a row of another shade).
+        const QPalette& palette = option->palette;
+        QColor frame = palette.color(QPalette::Window).darker(140);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QPalette::ColorRole around : {QPalette::Base, QPalette::AlternateBase, QPalette::Window})
+                frame = ReadableColours::readableOn(frame, palette.color(around));
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(frame, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 QPalette darkPalette()
 {
@@ -101,7 +140,7 @@ void applyTheme(Theme theme)
             QApplication::setStyle(style);
         QApplication::setPalette(system.palette);
     } else {
-        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        QStyle* fusion = new ReadableStyle;
         QApplication::setStyle(fusion);
         QApplication::setPalette(theme == Theme::Dark ? darkPalette() : fusion->standardPalette());
     }

@@ -63,10 +63,11 @@ void disk(QPainter& p)
 
 void magnifier(QPainter& p)
 {
-    p.setPen(QPen(kInk, 3));
+    // In the accent, which reads on light and dark tool bars alike.
+    p.setPen(QPen(kAccent, 3));
     p.setBrush(kPaper);
     p.drawEllipse(QRectF(5, 5, 15, 15));
-    p.setPen(QPen(kInk, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kAccent, 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(18.5, 18.5), QPointF(27, 27));
 }
 

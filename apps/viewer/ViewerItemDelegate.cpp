@@ -4,11 +4,33 @@
 
 #include "ViewerItemDelegate.h"
 
+#include "ReadableColours.h"
+
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QPalette>
 
 namespace KivDravoViewer {
+
+namespace {
+
+// The colour groups a cell is drawn in while it is enabled; a disabled cell keeps its faint look.
+const QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
+
+// Gives \a role of \a group the nearest colour that reads on \a background, or,
+// \a plainly, black or white. A palette left alone stays a copy of the view's,
+// which styles keep their drawings by.
+void makeReadable(QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole role, const QColor& background,
+                  bool plainly = false)
+{
+    using namespace ReadableColours;
+    const QColor colour = palette.color(group, role);
+    if (contrast(colour, background) >= kReadable)
+        return;
+    palette.setColor(group, role, plainly ? blackOrWhiteOn(background) : readableOn(colour, background));
+}
+
+} // namespace
 
 ViewerItemDelegate::ViewerItemDelegate(QAbstractItemView* view)
     : KivDravoGui_ItemDelegate(view, nullptr)
@@ -19,18 +41,36 @@ void ViewerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const
 {
     QStyleOptionViewItem readable(option);
-    // A row coloured by its document keeps the theme's text colour only
-    // where that can be read on the row's colour (light text of a dark theme
-    // on a light row cannot).
+    QPalette& palette = readable.palette;
+    const QVariant foreground = index.data(Qt::ForegroundRole);
     const QVariant background = index.data(Qt::BackgroundRole);
-    if (background.canConvert<QBrush>() && !index.data(Qt::ForegroundRole).isValid()) {
-        const int rowLightness = background.value<QBrush>().color().lightness();
-        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-            if (qAbs(readable.palette.color(role).lightness() - rowLightness) < 100)
-                readable.palette.setColor(role, rowLightness < 128 ? Qt::white : Qt::black);
+    for (const QPalette::ColorGroup group : kEnabledGroups) {
+        if (foreground.canConvert<QBrush>()) {
+            // The library draws the document's text colour on buttons and
+            // drop-downs itself: their face is what gives way where it cannot be read.
+            const QColor ink = foreground.value<QBrush>().color();
+            makeReadable(palette, group, QPalette::Button, ink);
+        } else {
+            // The theme's text on a row the document coloured: light text of a dark theme on a light row.
+            const QColor row = background.canConvert<QBrush>() ? background.value<QBrush>().color()
+                                                               : palette.color(group, QPalette::Base);
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+                makeReadable(palette, group, role, row, true);
         }
     }
     KivDravoGui_ItemDelegate::paint(painter, readable, index);
+}
+
+void ViewerItemDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                                     const QString& text) const
+{
+    // The document's text colour, as the library puts it into the option, where
+    // it cannot be read on the cell's background (a dark colour in a dark
+    // theme): the nearest colour that can. The document keeps its colour.
+    QStyleOptionViewItem readable(option);
+    for (const QPalette::ColorGroup group : kEnabledGroups)
+        makeReadable(readable.palette, group, QPalette::Text, option.palette.color(group, QPalette::Base));
+    KivDravoGui_ItemDelegate::drawDisplay(painter, readable, rect, text);
 }
 
 } // namespace KivDravoViewer

@@ -10,9 +10,10 @@ class QAbstractItemView;
 
 namespace KivDravoViewer {
 
-/// The library's delegate as the viewer uses it: a row coloured by its
-/// document keeps the theme's text colour only where it can be read on the
-/// row's colour.
+/// The library's delegate as the viewer uses it: a cell's text colour, the
+/// theme's or the document's, is drawn as it is where it reads on what it is
+/// drawn on, and as the nearest colour that reads elsewhere; the face of a
+/// button or drop-down gives way to the document's text colour.
 class ViewerItemDelegate : public KivDravoGui::KivDravoGui_ItemDelegate
 {
     Q_OBJECT
@@ -23,6 +24,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString& text) const override;
 };
 
 } // namespace KivDravoViewer

@@ -6,6 +6,7 @@
 // command line, rows coloured by the document in a dark theme, and the first
 // window on a small screen.
 #include "Appearance.h"
+#include "ReadableColours.h"
 #include "ViewerItemDelegate.h"
 #include "ViewerTreeView.h"
 
@@ -14,6 +15,10 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QAction>
+#include <QHash>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
@@ -38,6 +43,12 @@ private slots:
     void argumentsNamingAStyle_data();
     void argumentsNamingAStyle();
     void darkThemeKeepsTextReadableOnColouredRows();
+    void readableColourKeepsItsHue_data();
+    void readableColourKeepsItsHue();
+    void documentTextColoursReadInEveryTheme_data();
+    void documentTextColoursReadInEveryTheme();
+    void buttonsAndCheckBoxesReadInEveryTheme_data();
+    void buttonsAndCheckBoxesReadInEveryTheme();
     void firstWindowFitsTheScreen_data();
     void firstWindowFitsTheScreen();
 
@@ -59,8 +70,9 @@ protected:
     void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                      const QString& text) const override
     {
-        colours[text] = option.palette.color(QPalette::Text);
+        // The colour the text is drawn in: the pen the drawing leaves set.
         ViewerItemDelegate::drawDisplay(painter, option, rect, text);
+        colours[text] = painter->pen().color();
     }
 };
 
@@ -194,6 +206,182 @@ void tst_ViewerAppearance::darkThemeKeepsTextReadableOnColouredRows()
     QCOMPARE(delegate->colours.value(QStringLiteral("plain")), QApplication::palette().color(QPalette::Text));
     QVERIFY(delegate->colours.value(QStringLiteral("plain")).lightness() > 150);
     QCOMPARE(delegate->colours.value(QStringLiteral("own colour")), QColor(0x60, 0x30, 0x00));
+}
+
+void tst_ViewerAppearance::readableColourKeepsItsHue_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("navy on white") << QColor(0x00, 0x00, 0x80) << QColor(Qt::white) << true;
+    QTest::newRow("navy on a dark field") << QColor(0x00, 0x00, 0x80) << QColor(30, 30, 32) << false;
+    QTest::newRow("brown on a dark field") << QColor(0x60, 0x30, 0x00) << QColor(30, 30, 32) << false;
+    QTest::newRow("pale on white") << QColor(0xf0, 0xf0, 0xf0) << QColor(Qt::white) << false;
+    QTest::newRow("grey on a dark field") << QColor(0x80, 0x80, 0x80) << QColor(30, 30, 32) << true;
+    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << false;
+    QTest::newRow("mid grey on itself") << QColor(0x77, 0x77, 0x77) << QColor(0x77, 0x77, 0x77) << false;
+}
+
+void tst_ViewerAppearance::readableColourKeepsItsHue()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    using namespace ReadableColours;
+    const QColor readable = readableOn(colour, background);
+    QCOMPARE(readable == colour, kept);
+    QVERIFY2(contrast(readable, background) >= kReadable, qPrintable(readable.name()));
+    if (!kept && colour.hslSaturation() > 0)
+        QVERIFY(qAbs(readable.hslHue() - colour.hslHue()) <= 2);
+    // Just readable: a step less lightness change would not read.
+    if (!kept && readable != QColor(Qt::white) && readable != QColor(Qt::black)) {
+        const double nearer = readable.lightnessF() + (readable.lightnessF() > colour.lightnessF() ? -0.02 : 0.02);
+        const QColor step = QColor::fromHslF(readable.hslHueF(), readable.hslSaturationF(), nearer);
+        QVERIFY(contrast(step, background) < kReadable);
+    }
+}
+
+namespace {
+
+// Rows of the document's text colours, with a button and an unchecked box.
+const char* const kColouredDocument = R"(<SET ID="root">
+  <SET ID="navy" RGB_FG="000080"><VARIABLE VIEWDISP="Name" VALUE="navy text"/>
+    <VARIABLE VIEWDISP="Act" VIEWTYPE="BUTTON" VALUE="Recalculate"/></SET>
+  <SET ID="pale" RGB_FG="F4F4F4"><VARIABLE VIEWDISP="Name" VALUE="pale text"/></SET>
+  <SET ID="own" RGB_BG="E8F0FF" RGB_FG="603000"><VARIABLE VIEWDISP="Name" VALUE="own colours"/></SET>
+  <SET ID="box"><VARIABLE VIEWDISP="Name" VALUE="box"/><VARIABLE VIEWDISP="Act" VIEWTYPE="CHECKBOX" VALUE="FALSE"/></SET>
+</SET>)";
+
+// kColouredDocument shown in a ViewerTreeView, its texts' colours recorded.
+struct ColouredView
+{
+    ColouredView()
+        : contents(Tessel::TesselInterface::readFromBuffer(kColouredDocument))
+        , delegate(new TextRecorder(&view))
+    {
+        model.setDravoContents(contents);
+        view.setItemDelegate(delegate);
+        view.setModel(&model);
+        view.resize(500, 200);
+        view.show();
+    }
+
+    bool paint()
+    {
+        if (!contents || !QTest::qWaitForWindowExposed(&view))
+            return false;
+        view.clearSelection();
+        view.setCurrentIndex(QModelIndex());
+        view.viewport()->repaint();
+        image = view.viewport()->grab().toImage();
+        return true;
+    }
+
+    // The pixels of the cell of \a row, \a column as painted.
+    QImage cell(int row, int column) const
+    {
+        const QRect rect = view.visualRect(model.index(row, column));
+        const qreal ratio = image.devicePixelRatio();
+        return image.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+    }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    KivDravoGui::KivDravoGui_TreeModel model;
+    ViewerTreeView view;
+    TextRecorder* delegate;
+    QImage image;
+};
+
+// The colour most of \a image has, and the one that stands out most from it.
+QPair<QColor, QColor> groundAndMark(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    QColor mark(ground);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (ReadableColours::contrast(QColor(it.key()), QColor(ground)) > ReadableColours::contrast(mark, QColor(ground)))
+            mark = QColor(it.key());
+    }
+    return qMakePair(QColor(ground), mark);
+}
+
+} // namespace
+
+void tst_ViewerAppearance::documentTextColoursReadInEveryTheme_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("document");
+    QTest::addColumn<bool>("kept");
+    const QColor navy(0x00, 0x00, 0x80);
+    const QColor pale(0xf4, 0xf4, 0xf4);
+    const QColor brown(0x60, 0x30, 0x00);
+    QTest::newRow("light, navy") << Theme::Light << "navy text" << navy << true;
+    QTest::newRow("dark, navy") << Theme::Dark << "navy text" << navy << false;
+    QTest::newRow("light, pale") << Theme::Light << "pale text" << pale << false;
+    QTest::newRow("dark, pale") << Theme::Dark << "pale text" << pale << true;
+    QTest::newRow("light, own colours") << Theme::Light << "own colours" << brown << true;
+    QTest::newRow("dark, own colours") << Theme::Dark << "own colours" << brown << true;
+}
+
+void tst_ViewerAppearance::documentTextColoursReadInEveryTheme()
+{
+    QFETCH(Theme, theme);
+    QFETCH(QString, text);
+    QFETCH(QColor, document);
+    QFETCH(bool, kept);
+    applyTheme(theme);
+    ColouredView shown;
+    QVERIFY(shown.paint());
+    QVERIFY(shown.delegate->colours.contains(text));
+    const QColor drawn = shown.delegate->colours.value(text);
+    // The document's colour where it reads, else the nearest that does; the document keeps its own.
+    QCOMPARE(drawn == document, kept);
+    const QColor ground = text == QLatin1String("own colours") ? QColor(0xe8, 0xf0, 0xff)
+                                                               : QApplication::palette().color(QPalette::Base);
+    QVERIFY2(ReadableColours::contrast(drawn, ground) >= ReadableColours::kReadable, qPrintable(drawn.name()));
+    QCOMPARE(QString::fromUtf8(shown.contents->getChildren("SET")->front()->getAttribute("RGB_FG")),
+             QStringLiteral("000080"));
+}
+
+void tst_ViewerAppearance::buttonsAndCheckBoxesReadInEveryTheme_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::newRow("light") << Theme::Light;
+    QTest::newRow("dark") << Theme::Dark;
+}
+
+void tst_ViewerAppearance::buttonsAndCheckBoxesReadInEveryTheme()
+{
+    QFETCH(Theme, theme);
+    applyTheme(theme);
+    ColouredView shown;
+    QVERIFY(shown.paint());
+    const int act = shown.model.getColumnIndex(QStringLiteral("Act"));
+    QVERIFY(act > 0);
+    shown.view.header()->resizeSection(act, 160);
+    QVERIFY(shown.paint());
+
+    // The button's label in the document's navy reads on the button's face.
+    const QPair<QColor, QColor> button = groundAndMark(shown.cell(0, act));
+    QVERIFY2(ReadableColours::contrast(button.first, button.second) >= ReadableColours::kReadable,
+             qPrintable(button.first.name() + QLatin1Char(' ') + button.second.name()));
+
+    // An unchecked box has a frame that shows on the field around it.
+    const QImage box = shown.cell(3, act);
+    const QPair<QColor, QColor> frame = groundAndMark(box);
+    QVERIFY2(ReadableColours::contrast(frame.first, frame.second) >= ReadableColours::kReadable,
+             qPrintable(frame.first.name() + QLatin1Char(' ') + frame.second.name()));
 }
 
 void tst_ViewerAppearance::firstWindowFitsTheScreen_data()
