@@ -624,6 +624,29 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
             <numerusform>%n Zeilen ausblenden</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Copy &amp;Value</source>
+        <translation>W&amp;ert kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Row</source>
+        <translation>Zeile &amp;kopieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;Copy %n Rows</source>
+        <translation>
+            <numerusform>%n Zeile &amp;kopieren</numerusform>
+            <numerusform>%n Zeilen &amp;kopieren</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Expand Subtree</source>
+        <translation>Teilbaum &amp;aufklappen</translation>
+    </message>
+    <message>
+        <source>C&amp;ollapse Subtree</source>
+        <translation>Teilbaum &amp;zuklappen</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::WindowActions</name>

@@ -31,6 +31,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -40,7 +42,9 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -59,6 +63,8 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
     , m_splitter(nullptr)
 {
     setObjectName(QStringLiteral("kivdravoViewer"));
+    // A file dropped on the window opens.
+    setAcceptDrops(true);
 
     // The view sits in a pane of its own with the find bar below it, so that
     // a recorded pane width restores the splitter.
@@ -147,6 +153,11 @@ void MainWindow::connectActions()
 
     connect(m_view, &ViewerTreeView::hideRowRequested, this,
             [this](const QPersistentModelIndex& index) { hideRow(index); });
+    connect(m_view, &ViewerTreeView::copyValueRequested, this, [this](const QPersistentModelIndex& index) {
+        if (!m_view->copyCellValue(index))
+            statusBar()->showMessage(tr("No value to copy"), 3000);
+    });
+    connect(m_view, &ViewerTreeView::copyRowsRequested, this, &MainWindow::copySelection);
     connect(m_findBar, &FindBar::findRequested, this, [this](bool forward) { findNext(forward); });
     connect(m_findBar, &FindBar::typingPaused, this, [this]() { findNext(true, true); });
     // The keyboard goes back to the rows when the bar closes; the bar also
@@ -260,7 +271,7 @@ bool MainWindow::reload()
 
 bool MainWindow::closeFile()
 {
-    if (m_session->loader()->isLoading() || !document() || !maybeSave())
+    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document() || !maybeSave())
         return false;
     closeDocument();
     // setModel() makes a new selection model and leaves the old one to us.
@@ -291,6 +302,11 @@ bool MainWindow::loadFile(const QString& path)
     if (loaded.cancelled) {
         m_actions->setBusy(false);
         statusBar()->showMessage(tr("Opening %1 was cancelled").arg(QDir::toNativeSeparators(path)), 4000);
+        // Closed during the load: closed now, once the load has let go.
+        if (m_closeAfterLoad) {
+            m_closeAfterLoad = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
         return false;
     }
     if (!loaded.model) {
@@ -547,7 +563,9 @@ QList<QAction*> MainWindow::holdDocument()
 {
     QList<QAction*> held;
     for (QAction* each : actions()) {
-        if (each->isEnabled() && each->objectName() != QLatin1String("shortcutsAction")) {
+        // Quit stays: during a load it cancels the load, then closes.
+        if (each->isEnabled() && each->objectName() != QLatin1String("shortcutsAction")
+            && each->objectName() != QLatin1String("quitAction")) {
             each->setEnabled(false);
             held << each;
         }
@@ -604,7 +622,14 @@ bool MainWindow::writeDocument(const QString& path)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !maybeSave()) {
+    if (m_session->loader()->isLoading()) {
+        // The load is cancelled; the window closes when it has returned.
+        m_closeAfterLoad = true;
+        m_session->loader()->cancel();
+        event->ignore();
+        return;
+    }
+    if (m_session->saver()->isSaving() || !maybeSave()) {
         event->ignore();
         return;
     }
@@ -779,6 +804,39 @@ void MainWindow::slotButtonRequested(const QPersistentModelIndex& index, const Q
     });
     m_buttonDialog = dialog;
     dialog->open();
+}
+
+namespace {
+
+// The document a drop brings: its first local file; empty for anything else.
+QString droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_session->loader()->isLoading() && !m_session->saver()->isSaving()
+        && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty() || m_session->loader()->isLoading() || m_session->saver()->isSaving())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: its questions must not hold up the program the file came from.
+    QTimer::singleShot(0, this, [this, path]() { openFile(path); });
 }
 
 void MainWindow::slotPayloadDropped(const QMimeData* data)

@@ -20,6 +20,8 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMimeData;
 class QSplitter;
 class QUndoStack;
@@ -146,6 +148,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     /// Asks what to do with unsaved changes.
     virtual SaveChoice askToSave();
@@ -225,6 +229,8 @@ private:
     // A question is open: changes on disk seen meanwhile wait for the next save,
     // which checks the file again.
     bool m_asking = false;
+    // The window was closed during a load, which was cancelled for it.
+    bool m_closeAfterLoad = false;
 };
 
 } // namespace KivDravoViewer

@@ -7,8 +7,11 @@
 #include "ViewerIcons.h"
 #include "ViewerItemDelegate.h"
 
+#include <KivDravoGui_TreeModel.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -128,17 +131,76 @@ bool ViewerTreeView::_buildPopupMenu(QString& first, QString& second)
     Q_UNUSED(first)
     Q_UNUSED(second)
     popupMenu->clear();
-    const QPersistentModelIndex index(indexAt(m_popupPosition).siblingAtColumn(0));
+    const QPersistentModelIndex cell(indexAt(m_popupPosition));
+    const QPersistentModelIndex index(cell.sibling(cell.row(), 0));
+    auto add = [this](const char* name, const QIcon& icon, const QString& text, bool enabled) {
+        QAction* action = popupMenu->addAction(icon, text);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        return action;
+    };
+
+    KivDravoGui::KivDravoGui_TreeModel* tree = _viewTreeModel();
+    const bool hasValue = cell.isValid() && tree && tree->getVariableAtIndex(_sourceIndex(cell), Qt::EditRole);
+    QAction* copyValue = add("copyCellValueAction", ViewerIcons::icon(ViewerIcons::Copy), tr("Copy &Value"), hasValue);
+    connect(copyValue, &QAction::triggered, this, [this, cell]() {
+        if (cell.isValid())
+            emit copyValueRequested(cell);
+    });
     const int rows = index.isValid() ? static_cast<int>(rowsHiddenWith(index).size()) : 1;
+    QAction* copyRows = add("copyRowsAction", ViewerIcons::icon(ViewerIcons::Copy),
+                            rows == 1 ? tr("&Copy Row") : tr("&Copy %n Rows", nullptr, rows), index.isValid());
+    connect(copyRows, &QAction::triggered, this, [this, index]() {
+        if (!index.isValid())
+            return;
+        // The row copied is the one the menu is for, with the selection it belongs to.
+        if (!selectionModel()->isRowSelected(index.row(), index.parent()))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        emit copyRowsRequested();
+    });
+    popupMenu->addSeparator();
+
     const QString text = rows == 1 ? tr("Hide Row") : tr("Hide %n Rows", nullptr, rows);
-    QAction* hide = popupMenu->addAction(ViewerIcons::icon(ViewerIcons::HideRow), text);
-    hide->setObjectName(QStringLiteral("hideRowAction"));
-    hide->setEnabled(index.isValid());
+    QAction* hide = add("hideRowAction", ViewerIcons::icon(ViewerIcons::HideRow), text, index.isValid());
     connect(hide, &QAction::triggered, this, [this, index]() {
         if (index.isValid())
             emit hideRowRequested(index);
     });
+    popupMenu->addSeparator();
+
+    const bool branch = index.isValid() && model()->hasChildren(index);
+    QAction* expand = add("expandSubtreeAction", ViewerIcons::icon(ViewerIcons::ExpandAll), tr("&Expand Subtree"),
+                          branch);
+    connect(expand, &QAction::triggered, this, [this, index]() {
+        if (index.isValid())
+            expandSubtree(index, true);
+    });
+    QAction* collapse = add("collapseSubtreeAction", ViewerIcons::icon(ViewerIcons::CollapseAll),
+                            tr("C&ollapse Subtree"), branch);
+    connect(collapse, &QAction::triggered, this, [this, index]() {
+        if (index.isValid())
+            expandSubtree(index, false);
+    });
     return true;
+}
+
+void ViewerTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menu opens on the release of its right button.
+    if (!event || event->reason() != QContextMenuEvent::Keyboard || !popupMenu) {
+        KivDravoGui_TreeView::contextMenuEvent(event);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    scrollTo(current);
+    m_popupPosition = visualRect(current).center();
+    QString first;
+    QString second;
+    if (_buildPopupMenu(first, second))
+        popupMenu->exec(viewport()->mapToGlobal(m_popupPosition));
+    event->accept();
 }
 
 } // namespace KivDravoViewer

@@ -41,11 +41,18 @@ public:
 signals:
     /// "Hide Row" was chosen for the row of \a index.
     void hideRowRequested(const QPersistentModelIndex& index);
+    /// "Copy Value" was chosen for the cell \a index.
+    void copyValueRequested(const QPersistentModelIndex& index);
+    /// "Copy Rows" was chosen; the selected rows are to be copied (the row
+    /// menu selects its row first when it was not one of them).
+    void copyRowsRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool _buildPopupMenu(QString& first, QString& second) override;
+    /// The menu key and Shift+F10 open the row menu at the current cell.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Where the right button was released, in viewport coordinates.

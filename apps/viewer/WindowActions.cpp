@@ -60,7 +60,8 @@ void WindowActions::createActions(QUndoStack* undoStack)
     QAction* closeDocument = make("closeDocumentAction", tr("&Close Document"), ViewerIcons::CloseBar);
     closeDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     QAction* quit = make("quitAction", tr("&Quit"), ViewerIcons::Quit);
-    quit->setShortcut(QKeySequence::Quit);
+    // Not every platform theme binds the standard key of Quit.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QAction* undo = undoStack->createUndoAction(m_window, tr("&Undo"));
     undo->setObjectName(QStringLiteral("undoAction"));

@@ -80,6 +80,8 @@ private slots:
     void questionsHaveMnemonics();
 
     void cancelledLoadKeepsTheOpenDocument();
+    void closingDuringALoadCancelsItThenCloses_data();
+    void closingDuringALoadCancelsItThenCloses();
     void cancelStopsTheReading_data();
     void cancelStopsTheReading();
     void busyIndicatorShowsTheProgress_data();
@@ -795,6 +797,63 @@ void tst_ViewerFileSafety::cancelStopsTheReading()
         ::waitpid(writer, &status, 0);
     }
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 3, "the file was read on after the cancel");
+}
+
+void tst_ViewerFileSafety::closingDuringALoadCancelsItThenCloses_data()
+{
+    QTest::addColumn<bool>("byQuit"); // Ctrl+Q, else the window manager's close
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("closed"); // the question about the edits is cancelled
+
+    QTest::newRow("quit") << true << false << true;
+    QTest::newRow("window manager") << false << false << true;
+    QTest::newRow("quit, edits kept") << true << true << false;
+}
+
+void tst_ViewerFileSafety::closingDuringALoadCancelsItThenCloses()
+{
+    QFETCH(bool, byQuit);
+    QFETCH(bool, edited);
+    QFETCH(bool, closed);
+    Folder folder;
+    QByteArray text = "<SET ID=\"root\">\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "  <SET ID=\"s" + QByteArray::number(i) + "\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"row\"/></SET>\n";
+    text += "</SET>\n";
+    const QString big = folder.write(QStringLiteral("big.xml"), text);
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.openFile(folder.path));
+    if (edited)
+        editBits(window, "9");
+    // The open may go on; the edits stay until the new document is shown.
+    window.answer = MainWindow::SaveChoice::Discard;
+
+    // Not closed under the load, which is cancelled.
+    bool openDuringLoad = false;
+    QTimer::singleShot(0, &window, [&]() {
+        window.answer = MainWindow::SaveChoice::Cancel;
+        if (byQuit)
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        else
+            window.close();
+        openDuringLoad = window.isVisible() && window.document();
+    });
+    QVERIFY(!window.openFile(big));
+    QVERIFY(openDuringLoad);
+    QCOMPARE(window.filePath(), QFileInfo(folder.path).absoluteFilePath());
+    // Then the window closes, asking about the edits first.
+    QTRY_COMPARE(window.isVisible(), !closed);
+    QTest::qWait(50);
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(window.asked, edited ? 2 : 0);
+    QCOMPARE(window.isModified(), edited);
+    QVERIFY(window.errors.isEmpty());
+    // Asked and kept open: the next close is a close, not one after a load.
+    if (!closed) {
+        window.answer = MainWindow::SaveChoice::Discard;
+        QVERIFY(window.close());
+    }
 }
 
 void tst_ViewerFileSafety::busyIndicatorShowsTheProgress_data()

@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -106,6 +107,10 @@ private slots:
     void detailsFollowCtrlClickThatDeselects();
     void longValueIsShownCutAndKeptWhole_data();
     void longValueIsShownCutAndKeptWhole();
+    void rowMenuCopiesAndFoldsItsRow_data();
+    void rowMenuCopiesAndFoldsItsRow();
+    void droppedFileOpensAfterAsking_data();
+    void droppedFileOpensAfterAsking();
     void closeDocumentAsksThenShowsNone_data();
     void closeDocumentAsksThenShowsNone();
     void aboutTellsVersionsAndLicence();
@@ -1049,6 +1054,115 @@ void tst_ViewerMainWindow::detailsFollowCtrlClickThatDeselects()
     QCOMPARE(window.detailsPane()->shownSet(), setOf(rowOf(window, "uart0.baud")));
     selection->select(rowOf(window, "uart0.baud"), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QCOMPARE(window.detailsPane()->shownSet(), nullptr);
+}
+
+void tst_ViewerMainWindow::rowMenuCopiesAndFoldsItsRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("id");     // the row right-clicked
+    QTest::addColumn<QString>("header"); // in this column
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("copy a value") << "copyCellValueAction" << "uart0.bits" << "Value" << true << "8";
+    QTest::newRow("copy a cell without value") << "copyCellValueAction" << "uart0.bits" << "Enabled" << false
+                                               << "before";
+    QTest::newRow("copy the row") << "copyRowsAction" << "uart0.bits" << "Unit" << true
+                                  << "Name\tValue\tEnabled\tUnit\tAction\nData bits\t8\t\tbits";
+    QTest::newRow("expand the subtree") << "expandSubtreeAction" << "clkgen" << "Name" << true << "before";
+    QTest::newRow("collapse the subtree") << "collapseSubtreeAction" << "uart0" << "Name" << true << "before";
+    QTest::newRow("a row without rows below") << "expandSubtreeAction" << "uart0.bits" << "Name" << false
+                                              << "before";
+}
+
+void tst_ViewerMainWindow::rowMenuCopiesAndFoldsItsRow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, id);
+    QFETCH(QString, header);
+    QFETCH(bool, enabled);
+    QFETCH(QString, clipboard);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    ViewerTreeView* view = window.treeView();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // Another row is current and selected: the menu is for the row clicked.
+    select(window, "uart0.baud");
+    const QByteArray name = id.toLatin1();
+    const QModelIndex row = rowOf(window, name.constData());
+    const bool expandedBefore = view->isExpanded(row);
+
+    MenuChooser chooser(view->rowMenu(), action);
+    clickCell(window, cellOf(window, name.constData(), header.toLatin1().constData()), Qt::RightButton);
+    QTRY_VERIFY(view->rowMenu()->findChild<QAction*>(action));
+    QTRY_COMPARE(chooser.chosen, enabled);
+    QTest::qWait(50);
+
+    QCOMPARE(QApplication::clipboard()->text().remove(QLatin1Char('\r')).trimmed(), clipboard);
+    if (action == QLatin1String("expandSubtreeAction") && enabled) {
+        // The row and every row below it that has rows.
+        QVERIFY(view->isExpanded(row));
+        for (int child = 0; child < window.model()->rowCount(row); ++child) {
+            const QModelIndex below = window.model()->index(child, 0, row);
+            if (window.model()->hasChildren(below))
+                QVERIFY(view->isExpanded(below));
+        }
+    } else if (action == QLatin1String("collapseSubtreeAction")) {
+        QVERIFY(expandedBefore);
+        QVERIFY(!view->isExpanded(row));
+    }
+    // Browsing and copying change nothing in the document.
+    QVERIFY(!window.isModified());
+}
+
+void tst_ViewerMainWindow::droppedFileOpensAfterAsking_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<MainWindow::SaveChoice>("choice");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("no edits") << false << MainWindow::SaveChoice::Cancel << true;
+    QTest::newRow("edits, cancel") << true << MainWindow::SaveChoice::Cancel << false;
+    QTest::newRow("edits, discard") << true << MainWindow::SaveChoice::Discard << true;
+}
+
+void tst_ViewerMainWindow::droppedFileOpensAfterAsking()
+{
+    QFETCH(bool, edited);
+    QFETCH(MainWindow::SaveChoice, choice);
+    QFETCH(bool, opened);
+    Folder folder;
+    const QString other = folder.write(QStringLiteral("other.xml"), kFindDocument);
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    if (edited)
+        editBits(window, "9");
+    window.answer = choice;
+
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("http://host/a.xml")),
+                  QUrl::fromLocalFile(other)});
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(window.asked, edited ? 1 : 0);
+    QTest::qWait(50);
+    QCOMPARE(window.filePath(), QFileInfo(opened ? other : folder.path).absoluteFilePath());
+    QCOMPARE(window.isModified(), !opened);
+    QVERIFY(window.errors.isEmpty());
+
+    // Text dragged from a cell is no file.
+    QMimeData text;
+    text.setText(QStringLiteral("Data bits"));
+    QDragEnterEvent textEnter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &textEnter);
+    QVERIFY(!textEnter.isAccepted());
 }
 
 void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone_data()
