@@ -4,7 +4,10 @@
 
 #include "ViewerIcons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -187,6 +190,44 @@ void draw(QPainter& p, Kind kind)
     }
 }
 
+// The desktop theme's icon, or our own drawing where the palette is dark:
+// desktop icons are drawn for the desktop's own look and turn into dark
+// shapes on the viewer's Dark theme, ours read on either. Chosen at each
+// paint, so that a change of theme shows at once.
+class PaletteIconEngine : public QIconEngine
+{
+public:
+    explicit PaletteIconEngine(Kind kind)
+        : m_desktop(QIcon::fromTheme(themeName(kind)))
+        , m_own(fallback(kind))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        shown().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new PaletteIconEngine(*this); }
+
+private:
+    const QIcon& shown() const
+    {
+        const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+        return m_desktop.isNull() || dark ? m_own : m_desktop;
+    }
+
+    QIcon m_desktop;
+    QIcon m_own;
+};
+
 } // namespace
 
 QString themeName(Kind kind)
@@ -232,7 +273,7 @@ QIcon fallback(Kind kind)
 
 QIcon icon(Kind kind)
 {
-    return QIcon::fromTheme(themeName(kind), fallback(kind));
+    return QIcon(new PaletteIconEngine(kind));
 }
 
 } // namespace ViewerIcons

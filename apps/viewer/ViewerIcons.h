@@ -9,7 +9,8 @@
 namespace KivDravoViewer {
 
 /// Icons of the viewer's actions: the desktop theme's icon of the standard
-/// name, or a drawing of our own when the theme has none.
+/// name, or a drawing of our own when the theme has none or the palette is
+/// dark, on which the desktop's icons may not read.
 namespace ViewerIcons {
 
 enum Kind {
@@ -35,7 +36,7 @@ enum Kind {
 
 /// The theme name looked up for \a kind.
 QString themeName(Kind kind);
-/// The icon for \a kind; never null.
+/// The icon for \a kind, which follows the palette as it paints; never null.
 QIcon icon(Kind kind);
 /// Our own drawing for \a kind.
 QIcon fallback(Kind kind);

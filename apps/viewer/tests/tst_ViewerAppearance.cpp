@@ -7,6 +7,7 @@
 // window on a small screen.
 #include "Appearance.h"
 #include "ReadableColours.h"
+#include "ViewerIcons.h"
 #include "ViewerItemDelegate.h"
 #include "ViewerTreeView.h"
 
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QtTest>
@@ -49,6 +53,7 @@ private slots:
     void documentTextColoursReadInEveryTheme();
     void buttonsAndCheckBoxesReadInEveryTheme_data();
     void buttonsAndCheckBoxesReadInEveryTheme();
+    void desktopIconsGiveWayToOursOnTheDarkTheme();
     void firstWindowFitsTheScreen_data();
     void firstWindowFitsTheScreen();
 
@@ -382,6 +387,43 @@ void tst_ViewerAppearance::buttonsAndCheckBoxesReadInEveryTheme()
     const QPair<QColor, QColor> frame = groundAndMark(box);
     QVERIFY2(ReadableColours::contrast(frame.first, frame.second) >= ReadableColours::kReadable,
              qPrintable(frame.first.name() + QLatin1Char(' ') + frame.second.name()));
+}
+
+void tst_ViewerAppearance::desktopIconsGiveWayToOursOnTheDarkTheme()
+{
+    // A desktop icon theme whose find icon is a dark square, as a light desktop's may be.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("test/32x32")));
+    QFile index(dir.filePath(QStringLiteral("test/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=test\nDirectories=32x32\n\n[32x32]\nSize=32\n");
+    index.close();
+    QImage square(32, 32, QImage::Format_ARGB32);
+    square.fill(QColor(0x20, 0x20, 0x20));
+    QVERIFY(square.save(dir.filePath(QStringLiteral("test/32x32/edit-find.png"))));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir.path()});
+    QIcon::setThemeName(QStringLiteral("test"));
+
+    const QIcon find = ViewerIcons::icon(ViewerIcons::Find);
+    const QImage own = ViewerIcons::fallback(ViewerIcons::Find).pixmap(32, 32).toImage();
+    applyTheme(Theme::Light);
+    const QImage light = find.pixmap(32, 32).toImage();
+    applyTheme(Theme::Dark);
+    const QImage dark = find.pixmap(32, 32).toImage();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(name);
+
+    QCOMPARE(QColor(light.pixel(16, 16)), QColor(0x20, 0x20, 0x20));
+    QCOMPARE(dark.convertToFormat(QImage::Format_ARGB32), own.convertToFormat(QImage::Format_ARGB32));
+    // Ours reads on the dark tool bar.
+    bool reads = false;
+    const QColor bar = QApplication::palette().color(QPalette::Window);
+    for (int y = 0; y < dark.height() && !reads; ++y)
+        for (int x = 0; x < dark.width() && !reads; ++x)
+            reads = qAlpha(dark.pixel(x, y)) == 255 && ReadableColours::contrast(QColor(dark.pixel(x, y)), bar) >= 3;
+    QVERIFY(reads);
 }
 
 void tst_ViewerAppearance::firstWindowFitsTheScreen_data()
