@@ -24,7 +24,10 @@
 #include <QPointer>
 #include <QTreeView>
 #include <QWidget>
+#include <QScrollBar>
 #include <QWindow>
+
+#include <limits>
 
 using KivDravo::KivDravoXML;
 
@@ -104,29 +107,122 @@ QModelIndex firstShownRow(const QTreeView* view)
     return QModelIndex();
 }
 
-int shownRowCount(const QTreeView* view)
+// With rows of one height the view places every shown row at a height's multiple from the top, so a
+// row and its number are found through the view's own geometry instead of walking the rows above. The
+// view finds a row's place starting from the last one it was asked about, so each question is asked
+// near the row of the question before (\a near).
+struct RowGrid
 {
-    int count = 0;
-    for (QModelIndex row = firstShownRow(view); row.isValid(); row = view->indexBelow(row))
-        ++count;
-    return count;
+    int column = 0; // the first shown column
+    int x = 0; // its middle, in the viewport
+    int height = 0;
+    bool perPixel = true;
+    int scroll = 0;
+};
+
+// The first shown column, or -1.
+int firstShownColumn(const QTreeView* view)
+{
+    const QHeaderView* header = view->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    }
+    return -1;
 }
 
-QModelIndex shownRow(const QTreeView* view, int number)
+// The grid from the place of the shown \a row, with the row's number; false when rows have heights of
+// their own or \a row is not shown.
+bool rowGrid(const QTreeView* view, const QModelIndex& row, RowGrid& grid, int& number)
+{
+    if (!view->uniformRowHeights() || !row.isValid())
+        return false;
+    grid.column = firstShownColumn(view);
+    if (grid.column < 0)
+        return false;
+    const QRect rect = view->visualRect(row.sibling(row.row(), grid.column));
+    if (!rect.isValid())
+        return false;
+    grid.x = rect.center().x();
+    grid.height = rect.height();
+    grid.perPixel = view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
+    grid.scroll = view->verticalScrollBar()->value();
+    // Scrolling by pixels the bar counts pixels, by rows the rows above the viewport.
+    number = grid.perPixel ? (rect.top() + grid.scroll) / grid.height : grid.scroll + rect.top() / grid.height;
+    return true;
+}
+
+// The shown row \a number through \a grid; an invalid index past the last one.
+QModelIndex gridRow(const QTreeView* view, const RowGrid& grid, int number)
+{
+    const qint64 top = grid.perPixel ? qint64(number) * grid.height - grid.scroll
+                                     : (qint64(number) - grid.scroll) * grid.height;
+    const qint64 y = top + grid.height / 2;
+    if (y > std::numeric_limits<int>::max() || y < std::numeric_limits<int>::min())
+        return QModelIndex();
+    const QModelIndex at = view->indexAt(QPoint(grid.x, int(y)));
+    return at.isValid() ? at.sibling(at.row(), 0) : QModelIndex();
+}
+
+// The grid from \a near when it is shown, else from the first shown row.
+bool gridNear(const QTreeView* view, const QPersistentModelIndex& near, RowGrid& grid)
+{
+    int number = 0;
+    return rowGrid(view, near, grid, number) || rowGrid(view, firstShownRow(view), grid, number);
+}
+
+QModelIndex shownRow(const QTreeView* view, int number, QPersistentModelIndex& near)
 {
     if (number < 0)
         return QModelIndex();
+    RowGrid grid;
+    if (gridNear(view, near, grid)) {
+        const QModelIndex row = gridRow(view, grid, number);
+        if (row.isValid())
+            near = row;
+        return row;
+    }
     QModelIndex row = firstShownRow(view);
     while (row.isValid() && number-- > 0)
         row = view->indexBelow(row);
     return row;
 }
 
+int shownRowCount(const QTreeView* view, const QPersistentModelIndex& near)
+{
+    RowGrid grid;
+    if (gridNear(view, near, grid)) {
+        // The last number with a row: doubling past it, then halving back.
+        int below = 0; // has a row
+        qint64 above = 1; // has none
+        while (above <= std::numeric_limits<int>::max() && gridRow(view, grid, int(above)).isValid()) {
+            below = int(above);
+            above *= 2;
+        }
+        while (above - below > 1) {
+            const int middle = int((below + above) / 2);
+            if (gridRow(view, grid, middle).isValid())
+                below = middle;
+            else
+                above = middle;
+        }
+        return below + 1;
+    }
+    int count = 0;
+    for (QModelIndex row = firstShownRow(view); row.isValid(); row = view->indexBelow(row))
+        ++count;
+    return count;
+}
+
 int shownRowNumber(const QTreeView* view, const QModelIndex& index)
 {
     if (!index.isValid())
         return -1;
+    RowGrid grid;
     int number = 0;
+    if (rowGrid(view, index, grid, number))
+        return number;
+    number = 0;
     for (QModelIndex row = view->indexAbove(index.sibling(index.row(), 0)); row.isValid();
          row = view->indexAbove(row))
         ++number;
@@ -320,7 +416,7 @@ public:
     }
     int childCount() const override
     {
-        return view()->model() ? (shownRowCount(view()) + 1) * columnsOf(view()) : 0;
+        return view()->model() ? (shownRowCount(view(), m_near) + 1) * columnsOf(view()) : 0;
     }
     QAccessibleInterface* child(int number) const override
     {
@@ -331,7 +427,7 @@ public:
         const int column = number % columns;
         if (row == 0)
             return headerCell(column);
-        const QModelIndex first = shownRow(view(), row - 1);
+        const QModelIndex first = shownRow(view(), row - 1, m_near);
         return first.isValid() ? rowCell(first.sibling(first.row(), column)) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -380,7 +476,7 @@ public:
     {
         if (column < 0 || column >= columnsOf(view()))
             return nullptr;
-        const QModelIndex first = shownRow(view(), row);
+        const QModelIndex first = shownRow(view(), row, m_near);
         return first.isValid() ? rowCell(first.sibling(first.row(), column)) : nullptr;
     }
     int selectedCellCount() const override { return selectedIndexes().size(); }
@@ -399,7 +495,7 @@ public:
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return selectedRows().size(); }
     int columnCount() const override { return columnsOf(view()); }
-    int rowCount() const override { return view()->model() ? shownRowCount(view()) : 0; }
+    int rowCount() const override { return view()->model() ? shownRowCount(view(), m_near) : 0; }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override
     {
@@ -413,7 +509,7 @@ public:
     bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int row) const override
     {
-        const QModelIndex first = shownRow(view(), row);
+        const QModelIndex first = shownRow(view(), row, m_near);
         return first.isValid() && view()->selectionModel()
             && view()->selectionModel()->isRowSelected(first.row(), first.parent());
     }
@@ -434,7 +530,7 @@ private:
 
     bool selectShownRow(int row, QItemSelectionModel::SelectionFlags how)
     {
-        const QModelIndex first = shownRow(view(), row);
+        const QModelIndex first = shownRow(view(), row, m_near);
         if (!first.isValid() || !view()->selectionModel())
             return false;
         view()->selectionModel()->select(first, how | QItemSelectionModel::Rows);
@@ -483,6 +579,7 @@ private:
 
     mutable QHash<QPersistentModelIndex, QAccessible::Id> m_cells;
     mutable QHash<int, QAccessible::Id> m_headers;
+    mutable QPersistentModelIndex m_near; // the shown row found last
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <KivDravoGui_TreeView.h>
 
 #include <QAccessible>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -139,6 +140,7 @@ private slots:
     void focusedCellSpeaks();
     void rowStates_data();
     void rowStates();
+    void childNumbersFollowShownRows_data();
     void childNumbersFollowShownRows();
     void viewHasAName();
     void cellsOfOtherModelsSayTheirText();
@@ -259,9 +261,36 @@ void tst_KivDravoGui_Accessibility::rowStates()
     }
 }
 
+void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows_data()
+{
+    QTest::addColumn<bool>("uniform");
+    QTest::addColumn<int>("scrollMode");
+    QTest::addColumn<bool>("scrolled");
+    QTest::addColumn<bool>("firstColumnHidden");
+    QTest::addColumn<bool>("lockedHidden");
+
+    QTest::newRow("rows of one height") << true << int(QAbstractItemView::ScrollPerPixel) << false << false << false;
+    QTest::newRow("rows of their own height") << false << int(QAbstractItemView::ScrollPerPixel) << false << false
+                                              << false;
+    QTest::newRow("scrolled by pixels") << true << int(QAbstractItemView::ScrollPerPixel) << true << false << false;
+    QTest::newRow("scrolled by rows") << true << int(QAbstractItemView::ScrollPerItem) << true << false << false;
+    QTest::newRow("first column hidden") << true << int(QAbstractItemView::ScrollPerPixel) << true << true << false;
+    QTest::newRow("a row hidden") << true << int(QAbstractItemView::ScrollPerItem) << true << false << true;
+    QTest::newRow("a row hidden, rows of their own height")
+        << false << int(QAbstractItemView::ScrollPerItem) << true << false << true;
+}
+
 void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
 {
+    QFETCH(bool, uniform);
+    QFETCH(int, scrollMode);
+    QFETCH(bool, scrolled);
+    QFETCH(bool, firstColumnHidden);
+    QFETCH(bool, lockedHidden);
+
     Scene scene(true);
+    scene.view.setUniformRowHeights(uniform);
+    scene.view.setVerticalScrollMode(QAbstractItemView::ScrollMode(scrollMode));
     scene.view.setFocus();
     QVERIFY(QTest::qWaitForWindowActive(&scene.view));
     QAccessibleInterface* tree = scene.tree();
@@ -271,16 +300,33 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
 
     // Children are numbered as QTreeView numbers them in its focus events: (shown row + header row)
     // × columns + column. Collapsing the module leaves, sorted descending by name: module, locked,
-    // its leaf, the separator (named "ignored").
+    // its leaf, the separator (named "ignored"). Rows out of sight above count as the others.
     scene.view.collapse(scene.cell("m", 0));
-    QCOMPARE(tree->tableInterface()->rowCount(), 4);
-    QCOMPARE(tree->childCount(), 5 * columns);
-    const struct
+    if (firstColumnHidden)
+        scene.view.header()->hideSection(0);
+    if (lockedHidden) {
+        const QModelIndex locked = scene.cell("locked", 0);
+        scene.view.setRowHidden(locked.row(), locked.parent(), true);
+    }
+    // Laid out again, as after a new model, so that rows of one height are measured with the
+    // header in place.
+    scene.view.doItemsLayout();
+    if (scrolled) {
+        scene.view.resize(500, scene.view.header()->height() + scene.view.sizeHintForRow(0) + 4);
+        scene.view.scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(!scene.view.viewport()->rect().contains(scene.view.visualRect(scene.cell("m", 1))));
+    }
+    struct Row
     {
         const char* id;
         int shownRow;
-    } rows[] = {{"m", 0}, {"locked", 1}, {"locked.leaf", 2}, {"More modules", 3}};
-    for (const auto& row : rows) {
+    };
+    const QVector<Row> rows = lockedHidden ? QVector<Row>{{"m", 0}, {"More modules", 1}}
+                                           : QVector<Row>{{"m", 0}, {"locked", 1}, {"locked.leaf", 2}, {"More modules", 3}};
+    QCOMPARE(tree->tableInterface()->rowCount(), rows.size());
+    QCOMPARE(tree->childCount(), (rows.size() + 1) * columns);
+    for (const Row& row : rows) {
         for (int column = 0; column < columns; ++column) {
             const int number = (row.shownRow + 1) * columns + column;
             QAccessibleInterface* cell = tree->child(number);
@@ -292,7 +338,8 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
             QCOMPARE(cell->parent(), tree);
         }
     }
-    QVERIFY(!tree->child(5 * columns));
+    QVERIFY(!tree->child(int(rows.size() + 1) * columns));
+    QVERIFY(!tree->tableInterface()->cellAt(int(rows.size()), 0));
 }
 
 void tst_KivDravoGui_Accessibility::viewHasAName()
