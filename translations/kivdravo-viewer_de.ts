@@ -453,6 +453,14 @@ Von der Festplatte neu laden und sie verwerfen?</translation>
         <source>&amp;Later</source>
         <translation>&amp;Später</translation>
     </message>
+    <message>
+        <source>Edits kept: %1, the last made %2.</source>
+        <translation>Bewahrte Änderungen: %1, die letzte am %2.</translation>
+    </message>
+    <message>
+        <source>Edits kept: %1.</source>
+        <translation>Bewahrte Änderungen: %1.</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::RecoveryJournal</name>

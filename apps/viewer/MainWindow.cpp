@@ -351,7 +351,10 @@ void MainWindow::offerRecovery(const LoadedDocument& loaded)
             continue;
         }
         const bool applies = kept == DocumentSession::KeptEdits::Applying;
-        const Answer answer = askAlone(applies ? Question::Recover : Question::RecoverAsCopy);
+        QuestionFacts facts;
+        facts.keptEdits = static_cast<int>(contents.records.size());
+        facts.lastEdit = contents.lastWritten;
+        const Answer answer = askAlone(applies ? Question::Recover : Question::RecoverAsCopy, facts);
         if (answer == Answer::Discard) {
             m_session->forgetKeptEdits(contents);
             continue;
@@ -646,7 +649,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 MainWindow::SaveChoice MainWindow::askToSave()
 {
-    const Answer answer = ask(Question::SaveChanges);
+    const Answer answer = ask(Question::SaveChanges, QuestionFacts());
     if (answer == Answer::Save)
         return SaveChoice::Save;
     if (answer == Answer::Discard)
@@ -654,17 +657,17 @@ MainWindow::SaveChoice MainWindow::askToSave()
     return SaveChoice::Cancel;
 }
 
-Answer MainWindow::ask(Question question)
+Answer MainWindow::ask(Question question, const QuestionFacts& facts)
 {
     if (m_settings.headless)
         return Answer::Cancel;
-    return askQuestion(this, question, QFileInfo(filePath()).fileName());
+    return askQuestion(this, question, QFileInfo(filePath()).fileName(), facts);
 }
 
-Answer MainWindow::askAlone(Question question)
+Answer MainWindow::askAlone(Question question, const QuestionFacts& facts)
 {
     m_asking = true;
-    const Answer answer = ask(question);
+    const Answer answer = ask(question, facts);
     m_asking = false;
     return answer;
 }

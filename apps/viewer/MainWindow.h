@@ -153,8 +153,8 @@ protected:
 
     /// Asks what to do with unsaved changes.
     virtual SaveChoice askToSave();
-    /// Asks \a question about the document; Cancel when headless.
-    virtual Answer ask(Question question);
+    /// Asks \a question about the document, telling \a facts; Cancel when headless.
+    virtual Answer ask(Question question, const QuestionFacts& facts);
     /// Shows an error: a message box, or stderr when headless.
     virtual void reportError(const QString& title, const QString& text);
     /// Shows a notice that needs no answer: the status bar, and stderr when headless.
@@ -190,7 +190,7 @@ private:
     // change or a read-only file.
     bool saveChecked(const QString& path);
     // Asks \a question; no other question opens while it is open.
-    Answer askAlone(Question question);
+    Answer askAlone(Question question, const QuestionFacts& facts = QuestionFacts());
     // Offers the unsaved edits a journal kept for the document just opened.
     void offerRecovery(const LoadedDocument& loaded);
     bool writeDocument(const QString& path);

@@ -5,6 +5,7 @@
 #include "Questions.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,7 +31,7 @@ struct Choice
 
 } // namespace
 
-Answer askQuestion(QWidget* parent, Question question, const QString& fileName)
+Answer askQuestion(QWidget* parent, Question question, const QString& fileName, const QuestionFacts& facts)
 {
     QString title;
     QString text;
@@ -90,6 +91,16 @@ Answer askQuestion(QWidget* parent, Question question, const QString& fileName)
                    {Answer::Discard, Texts::tr("&Discard"), QMessageBox::DestructiveRole},
                    {Answer::Cancel, Texts::tr("&Later"), QMessageBox::RejectRole}};
         break;
+    }
+
+    if ((question == Question::Recover || question == Question::RecoverAsCopy) && facts.keptEdits > 0) {
+        const QLocale locale;
+        const QString count = locale.toString(facts.keptEdits);
+        text += QLatin1Char('\n')
+            + (facts.lastEdit.isValid()
+                   ? Texts::tr("Edits kept: %1, the last made %2.")
+                         .arg(count, locale.toString(facts.lastEdit.toLocalTime(), QLocale::ShortFormat))
+                   : Texts::tr("Edits kept: %1.").arg(count));
     }
 
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);

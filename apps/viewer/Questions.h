@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class QWidget;
@@ -33,8 +34,18 @@ enum class Question {
 /// The user's answer; each question offers some of these, and Cancel.
 enum class Answer { Save, Discard, Reload, Overwrite, SaveAs, Restore, OpenCopy, Cancel };
 
-/// Asks \a question about the document \a fileName in a message box whose
-/// buttons have mnemonics (Alt+D discards, Alt+S saves, ...).
-Answer askQuestion(QWidget* parent, Question question, const QString& fileName);
+/// What a question tells beside the document's name.
+struct QuestionFacts
+{
+    /// Recover, RecoverAsCopy: how many edits the journal keeps (0: not told),
+    /// and when the last of them reached it.
+    int keptEdits = 0;
+    QDateTime lastEdit;
+};
+
+/// Asks \a question about the document \a fileName, telling \a facts, in a
+/// message box whose buttons have mnemonics (Alt+D discards, Alt+S saves, ...).
+Answer askQuestion(QWidget* parent, Question question, const QString& fileName,
+                   const QuestionFacts& facts = QuestionFacts());
 
 } // namespace KivDravoViewer

@@ -448,6 +448,8 @@ RecoveryJournal::Contents RecoveryJournal::read(const QString& path)
     if (::fstat(file.handle(), &status) == 0) {
         contents.device = quint64(status.st_dev);
         contents.inode = quint64(status.st_ino);
+        contents.lastWritten = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000
+                                                              + status.st_mtim.tv_nsec / 1000000);
     }
     const QByteArray text = file.readAll();
     QList<QByteArray> lines = text.split('\n');

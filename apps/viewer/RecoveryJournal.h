@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,8 @@ public:
         QString document;
         QByteArray fileHash;
         QVector<Record> records;
+        /// When the journal was last written: its last edit, written within a second of it.
+        QDateTime lastWritten;
         /// The file read, and which file it was, so that only that one is ever removed.
         QString path;
         quint64 device = 0;

@@ -51,6 +51,7 @@ public:
     // Runs while a question is open, as the event loop of a message box would.
     std::function<void(Question)> whileAsking;
     QList<Question> questions;
+    QList<QuestionFacts> facts;
     QStringList errors;
     QStringList notices;
     // What the file dialog of Save As returns.
@@ -62,9 +63,10 @@ protected:
         ++asked;
         return answer;
     }
-    Answer ask(Question question) override
+    Answer ask(Question question, const QuestionFacts& told) override
     {
         questions << question;
+        facts << told;
         if (whileAsking)
             whileAsking(question);
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();

@@ -8,12 +8,16 @@
 #include "DocumentSession.h"
 #include "MainWindow.h"
 #include "RecoveryJournal.h"
+#include "Questions.h"
 #include "ViewerTestSupport.h"
+#include "ViewerTranslations.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -39,6 +43,9 @@ private slots:
     void noEditIsLostWhateverTheAnswer_data();
     void noEditIsLostWhateverTheAnswer();
     void liveJournalIsNotOffered();
+    void questionTellsTheEditsKeptAndWhen();
+    void keptEditsAreTold_data();
+    void keptEditsAreTold();
     void restoredCountsWhatApplies_data();
     void restoredCountsWhatApplies();
     void journalIsNeverWrittenOver_data();
@@ -278,6 +285,72 @@ void tst_ViewerRecovery::liveJournalIsNotOffered()
     QCOMPARE(valueOf(next, "uart0.bits", "Value"), QStringLiteral("9"));
     QCOMPARE(valueOf(next, "uart0.flow", "Enabled"), QStringLiteral("FALSE"));
     QVERIFY(!next.notices.join(QLatin1Char('\n')).contains(QLatin1String("open in another window")));
+}
+
+void tst_ViewerRecovery::questionTellsTheEditsKeptAndWhen()
+{
+    Folder folder;
+    const QString journal = journalOf(folder, folder.path);
+    {
+        TestWindow lost(folder.settings);
+        QVERIFY(lost.openFile(folder.path));
+        QVERIFY(editAndWaitForJournal(lost, journal));
+        tickFlow(lost);
+        QVERIFY(QTest::qWaitFor([&]() { return RecoveryJournal::read(journal).records.size() == 3; }, 5000));
+    } // gone without closing: the journal stays
+    const QDateTime written = QFileInfo(journal).lastModified();
+
+    TestWindow next(folder.settings);
+    QVERIFY(next.openFile(folder.path));
+    QCOMPARE(next.questions, QList<Question>{Question::Recover});
+    QCOMPARE(next.facts.first().keptEdits, 3);
+    QVERIFY(next.facts.first().lastEdit.isValid());
+    QVERIFY2(qAbs(next.facts.first().lastEdit.msecsTo(written)) < 1000,
+             qPrintable(next.facts.first().lastEdit.toString(Qt::ISODateWithMs)));
+}
+
+void tst_ViewerRecovery::keptEditsAreTold_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<QString>("told"); // the question's last line
+
+    // %1: the time of the last edit, as the language writes it.
+    QTest::newRow("English") << "en_US" << Question::Recover << 1234 << "Edits kept: 1,234, the last made %1.";
+    QTest::newRow("as a copy") << "en_US" << Question::RecoverAsCopy << 3 << "Edits kept: 3, the last made %1.";
+    QTest::newRow("German") << "de_DE" << Question::Recover << 1234
+                            << "Bewahrte Änderungen: 1.234, die letzte am %1.";
+    QTest::newRow("not told") << "en_US" << Question::Recover << 0
+                              << "design.xml has unsaved edits kept from a session that ended without saving them.";
+}
+
+void tst_ViewerRecovery::keptEditsAreTold()
+{
+    QFETCH(QString, language);
+    QFETCH(Question, question);
+    QFETCH(int, edits);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(language));
+    installTranslations(QLocale(language));
+    QWidget parent;
+    parent.show();
+    QString text;
+    QTimer::singleShot(0, &parent, [&]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->done(-1);
+        }
+    });
+    QuestionFacts facts;
+    facts.keptEdits = edits;
+    facts.lastEdit = QDateTime(QDate(2027, 1, 4), QTime(17, 55));
+    askQuestion(&parent, question, QStringLiteral("design.xml"), facts);
+    QLocale::setDefault(QLocale::system());
+    installTranslations(QLocale(QLocale::English));
+    if (told.contains(QLatin1String("%1")))
+        told = told.arg(QLocale(language).toString(facts.lastEdit, QLocale::ShortFormat));
+    QCOMPARE(text.split(QLatin1Char('\n')).last(), told);
 }
 
 void tst_ViewerRecovery::restoredCountsWhatApplies_data()
