@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace Tessel {
@@ -30,7 +31,7 @@ struct Table
     }
 
     std::atomic<const char*> slots[kSlots];
-    char* const bytes;
+    const std::unique_ptr<char[]> bytes;
     std::size_t used = 0; // of bytes; changed under the lock
     std::size_t names = 0; // changed under the lock
     std::mutex lock; // for adding names; finding one takes no lock
@@ -82,7 +83,7 @@ const char* NameTable::intern(const char* text, std::size_t length)
         return found;
     if (names.names >= kMostNames || kBytes - names.used < length + 2)
         return nullptr;
-    char* copy = names.bytes + names.used + 1;
+    char* copy = names.bytes.get() + names.used + 1;
     copy[-1] = static_cast<char>(length);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
@@ -104,7 +105,7 @@ const char* NameTable::find(const char* text)
 bool NameTable::holds(const char* name)
 {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name);
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(table().bytes);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(table().bytes.get());
     return at >= begin && at < begin + kBytes;
 }
 

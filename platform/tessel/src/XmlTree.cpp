@@ -180,7 +180,7 @@ char* XmlTree::ownString(const char* text)
         copy = new char[size];
     } else if (m_freeStrings[pool]) {
         copy = m_freeStrings[pool];
-        std::memcpy(&m_freeStrings[pool], copy, sizeof(char*));
+        std::memcpy(&m_freeStrings[pool], copy, sizeof m_freeStrings[pool]);
     } else {
         const std::size_t room = std::size_t(16) << pool;
         if (m_poolLeft < room) {
@@ -204,7 +204,7 @@ void XmlTree::dropString(const char* text)
         delete[] text;
     } else if (!m_dying) {
         char* slot = const_cast<char*>(text);
-        std::memcpy(slot, &m_freeStrings[pool], sizeof(char*));
+        std::memcpy(slot, &m_freeStrings[pool], sizeof m_freeStrings[pool]);
         m_freeStrings[pool] = slot;
     }
 }
