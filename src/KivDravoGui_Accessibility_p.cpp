@@ -565,7 +565,8 @@ private:
         for (auto it = m_cells.begin(); it != m_cells.end();) {
             if (all || !it.key().isValid()) {
                 QAccessible::deleteAccessibleInterface(it.value());
-                it = m_cells.erase(it);
+                // Qt 6's erase takes a const_iterator and returns an iterator: the mix is its own.
+                it = m_cells.erase(it); // clazy:exclude=strict-iterators
             } else {
                 ++it;
             }

@@ -56,7 +56,7 @@ inline bool containsWord(const QString& text, const QString& word)
 inline bool isHexadecimal(const QString& text)
 {
     bool ok = false;
-    text.toLongLong(&ok, 16);
+    (void)text.toLongLong(&ok, 16);
     return ok;
 }
 

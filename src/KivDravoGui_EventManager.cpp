@@ -197,6 +197,7 @@ void KivDravoGui_EventManager::fireEvent(KivDravoGui_Event* event)
     }
 }
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 void KivDravoGui_EventManager::fireEvents(std::vector<KivDravoGui_Event*> events)
 {
     KivDravoGui_EventManager* instance = _getInstance();

@@ -536,6 +536,7 @@ void KivDravoGui_TreeView::_updateAllExpandedNodes(bool expand)
 
 // find and selection
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 Tessel::TesselElement* KivDravoGui_TreeView::findVariable(QString key, QModelIndex index)
 {
     KivDravoGui_TreeModel* tree = _viewTreeModel();
@@ -552,6 +553,7 @@ Tessel::TesselElement* KivDravoGui_TreeView::findVariable(QString key, QModelInd
     return item->getVariableInColumn(static_cast<unsigned>(column));
 }
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 QString KivDravoGui_TreeView::findValue(QString key, QModelIndex index)
 {
     if (!index.isValid() || key.isEmpty())
@@ -562,6 +564,7 @@ QString KivDravoGui_TreeView::findValue(QString key, QModelIndex index)
     return Attributes::text(variable, KivDravoXML::ATTR_VALUE);
 }
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 QModelIndex KivDravoGui_TreeView::findKeyIndex(QString key, QModelIndex index)
 {
     KivDravoGui_TreeModel* tree = _viewTreeModel();

@@ -216,7 +216,7 @@ public:
 
     void add(const MarkChange& change) { m_changes.push_back(change); }
     const std::vector<MarkChange>& changes() const { return m_changes; }
-    const KivDravoGui_TreeView* view() const { return m_view; }
+    const KivDravoGui_TreeView* view() const { return m_view.data(); }
 
 private:
     void apply(bool back)

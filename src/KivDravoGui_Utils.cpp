@@ -43,6 +43,7 @@ void KivDravoGui_Utils::setDefaultImageDir(const char* dir)
     ImageFiles::imageDir().Assign(dir ? dir : ImageFiles::defaultDir);
 }
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 void KivDravoGui_Utils::setDefaultImageDir(Sova::StringBase<char> dir)
 {
     setDefaultImageDir(dir.c_str());
@@ -102,6 +103,7 @@ QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
     return QImage();
 }
 
+// cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
 QColor KivDravoGui_Utils::getRGBColor(QString text)
 {
     // Blue is read from the end of the text, red and green from its start.
