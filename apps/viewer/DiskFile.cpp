@@ -144,7 +144,7 @@ bool DiskFile::changedOnDisk() const
 void DiskFile::arm()
 {
     // A file replaced by a rename is a new file: the watch of the old one is gone.
-    if (QFileInfo(m_path).exists() && !m_watcher->files().contains(m_path))
+    if (QFileInfo::exists(m_path) && !m_watcher->files().contains(m_path))
         m_watcher->addPath(m_path);
     // The folder tells when the file comes back after it was removed or renamed away.
     const QString folder = QFileInfo(m_path).absolutePath();

@@ -57,7 +57,7 @@ QString DocumentFileDialog::choose(QWidget* parent, AcceptMode mode, const QStri
     DocumentFileDialog dialog(parent, mode, start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace KivDravoViewer

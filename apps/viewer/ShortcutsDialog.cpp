@@ -63,7 +63,7 @@ ShortcutsDialog::ShortcutsDialog(QWidget* window)
     const int frame = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + margins.left()
         + margins.right();
     int width = qMax(460, actions + keys + frame);
-    if (const QScreen* screen = window ? window->screen() : nullptr)
+    if (const QScreen* screen = window->screen())
         width = qMin(width, screen->availableGeometry().width());
     header->resizeSection(0, qMax(actions / 3, qMin(actions, width - frame - keys)));
     list->resizeRowsToContents();
@@ -77,6 +77,8 @@ void ShortcutsDialog::setListedName(QAction* action, const QString& name)
 
 QStringList ShortcutsDialog::linesOf(const QList<QAction*>& actions)
 {
+    // A mnemonic's ampersand; a doubled one stands for itself.
+    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
     QStringList lines;
     for (const QAction* action : actions) {
         QStringList keys;
@@ -86,7 +88,7 @@ QStringList ShortcutsDialog::linesOf(const QList<QAction*>& actions)
             continue;
         const QVariant listed = action->property(kListedName);
         QString text = listed.isValid() ? listed.toString() : action->text();
-        text.remove(QStringLiteral("...")).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        text.remove(QStringLiteral("...")).remove(mnemonic);
         lines << text + QLatin1Char('\t') + keys.join(QStringLiteral(", "));
     }
     return lines;

@@ -49,7 +49,7 @@ boost::shared_ptr<Tessel::TesselElement> ViewSettingsFile::read(const QString& d
 {
     *found = false;
     const QString sidecar = viewSettingsPath(document);
-    if (QFileInfo(sidecar).exists()) {
+    if (QFileInfo::exists(sidecar)) {
         std::string message;
         boost::shared_ptr<Tessel::TesselElement> settings =
             Tessel::TesselInterface::readFromFile(QFile::encodeName(sidecar).constData(), &message);

@@ -99,9 +99,8 @@ struct Fixture
     explicit Fixture(const char* xml = kDocument)
         : model(&undo)
         , tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
+        , document(Tessel::TesselInterface::readFromBuffer(xml))
     {
-        std::string error;
-        document = Tessel::TesselInterface::readFromBuffer(xml, &error);
         model.setDravoContents(document);
         view.setModel(&model);
         auto* layout = new QVBoxLayout(&window);

@@ -54,8 +54,8 @@ const char* const kDocument = R"(
 struct Fixture
 {
     Fixture()
+        : document(Tessel::TesselInterface::readFromBuffer(kDocument))
     {
-        document = Tessel::TesselInterface::readFromBuffer(kDocument);
         model.setDravoContents(document);
     }
     boost::shared_ptr<Tessel::TesselElement> document;
