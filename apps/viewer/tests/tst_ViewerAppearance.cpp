@@ -260,6 +260,8 @@ const char* const kColouredDocument = R"(<SET ID="root">
 // kColouredDocument shown in a ViewerTreeView, its texts' colours recorded.
 struct ColouredView
 {
+    Q_DISABLE_COPY(ColouredView)
+
     ColouredView()
         : contents(Tessel::TesselInterface::readFromBuffer(kColouredDocument))
         , delegate(new TextRecorder(&view))
