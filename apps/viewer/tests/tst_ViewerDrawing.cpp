@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // How the viewer's table draws its cells, painted into images: selected rows
 // in an inactive window, the kept text layouts of either direction and of
 // other metrics, the values set in the monospace font, and the current cell's
@@ -62,6 +66,8 @@ protected:
 // kDocument in the viewer's table, whose cells are painted one at a time into images.
 struct Cells
 {
+    Q_DISABLE_COPY(Cells)
+
     Cells()
         : contents(Tessel::TesselInterface::readFromBuffer(kDocument))
         , delegate(new FontRecorder(&view))
