@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 // Cases per count of rows shown or selected in a tree view over the
 // generated document, every row expanded: a screen reader asking for each
 // shown row's first cell and its number.
