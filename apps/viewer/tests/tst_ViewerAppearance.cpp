@@ -54,6 +54,8 @@ private slots:
     void buttonsAndCheckBoxesReadInEveryTheme_data();
     void buttonsAndCheckBoxesReadInEveryTheme();
     void desktopIconsGiveWayToOursOnTheDarkTheme();
+    void documentPicturesShowTheirOutlineOnTheDarkTheme_data();
+    void documentPicturesShowTheirOutlineOnTheDarkTheme();
     void firstWindowFitsTheScreen_data();
     void firstWindowFitsTheScreen();
 
@@ -426,6 +428,43 @@ void tst_ViewerAppearance::desktopIconsGiveWayToOursOnTheDarkTheme()
         for (int x = 0; x < dark.width() && !reads; ++x)
             reads = qAlpha(dark.pixel(x, y)) == 255 && ReadableColours::contrast(QColor(dark.pixel(x, y)), bar) >= 3;
     QVERIFY(reads);
+}
+
+void tst_ViewerAppearance::documentPicturesShowTheirOutlineOnTheDarkTheme_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("chip") << "chip.png";
+    QTest::newRow("clock") << "clock.png";
+}
+
+void tst_ViewerAppearance::documentPicturesShowTheirOutlineOnTheDarkTheme()
+{
+    // The pictures the sample's rows name, on the dark theme's field and rows:
+    // four fifths of a picture's outline, at least, read there.
+    QFETCH(QString, picture);
+    const QImage image = QImage(qEnvironmentVariable("VANTIR") + QStringLiteral("/data/kemgui/img/") + picture)
+                             .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    applyTheme(Theme::Dark);
+    const QPalette palette = QApplication::palette();
+    auto opaque = [&image](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) >= 128;
+    };
+    for (const QPalette::ColorRole around : {QPalette::Base, QPalette::AlternateBase}) {
+        int outline = 0;
+        int reading = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!opaque(x, y) || (opaque(x - 1, y) && opaque(x + 1, y) && opaque(x, y - 1) && opaque(x, y + 1)))
+                    continue;
+                ++outline;
+                if (ReadableColours::contrast(QColor(image.pixel(x, y)), palette.color(around)) >= 2)
+                    ++reading;
+            }
+        }
+        QVERIFY(outline > 0);
+        QVERIFY2(reading * 5 >= outline * 4, qPrintable(QStringLiteral("%1 of %2").arg(reading).arg(outline)));
+    }
 }
 
 void tst_ViewerAppearance::firstWindowFitsTheScreen_data()
