@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "AboutBox.h"
+#include "ViewerLicence.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -34,6 +35,8 @@ QMessageBox* showAboutBox(QWidget* parent)
                                 QMessageBox::Close, parent);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setTextFormat(Qt::RichText);
+    // The licence's full text, behind Show Details.
+    box->setDetailedText(QString::fromUtf8(kViewerLicence));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

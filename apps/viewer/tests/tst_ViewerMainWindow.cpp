@@ -1235,6 +1235,11 @@ void tst_ViewerMainWindow::aboutTellsVersionsAndLicence()
     for (const QString& part : {QStringLiteral("KivDravo Viewer 0."), QStringLiteral("Qt ") + QLatin1String(qVersion()),
                                 QStringLiteral("The KivDravoGui developers"), QStringLiteral("MIT licence")})
         QVERIFY2(text.contains(part), qPrintable(text));
+    const QString licence = box->detailedText();
+    for (const QString& part : {QStringLiteral("Copyright (c) 2026 The KivDravoGui developers"),
+                                QStringLiteral("Permission is hereby granted, free of charge"),
+                                QStringLiteral("THE SOFTWARE IS PROVIDED \"AS IS\"")})
+        QVERIFY2(licence.contains(part), qPrintable(licence));
     box->close();
 }
 
