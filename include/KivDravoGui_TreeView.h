@@ -218,6 +218,9 @@ public:
     /// that the proxy inserts again or moves (not on a reset) are expanded and
     /// hidden as applyViewSettings() does from the document's marks, without
     /// writing to the document: Qt's view would show them collapsed and shown.
+    /// With read-only marks a row the proxy took away or moved comes back
+    /// expanded or collapsed as the view showed it then, not as the document
+    /// marks it.
     /// \param on true to follow the proxy
     void setMarksFollowProxy(bool on);
 
