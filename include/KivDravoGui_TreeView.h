@@ -204,8 +204,9 @@ public:
     /// unchanged view gives the same bytes.
     QByteArray saveState();
     /// Applies a saveState() as setViewHeaders(), setViewStates() and
-    /// applyViewSettings() do; then selects exactly the rows recorded by id
-    /// and makes the recorded cell current, behind any proxy (rows it filters
+    /// applyViewSettings() do (the last without the selection entries, which
+    /// would open the rows above them); then selects exactly the rows
+    /// recorded by id and makes the recorded cell current, behind any proxy (rows it filters
     /// out stay unselected), and sets the recorded scroll positions. A state
     /// of the first format version, which names no rows by id, keeps the
     /// selection applyViewSettings() made. With read-only marks the recorded

@@ -1218,8 +1218,13 @@ bool KivDravoGui_TreeView::restoreState(const QByteArray& state)
 
     setViewHeaders(settings.get());
     setViewStates(settings.get());
+    // Rows named by id are selected after it; the entries would also open the rows above them, which
+    // the user may have closed.
+    const bool rowsById = version != stateVersionWithoutRows;
+    if (rowsById)
+        settings->removeChildren(KivDravoXML::TAG_STATUS);
     applyViewSettings(settings.get());
-    if (version != stateVersionWithoutRows)
+    if (rowsById)
         _restoreRowsById(settings.get());
     // Opening rows and scrolling to the selection moved the scroll bars.
     executeDelayedItemsLayout();

@@ -42,6 +42,7 @@ private slots:
     void stateKeepsRowsById();
     void firstVersionStateKeepsItsOwnMatching_data();
     void firstVersionStateKeepsItsOwnMatching();
+    void readOnlyMarksBringBackACollapse_data();
     void readOnlyMarksBringBackACollapse();
 
     // marks that follow a proxy
@@ -393,20 +394,31 @@ void tst_KivDravoGui_SearchAndState::firstVersionStateKeepsItsOwnMatching()
     QVERIFY(next.view.currentIndex() != next.row("misc"));
 }
 
+void tst_KivDravoGui_SearchAndState::readOnlyMarksBringBackACollapse_data()
+{
+    QTest::addColumn<Shown>("shown");
+    QTest::newRow("tree model") << Shown::TreeModel;
+    QTest::newRow("proxy") << Shown::Proxy;
+}
+
 void tst_KivDravoGui_SearchAndState::readOnlyMarksBringBackACollapse()
 {
+    QFETCH(Shown, shown);
     QByteArray state;
     {
-        Scene first(Shown::Proxy, true);
+        Scene first(shown, true);
         first.view.collapse(first.row("uart"));
         first.view.collapse(first.row("spi/regs"));
         first.view.expand(first.row("misc"));
+        // Selected rows below closed rows stay out of sight.
+        first.select({"uart/regs/bits", "spi/regs/baud"});
         state = first.view.saveState();
     }
-    Scene next(Shown::Proxy, true);
+    Scene next(shown, true);
     const QByteArray document = bytesOf(next.contents);
     QVERIFY(next.view.restoreState(state));
     QCOMPARE(next.shownRows(), (QStringList{"uart", "spi+", "spi/regs", "misc+", "misc/note"}));
+    QCOMPARE(next.selectedRows(), (QStringList{"uart/regs/bits", "spi/regs/baud"}));
     QCOMPARE(bytesOf(next.contents), document);
 }
 
