@@ -348,6 +348,14 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>Search wrapped</source>
         <translation>Suche am Anfang fortgesetzt</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>%1, search wrapped</source>
+        <translation>%1, Suche am Anfang fortgesetzt</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::Questions</name>

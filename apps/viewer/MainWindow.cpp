@@ -37,6 +37,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -50,6 +52,13 @@
 #include <cstdio>
 
 namespace KivDravoViewer {
+
+namespace {
+
+// Find counts its matches in documents of up to this many rows.
+const int kCountedFindRows = 200000;
+
+} // namespace
 
 MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
     : QMainWindow(parent)
@@ -919,7 +928,21 @@ bool MainWindow::findNext(bool forward, bool fromCurrent)
     m_view->selectionModel()->setCurrentIndex(found.cell,
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(found.cell, QAbstractItemView::PositionAtCenter);
-    m_findBar->setMessage(found.wrapped ? tr("Search wrapped") : QString());
+    // Centred, a cell far to the right would push the first column out of
+    // sight: the view scrolls sideways no further than the cell needs.
+    const QHeaderView* header = m_view->header();
+    const int left = header->sectionPosition(found.cell.column());
+    const int right = left + header->sectionSize(found.cell.column());
+    const int width = m_view->viewport()->width();
+    m_view->horizontalScrollBar()->setValue(right - left > width ? left : qMax(0, right - width));
+    // Counted where that holds up the window for no more than a moment.
+    const MatchCount count = countMatches(*m_view, m_findBar->column(), text, found.row, kCountedFindRows);
+    QString message;
+    if (count.counted && count.ordinal > 0)
+        message = tr("%1 of %2").arg(count.ordinal).arg(count.total);
+    if (found.wrapped)
+        message = message.isEmpty() ? tr("Search wrapped") : tr("%1, search wrapped").arg(message);
+    m_findBar->setMessage(message);
     return true;
 }
 

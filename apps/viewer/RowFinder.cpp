@@ -81,29 +81,74 @@ QModelIndex neighbourRow(const QAbstractItemModel& model, const QModelIndex& row
     return previous;
 }
 
+// What a search reads: the tree model behind the view, the filter between them, the columns.
+struct Search
+{
+    Search(const KivDravoGui::KivDravoGui_TreeView& view, const QString& column)
+    {
+        if (!view.model())
+            return;
+        const QAbstractItemModel& model = *view.model();
+        // The view shows its tree model, or the row filter over it.
+        proxy = qobject_cast<const QSortFilterProxyModel*>(&model);
+        tree = qobject_cast<KivDravoGui::KivDravoGui_TreeModel*>(proxy ? proxy->sourceModel() : view.model());
+        if (!tree)
+            return;
+        // Each column is looked up by its header text once, not once per row.
+        const QHeaderView* header = view.header();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            const QString name = model.headerData(logical, Qt::Horizontal).toString();
+            if (column.isEmpty() ? !header->isSectionHidden(logical)
+                                 : name.compare(column, Qt::CaseInsensitive) == 0)
+                columns.append(SearchedColumn{logical, tree->getColumnIndex(column.isEmpty() ? name : column)});
+        }
+    }
+
+    QModelIndex cellOf(const QModelIndex& row, const QString& text) const
+    {
+        return matchingCell(*tree, proxy, columns, text, row);
+    }
+
+    const QSortFilterProxyModel* proxy = nullptr;
+    KivDravoGui::KivDravoGui_TreeModel* tree = nullptr;
+    QVector<SearchedColumn> columns;
+};
+
 } // namespace
+
+MatchCount countMatches(const KivDravoGui::KivDravoGui_TreeView& view, const QString& column, const QString& text,
+                        const QModelIndex& match, int rowLimit)
+{
+    MatchCount count;
+    const Search search(view, column);
+    if (!search.tree || text.isEmpty())
+        return count;
+    const QAbstractItemModel& model = *view.model();
+    const QModelIndex matchRow = match.isValid() ? match.siblingAtColumn(0) : QModelIndex();
+    int rows = 0;
+    for (QModelIndex row = neighbourRow(model, QModelIndex(), true); row.isValid();
+         row = neighbourRow(model, row, true)) {
+        if (++rows > rowLimit)
+            return MatchCount();
+        if (!isShown(view, row) || !search.cellOf(row, text).isValid())
+            continue;
+        ++count.total;
+        if (row == matchRow)
+            count.ordinal = count.total;
+    }
+    count.counted = true;
+    return count;
+}
 
 FindResult findRow(KivDravoGui::KivDravoGui_TreeView& view, const QString& column, const QString& text,
                    const QModelIndex& current, bool forward, bool fromCurrent)
 {
     FindResult result;
-    if (!view.model())
+    const Search search(view, column);
+    if (!search.tree)
         return result;
     const QAbstractItemModel& model = *view.model();
-    // The view shows its tree model, or the row filter over it.
-    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(&model);
-    auto* tree = qobject_cast<KivDravoGui::KivDravoGui_TreeModel*>(proxy ? proxy->sourceModel() : view.model());
-    if (!tree)
-        return result;
-    // Each column is looked up by its header text once, not once per row.
-    QVector<SearchedColumn> columns;
-    const QHeaderView* header = view.header();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const QString name = model.headerData(logical, Qt::Horizontal).toString();
-        if (column.isEmpty() ? !header->isSectionHidden(logical) : name.compare(column, Qt::CaseInsensitive) == 0)
-            columns.append(SearchedColumn{logical, tree->getColumnIndex(column.isEmpty() ? name : column)});
-    }
     // Step from row to row round the ends rather than listing every row first.
     QModelIndex begin = current.isValid() && current.model() == &model ? current.siblingAtColumn(0) : QModelIndex();
     if (begin.isValid() && begin.flags() == Qt::NoItemFlags)
@@ -133,7 +178,7 @@ FindResult findRow(KivDravoGui::KivDravoGui_TreeView& view, const QString& colum
     }
     while (row.isValid()) {
         if (isShown(view, row)) {
-            const QModelIndex cell = matchingCell(*tree, proxy, columns, text, row);
+            const QModelIndex cell = search.cellOf(row, text);
             if (cell.isValid()) {
                 result.row = row;
                 result.cell = cell;

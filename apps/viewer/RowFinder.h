@@ -32,4 +32,20 @@ struct FindResult
 FindResult findRow(KivDravoGui::KivDravoGui_TreeView& view, const QString& column, const QString& text,
                    const QModelIndex& current, bool forward, bool fromCurrent = false);
 
+/// How many rows findRow() can find, and which of them \a match is.
+struct MatchCount
+{
+    /// False when the rows were more than the limit and were not all looked at.
+    bool counted = false;
+    /// The number of \a match among them, from 1; 0 when it is none of them.
+    int ordinal = 0;
+    int total = 0;
+};
+
+/// Counts the rows whose cell in \a column (every shown column when empty)
+/// contains \a text as findRow() finds them, in display order, and where the
+/// row of \a match stands among them; gives up, uncounted, past \a rowLimit rows.
+MatchCount countMatches(const KivDravoGui::KivDravoGui_TreeView& view, const QString& column, const QString& text,
+                        const QModelIndex& match, int rowLimit);
+
 } // namespace KivDravoViewer

@@ -26,6 +26,7 @@ private slots:
     void chosenColumnIsTheOnlyOneSearched();
     void searchGoesBothWaysRoundTheEnds_data();
     void searchGoesBothWaysRoundTheEnds();
+    void matchFarRightKeepsTheFirstColumnInSight();
     void filterShowsMatchesAndTheirAncestors();
     void filterOffBringsBackTheArrangement();
     void savingRecordsTheArrangementWithoutFilter();
@@ -69,13 +70,14 @@ void tst_ViewerFind::allColumnsAreSearchedByDefault()
     bar->setText(QStringLiteral("alpha"));
     QVERIFY(window.findNext());
     QCOMPARE(currentCell(window), QStringLiteral("b.1/Name"));
+    QCOMPARE(bar->message(), QStringLiteral("2 of 3"));
     // Row e matches in its note only; the hidden row d not at all.
     QVERIFY(window.findNext());
     QCOMPARE(currentCell(window), QStringLiteral("e/Note"));
     QCOMPARE(window.treeView()->selectionModel()->selectedRows(), QModelIndexList{rowOf(window, "e")});
     QVERIFY(window.findNext());
     QCOMPARE(currentCell(window), QStringLiteral("a/Name"));
-    QCOMPARE(bar->message(), QStringLiteral("Search wrapped"));
+    QCOMPARE(bar->message(), QStringLiteral("1 of 3, search wrapped"));
 
     // A column the user hid is left out.
     window.treeView()->setColumnHidden(window.model()->getColumnIndex(QStringLiteral("Note")), true);
@@ -123,7 +125,7 @@ void tst_ViewerFind::chosenColumnIsTheOnlyOneSearched()
     QCOMPARE(currentCell(window), QStringLiteral("e/Note"));
     QVERIFY(window.findNext());
     QCOMPARE(currentCell(window), QStringLiteral("e/Note"));
-    QCOMPARE(window.findBar()->message(), QStringLiteral("Search wrapped"));
+    QCOMPARE(window.findBar()->message(), QStringLiteral("1 of 1, search wrapped"));
 
     // The choice outlives a new document that has the column.
     QVERIFY(window.openFile(folder.write(QStringLiteral("again.xml"), kFindDocument)));
@@ -157,7 +159,46 @@ void tst_ViewerFind::searchGoesBothWaysRoundTheEnds()
     window.findBar()->setText(QStringLiteral("alpha"));
     QVERIFY(forward ? window.findNext() : window.findPrevious());
     QTEST(currentCell(window), "found");
-    QTEST(window.findBar()->message() == QStringLiteral("Search wrapped"), "wrapped");
+    QTEST(window.findBar()->message().endsWith(QLatin1String(", search wrapped")), "wrapped");
+}
+
+void tst_ViewerFind::matchFarRightKeepsTheFirstColumnInSight()
+{
+    // Eight columns of a fifth of the view each; "needle" in the fourth (C3) of rows r2 and r4.
+    QByteArray text = "<SET ID=\"root\">\n";
+    for (int row = 1; row <= 4; ++row) {
+        text += "  <SET ID=\"r" + QByteArray::number(row) + "\"><VARIABLE VIEWDISP=\"Name\" VALUE=\"row\"/>";
+        for (int column = 1; column <= 7; ++column)
+            text += "<VARIABLE VIEWDISP=\"C" + QByteArray::number(column) + "\" VALUE=\""
+                + (column == 3 && row % 2 == 0 ? "needle" : "hay") + "\"/>";
+        text += "</SET>\n";
+    }
+    text += "</SET>\n";
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(folder.write(QStringLiteral("wide.xml"), text)));
+    QTreeView* view = window.treeView();
+    QCoreApplication::processEvents();
+    const int fifth = view->viewport()->width() / 5;
+    for (int column = 0; column < 8; ++column)
+        view->header()->resizeSection(column, fifth);
+    select(window, "r1");
+    window.findBar()->setText(QStringLiteral("needle"));
+
+    const QStringList cells{QStringLiteral("r2/C3"), QStringLiteral("r4/C3"), QStringLiteral("r2/C3")};
+    const QStringList messages{QStringLiteral("1 of 2"), QStringLiteral("2 of 2"),
+                               QStringLiteral("1 of 2, search wrapped")};
+    for (int step = 0; step < cells.size(); ++step) {
+        QVERIFY(window.findNext());
+        QCOMPARE(currentCell(window), cells[step]);
+        QCOMPARE(window.findBar()->message(), messages[step]);
+        // The match is in sight, and the first column beside it.
+        const QRect shown = view->viewport()->rect();
+        const QRect cell = view->visualRect(view->currentIndex());
+        QVERIFY2(shown.contains(cell.adjusted(0, 0, -1, -1)), qPrintable(QString::number(cell.x())));
+        QVERIFY(view->header()->sectionViewportPosition(0) >= 0);
+    }
 }
 
 void tst_ViewerFind::filterShowsMatchesAndTheirAncestors()

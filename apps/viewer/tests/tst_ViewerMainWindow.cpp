@@ -690,7 +690,7 @@ void tst_ViewerMainWindow::findNextAndPrevious()
     // F3: the hidden row d is no match, so the search wraps to a.
     QTest::keyClick(view, Qt::Key_F3);
     QCOMPARE(current(), QStringLiteral("a"));
-    QCOMPARE(window.findBar()->message(), QStringLiteral("Search wrapped"));
+    QCOMPARE(window.findBar()->message(), QStringLiteral("1 of 2, search wrapped"));
     QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(current(), QStringLiteral("b.1"));
     QVERIFY(window.findPrevious());
@@ -851,7 +851,7 @@ void tst_ViewerMainWindow::findWithoutCurrentRowStartsAtTheTop()
 
     QTest::keyClick(window.treeView(), Qt::Key_F3);
     QCOMPARE(attribute(setOf(window.treeView()->currentIndex()), KivDravoXML::ATTR_ID), QStringLiteral("a"));
-    QCOMPARE(window.findBar()->message(), QString());
+    QCOMPARE(window.findBar()->message(), QStringLiteral("1 of 2"));
 }
 
 void tst_ViewerMainWindow::onlyMatchIsTheCurrentRow()
@@ -868,7 +868,7 @@ void tst_ViewerMainWindow::onlyMatchIsTheCurrentRow()
         window.findBar()->setMessage(QString());
         QVERIFY(window.findNext(forward));
         QCOMPARE(attribute(setOf(window.treeView()->currentIndex()), KivDravoXML::ATTR_ID), QStringLiteral("c"));
-        QCOMPARE(window.findBar()->message(), QStringLiteral("Search wrapped"));
+        QCOMPARE(window.findBar()->message(), QStringLiteral("1 of 1, search wrapped"));
     }
 }
 
