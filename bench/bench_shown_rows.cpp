@@ -4,14 +4,17 @@
 
 // Cases per count of rows shown or selected in a tree view over the
 // generated document, every row expanded: a screen reader asking for each
-// shown row's first cell and its number.
+// shown row's first cell and its number, and hiding the selected rows as one
+// undo step, as the viewer's Hide Rows does.
 #include "bench_support.h"
 
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_UndoRecorder.h>
 
 #include <QAccessible>
 #include <QPixmap>
+#include <QUndoStack>
 
 #include <chrono>
 #include <cstdio>
@@ -70,5 +73,24 @@ void accessibleChildren(benchmark::State& state, int rows)
     state.counters["rows"] = count;
 }
 KIVDRAVO_BENCH_ITEMS_CASE("accessibleChildren_rows", accessibleChildren);
+
+void hideSelectedRows(benchmark::State& state, int rows)
+{
+    ShownRows shown(rows);
+    QUndoStack stack;
+    KivDravoGui::KivDravoGui_UndoRecorder* recorder = new KivDravoGui::KivDravoGui_UndoRecorder(shown.model, &stack);
+    recorder->setView(&shown.view);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.view.selectAll();
+        state.ResumeTiming();
+        // What the viewer's Hide Rows hands the recorder for a selection.
+        recorder->hideRows(shown.view.selectedRows());
+        state.PauseTiming();
+        stack.undo();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_ITEMS_CASE("hideSelected_rows", hideSelectedRows);
 
 } // namespace

@@ -305,6 +305,10 @@ public:
     /// setViewHeaders() (or restoreState()) before it is shown are kept.
     /// \param on true to fit the columns
     void setColumnsFitContents(bool on);
+    /// The first-column indexes of the selected rows, as the selection
+    /// model's selectedRows(0) gives them, in time that grows with the rows
+    /// selected (the selection model's asks every range for each row).
+    QModelIndexList selectedRows() const;
 
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its

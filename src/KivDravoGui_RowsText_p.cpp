@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "KivDravoGui_RowsText_p.h"
+#include "KivDravoGui_SelectedRows_p.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -62,7 +63,7 @@ QString selectedRows(const QTreeView* view, int* rows)
     const QItemSelectionModel* selection = view->selectionModel();
     if (!model || !selection)
         return QString();
-    const QModelIndexList selected = selection->selectedRows(0);
+    const QModelIndexList selected = SelectedRows::of(selection);
     if (selected.isEmpty())
         return QString();
     // In the order the rows are shown, whatever order they were selected in.

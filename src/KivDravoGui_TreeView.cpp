@@ -21,6 +21,7 @@
 #include "KivDravoGui_RowHiding_p.h"
 #include "KivDravoGui_RowPaths_p.h"
 #include "KivDravoGui_RowsText_p.h"
+#include "KivDravoGui_SelectedRows_p.h"
 #include "KivDravoGui_RowWalk_p.h"
 #include "KivDravoGui_SelectionEntries_p.h"
 #include "KivDravoGui_SetMarks_p.h"
@@ -1482,6 +1483,11 @@ void KivDravoGui_TreeView::expandSubtree(const QModelIndex& index, bool expand)
             collapse(below);
         return RowWalkStep::Below;
     });
+}
+
+QModelIndexList KivDravoGui_TreeView::selectedRows() const
+{
+    return SelectedRows::of(selectionModel());
 }
 
 void KivDravoGui_TreeView::setColumnsFitContents(bool on)

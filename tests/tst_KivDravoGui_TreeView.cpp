@@ -90,6 +90,8 @@ private slots:
     void expandChildNodesExpandsOneRow();
     void currentIndexIsCentred_data();
     void currentIndexIsCentred();
+    void selectedRowsAsTheSelectionModelGivesThem_data();
+    void selectedRowsAsTheSelectionModelGivesThem();
 
 private:
     QStringList m_messages;
@@ -907,6 +909,72 @@ void tst_KivDravoGui_TreeView::currentIndexIsCentred()
     const QRect current = view.visualRect(view.currentIndex());
     QVERIFY(view.viewport()->rect().contains(current));
     QVERIFY(qAbs(current.center().y() - view.viewport()->height() / 2) <= current.height());
+}
+
+void tst_KivDravoGui_TreeView::selectedRowsAsTheSelectionModelGivesThem_data()
+{
+    // Steps on rows "a", "b", "c" and their rows "a.0" ... "c.2", three columns; the last cell of "b"
+    // cannot be selected. "rows FIRST LAST" selects whole rows of one parent, "cell ROW COLUMN"
+    // one cell, "off ROW COLUMN" deselects a cell, "flip ROW" toggles a whole row.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("nothing") << QStringList() << QStringList();
+    QTest::newRow("whole rows of two parents, overlapping")
+        << QStringList{"rows a.0 a.2", "rows c c", "rows a.1 a.2"} << QStringList{"a.0", "a.1", "a.2", "c"};
+    QTest::newRow("a single cell is no row") << QStringList{"cell a 1", "rows c c"} << QStringList{"c"};
+    QTest::newRow("nor the last cells") << QStringList{"cell a.0 2", "cell a.0 1", "rows c c"} << QStringList{"c"};
+    QTest::newRow("every cell one by one") << QStringList{"cell a 0", "cell a 1", "cell a 2"} << QStringList{"a"};
+    QTest::newRow("a cell deselected") << QStringList{"rows a.0 a.2", "off a.1 2"} << QStringList{"a.0", "a.2"};
+    QTest::newRow("a row toggled off") << QStringList{"rows b.0 b.2", "flip b.1"} << QStringList{"b.0", "b.2"};
+    QTest::newRow("its selectable cells select a row") << QStringList{"cell b 0", "cell b 1"} << QStringList{"b"};
+}
+
+void tst_KivDravoGui_TreeView::selectedRowsAsTheSelectionModelGivesThem()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rows);
+
+    QStandardItemModel model;
+    for (const char* name : {"a", "b", "c"}) {
+        QList<QStandardItem*> row;
+        for (int column = 0; column < 3; ++column)
+            row << new QStandardItem(QString::fromLatin1(name));
+        for (int child = 0; child < 3; ++child) {
+            QList<QStandardItem*> below;
+            for (int column = 0; column < 3; ++column)
+                below << new QStandardItem(QStringLiteral("%1.%2").arg(QLatin1String(name)).arg(child));
+            row.first()->appendRow(below);
+        }
+        model.appendRow(row);
+    }
+    model.item(1, 2)->setSelectable(false);
+    KivDravoGui_TreeView view;
+    view.setModel(&model);
+    QItemSelectionModel* selection = view.selectionModel();
+    auto find = [&](const QString& name, int column = 0) {
+        const QModelIndexList found = model.match(model.index(0, 0), Qt::DisplayRole, name, 1,
+                                                  Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first().siblingAtColumn(column);
+    };
+    for (const QString& step : steps) {
+        const QStringList part = step.split(QLatin1Char(' '));
+        if (part[0] == QLatin1String("rows")) {
+            selection->select(QItemSelection(find(part[1]), find(part[2], 2)), QItemSelectionModel::Select);
+        } else if (part[0] == QLatin1String("flip")) {
+            selection->select(find(part[1]), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        } else {
+            const auto how = part[0] == QLatin1String("cell") ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+            selection->select(find(part[1], part[2].toInt()), how);
+        }
+    }
+    QStringList names;
+    for (const QModelIndex& row : view.selectedRows())
+        names << row.data().toString();
+    names.sort();
+    QCOMPARE(names, rows);
+    // In the selection model's order too.
+    QCOMPARE(view.selectedRows(), selection->selectedRows(0));
 }
 
 QTEST_MAIN(tst_KivDravoGui_TreeView)

@@ -95,7 +95,7 @@ QModelIndexList ViewerTreeView::rowsHiddenWith(const QModelIndex& index) const
     // A row of the selection hides the whole selection, another row itself.
     QItemSelectionModel* selection = selectionModel();
     if (selection && index.isValid() && selection->isRowSelected(index.row(), index.parent()))
-        return selection->selectedRows(0);
+        return selectedRows();
     return {index.siblingAtColumn(0)};
 }
 
