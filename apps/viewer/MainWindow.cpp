@@ -56,7 +56,7 @@ namespace KivDravoViewer {
 namespace {
 
 // Find counts its matches in documents of up to this many rows.
-const int kCountedFindRows = 200000;
+const int kCountedFindRows = 100000;
 
 } // namespace
 
