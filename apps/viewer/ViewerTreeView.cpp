@@ -99,6 +99,15 @@ QModelIndexList ViewerTreeView::rowsHiddenWith(const QModelIndex& index) const
     return {index.siblingAtColumn(0)};
 }
 
+void ViewerTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    KivDravoGui_TreeView::currentChanged(current, previous);
+    // The frame shows where the keyboard is, the highlight what a command acts on: they agree.
+    QItemSelectionModel* selection = selectionModel();
+    if (current.isValid() && !(current.flags() & Qt::ItemIsEnabled) && selection && selection->hasSelection())
+        selection->clearSelection();
+}
+
 void ViewerTreeView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedInSelection = QPersistentModelIndex();

@@ -48,6 +48,9 @@ signals:
     void copyRowsRequested();
 
 protected:
+    /// A disabled row cannot be selected: while its cell is the current one,
+    /// no other row stays highlighted.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool _buildPopupMenu(QString& first, QString& second) override;

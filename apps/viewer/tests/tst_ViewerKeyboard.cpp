@@ -252,10 +252,10 @@ void tst_ViewerKeyboard::disabledRowIsReachedReadOnly()
     fixture.start(QStringLiteral("b"), Text);
     fixture.press(QStringLiteral("Down"));
     QCOMPARE(fixture.view.currentIndex(), disabled);
-    // Not selected, and the row before keeps its selection.
+    // Not selected, and no other row stays highlighted beside the current cell's frame.
     QItemSelectionModel* selection = fixture.view.selectionModel();
     QVERIFY(!selection->isSelected(disabled.siblingAtColumn(Name)));
-    QVERIFY(selection->isSelected(fixture.cell(QStringLiteral("b"), Name)));
+    QVERIFY(!selection->hasSelection());
 
     fixture.press(QStringLiteral("F2"));
     QVERIFY(!fixture.lineEditor());
