@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include <cstddef>
 
 namespace Tessel {
@@ -19,7 +21,8 @@ struct TesselHooks
 };
 
 /// The hooks in force; tests set them and put them back.
-TesselHooks& tesselHooks();
+// Exported for the layer's tests and benchmarks only; the header is not installed.
+TESSEL_EXPORT TesselHooks& tesselHooks();
 
 /// Throws std::bad_alloc when the hooks say that \a bytes cannot be had.
 void checkAllocation(std::size_t bytes);

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include "XmlFiles.h"
 
 #include <cstddef>
@@ -37,7 +39,8 @@ struct FastReadEnd
 /// reads the text with pugixml instead, unless \a end says it is refused.
 /// On success the tree's source records (XmlTree::Source, XmlNode::sourceBegin)
 /// describe the text, so that the faithful writer can give it back.
-bool readFast(const char* text, std::size_t size, XmlTree& tree, FastReadEnd* end = nullptr);
+TESSEL_EXPORT bool readFast(const char* text, std::size_t size, XmlTree& tree, // exported for the tests
+                            FastReadEnd* end = nullptr);
 /// readFast() of the \a size bytes already in \a tree's buffer \a buffer
 /// (XmlTree::newBuffer). When it gives up, the buffer holds the text as
 /// read again (see FastReadEnd). With \a progress, tells it every few MiB

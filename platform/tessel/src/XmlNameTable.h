@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 // The process-wide table of attribute names. Every attribute name that an
 // XmlNode holds is the table's copy whenever the table holds that text, so
 // that a name resolved once (TesselName) is found by comparing addresses.
@@ -22,7 +24,7 @@ const std::size_t kLongestName = 255;
 /// null when the table has no room for it, now and ever after.
 const char* intern(const char* text, std::size_t length);
 /// The table's copy of the zero-terminated \a text when it holds one, else null; adds nothing.
-const char* find(const char* text);
+TESSEL_EXPORT const char* find(const char* text); // exported for the tests
 /// True when \a name is a copy held by the table (and so is never freed).
 bool holds(const char* name);
 

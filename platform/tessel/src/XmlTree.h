@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 // The XML layer's own document tree: every node of a document (elements,
 // texts, comments and the rest) as one object, linked to its parent,
 // children and siblings, with its attributes in one array. The reader
@@ -55,7 +57,7 @@ struct XmlAttribute
 /// 0 for none; the node finds its tree from the head of its block. The last
 /// child is the first child's previous link, as a sibling chain is closed
 /// backwards.
-class XmlNode final : public TesselElement
+class TESSEL_EXPORT XmlNode final : public TesselElement
 {
 public:
     explicit XmlNode(std::uint16_t slot)
@@ -205,7 +207,8 @@ union XmlSlot
 /// slot 0 of every block is the block's head, so that no node has the
 /// number 0. The first blocks are small and use only the start of their
 /// range of numbers.
-class XmlTree
+// Exported for the layer's tests and benchmarks only; the header is not installed.
+class TESSEL_EXPORT XmlTree
 {
 public:
     static const unsigned kSlotBits = 12;

@@ -4,8 +4,10 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 /// Access to the process environment.
-class Sova_Env
+class SOVA_EXPORT Sova_Env
 {
 public:
     /// The text of the environment variable \a name, or null when it is unset.

@@ -4,10 +4,12 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 namespace Sova {
 
 /// File-system tests.
-class File
+class SOVA_EXPORT File
 {
 public:
     /// True when something exists at \a path; false for a null or empty path.

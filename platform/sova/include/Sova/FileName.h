@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 #include <Sova/StringBase.h>
 
 #include <string>
@@ -12,7 +14,7 @@
 namespace Sova {
 
 /// Builds a path from a head directory, sub-directories, a base name and an extension.
-class FileName
+class SOVA_EXPORT FileName
 {
 public:
     /// An empty name: no head, sub-directories, base or extension.

@@ -4,13 +4,15 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 #include <functional>
 
 /// Diagnostic output of the library and its layers.
 ///
 /// Texts go to the sink when one is set. Without a sink they go to stderr when
 /// the environment variable "SOVA_DEBUG" is non-empty, and are dropped otherwise.
-class Sova_MsgManData
+class SOVA_EXPORT Sova_MsgManData
 {
 public:
     /// Receiver of each diagnostic text, already formatted and zero-terminated.

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -18,7 +20,7 @@ class StringBase;
 /// A byte string holding its own copy of the text; texts are UTF-8 where they
 /// cross to Qt.
 template <>
-class StringBase<char>
+class SOVA_EXPORT StringBase<char>
 {
 public:
     /// Length value that means "up to the terminating zero".

@@ -4,10 +4,12 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 #include <cstdint>
 
 /// Number parsing of attribute texts.
-class UT_STR
+class SOVA_EXPORT UT_STR
 {
 public:
     /// Reads a signed number like strtol: leading white space and a sign are

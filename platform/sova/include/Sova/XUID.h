@@ -4,12 +4,14 @@
 
 #pragma once
 
+#include <Sova/SovaExport.h>
+
 #include <cstdint>
 
 namespace Sova {
 
 /// Identifier of a widget: four 32-bit words, copied as they are.
-class XUID
+class SOVA_EXPORT XUID
 {
 public:
     /// An identifier of the four words \a a, \a b, \a c and \a d; all 0 by default.

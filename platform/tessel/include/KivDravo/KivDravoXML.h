@@ -4,11 +4,13 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 /// Names of the contents format.
 namespace KivDravo {
 
 /// Tag, attribute and value names of the contents format.
-struct KivDravoXML
+struct TESSEL_EXPORT KivDravoXML
 {
     // tags
     static const char* const TAG_SET; ///< "SET": a set element, one row; the document's root is one too

@@ -4,11 +4,13 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 /// Names of the module format.
 namespace KivOrlin {
 
 /// Names of the module format.
-struct KivOrlinXML
+struct TESSEL_EXPORT KivOrlinXML
 {
     static const char* const TAG_MODULE; ///< "MODULE": the class of a module set
     static const char* const ATTR_INSTANCE; ///< "INSTANCE": in a selection entry, the module instance of the row

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include <Sova/StringBase.h>
 #include <Tessel/TesselName.h>
 
@@ -25,7 +27,7 @@ typedef boost::shared_ptr<std::vector<TesselElement*> > ElementList;
 /// Element addresses stay the same for the element's life. The document is
 /// owned by the handle of its root element (see TesselInterface); every other
 /// element pointer is borrowed from it. Texts are UTF-8.
-class TesselElement
+class TESSEL_EXPORT TesselElement
 {
 public:
     /// Destroys the element; only the document's owner does.

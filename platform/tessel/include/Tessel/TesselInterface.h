@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include <Tessel/TesselElement.h>
 
 #include <cstddef>
@@ -17,7 +19,7 @@ namespace Tessel {
 ///
 /// The handle returned for a root element owns the whole document: when the
 /// last copy goes, every element of the document is destroyed.
-class TesselInterface
+class TESSEL_EXPORT TesselInterface
 {
 public:
     /// Reads the file at \a path. Returns the root element, or a null handle

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include <string>
 
 namespace Tessel {
@@ -18,7 +20,7 @@ namespace Tessel {
 /// time; copies and lookups take none. A name the table has no room for
 /// (it holds some thousands) is looked up by its text instead, with the
 /// same results.
-class TesselName
+class TESSEL_EXPORT TesselName
 {
 public:
     /// Resolves \a text, a zero-terminated UTF-8 name; null is the empty name, which no attribute has.

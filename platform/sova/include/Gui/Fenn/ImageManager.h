@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Gui/Fenn/SovaGuiExport.h>
+
 #include <QBitmap>
 #include <QImage>
 #include <QPoint>
@@ -13,7 +15,7 @@ namespace Gui {
 namespace Fenn {
 
 /// Image helpers.
-class ImageManager
+class SOVAGUI_EXPORT ImageManager
 {
 public:
     /// A mask for \a image in which every pixel of the colour found at \a point
