@@ -561,6 +561,14 @@ Von der Festplatte neu laden und sie verwerfen?</translation>
         <translation>--size gehört zu --screenshot</translation>
     </message>
     <message>
+        <source>--scene needs a name</source>
+        <translation>--scene braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>--scene goes with --screenshot</source>
+        <translation>--scene gehört zu --screenshot</translation>
+    </message>
+    <message>
         <source>--dump and --screenshot cannot be combined</source>
         <translation>--dump und --screenshot können nicht kombiniert werden</translation>
     </message>

@@ -299,7 +299,8 @@ int RecoveryJournal::adopt(const Contents& kept, bool asCopy, QUndoStack& undoSt
 void RecoveryJournal::stop()
 {
     m_flushTimer->stop();
-    if (m_fd >= 0 && !m_pending.isEmpty())
+    // Also the edits of the first second, before the file was made.
+    if (!m_pending.isEmpty())
         flush();
     if (m_fd >= 0)
         ::close(m_fd);

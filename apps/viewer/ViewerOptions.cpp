@@ -55,6 +55,12 @@ bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, 
                 return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size needs WIDTHxHEIGHT"));
             if (!parseSize(arguments[++i], options.size))
                 return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size needs WIDTHxHEIGHT, not %1").arg(arguments[i]));
+        } else if (argument == QLatin1String("--list-shortcuts")) {
+            options.listShortcuts = true;
+        } else if (argument == QLatin1String("--scene")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--scene needs a name"));
+            options.scene = arguments[++i];
         } else if (argument == QLatin1String("--lang")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--lang needs a language code"));
@@ -72,6 +78,8 @@ bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, 
     }
     if (options.size.isValid() && options.screenshot.isEmpty())
         return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--size goes with --screenshot"));
+    if (!options.scene.isEmpty() && options.screenshot.isEmpty())
+        return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--scene goes with --screenshot"));
     if (options.dump && !options.screenshot.isEmpty())
         return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--dump and --screenshot cannot be combined"));
     return true;

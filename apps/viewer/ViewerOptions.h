@@ -27,9 +27,14 @@ struct ViewerOptions
     bool help = false;
     /// The language of the texts, a code such as "de"; empty for the system's.
     QString language;
+    /// What the screenshot shows besides the document (the manual's pictures:
+    /// light, dark, find, question, loading); empty for the window as it opens.
+    QString scene;
+    /// Print the Keyboard Shortcuts dialog's lines ("Action\tKeys") and exit.
+    bool listShortcuts = false;
 
     /// True when the viewer shows no window a user works with.
-    bool headless() const { return dump || !screenshot.isEmpty(); }
+    bool headless() const { return dump || listShortcuts || !screenshot.isEmpty(); }
 };
 
 /// Reads \a arguments (without the program name) into \a options; false with

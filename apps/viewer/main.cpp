@@ -5,9 +5,15 @@
 // kivdravo-viewer: shows a contents document for editing.
 //
 //   kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump] [--lang CODE] [Qt options]
+//
+// For the manual's pictures and table (./kivdravo screenshots), left out of the usage:
+//   --screenshot PNG --scene light|dark|find|question|loading   the window in that state
+//   --list-shortcuts                                           the Keyboard Shortcuts dialog's lines
 #include "Appearance.h"
 #include "DocumentText.h"
 #include "MainWindow.h"
+#include "Screenshot.h"
+#include "ShortcutsDialog.h"
 #include "ViewerOptions.h"
 #include "ViewerTranslations.h"
 
@@ -18,12 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPixmap>
 #include <QTextStream>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +36,6 @@ using namespace KivDravoViewer;
 
 namespace {
 
-const QSize kDefaultScreenshotSize(1100, 700);
-
 void printError(const QString& text)
 {
     std::fprintf(stderr, "kivdravo-viewer: %s\n", text.toLocal8Bit().constData());
@@ -44,16 +44,6 @@ void printError(const QString& text)
 bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Lets queued layouts and paints run for a moment.
-void settle(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (clock.elapsed() < milliseconds);
 }
 
 int dump(const QString& file)
@@ -94,29 +84,19 @@ int dump(const QString& file)
     return 0;
 }
 
-int screenshot(MainWindow& window, const QString& file, const QString& picture, QSize size)
+// The Keyboard Shortcuts dialog's lines, as the manual's table is made from them.
+int listShortcuts()
 {
-    if (!size.isValid())
-        size = kDefaultScreenshotSize;
-    window.setMinimumSize(1, 1);
-    window.resize(size);
-    window.show();
-    // On a real display, wait until the window is mapped before drawing it.
-    QElapsedTimer clock;
-    clock.start();
-    while (window.windowHandle() && !window.windowHandle()->isExposed() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window.openFile(file))
-        return 1;
-    settle(150);
-
-    QImage image = window.grab().toImage();
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!image.save(picture, "PNG")) {
-        printError(QCoreApplication::translate("KivDravoViewer::main", "cannot write %1").arg(picture));
-        return 1;
-    }
+    MainWindow::Settings settings;
+    settings.headless = true;
+    MainWindow window(settings);
+    const ShortcutsDialog dialog(&window);
+    QTextStream out(stdout);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    out.setCodec("UTF-8");
+#endif
+    for (const QString& line : dialog.lines())
+        out << line << '\n';
     return 0;
 }
 
@@ -131,7 +111,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         noWindow = noWindow || !std::strcmp(argument, "--dump") || !std::strcmp(argument, "--help")
-            || !std::strcmp(argument, "-h");
+            || !std::strcmp(argument, "-h") || !std::strcmp(argument, "--list-shortcuts");
         picture = picture || !std::strcmp(argument, "--screenshot");
     }
     if ((noWindow || (picture && !hasDisplay())) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -182,6 +162,13 @@ int main(int argc, char** argv)
     }
     if (options.dump)
         return dump(file);
+    if (options.listShortcuts)
+        return listShortcuts();
+    Scene scene = Scene::Opened;
+    if (!sceneNamed(options.scene, &scene)) {
+        printError(QStringLiteral("no scene %1 (light, dark, find, question, loading)").arg(options.scene));
+        return 2;
+    }
 
     // The user's theme for the window they work with; a style on the command line wins.
     if (!options.headless() && !styleGiven && storedTheme() != Theme::System)
@@ -190,9 +177,9 @@ int main(int argc, char** argv)
     MainWindow::Settings settings;
     settings.useViewSettings = !options.noViewSettings;
     settings.headless = options.headless();
-    MainWindow window(settings);
     if (!options.screenshot.isEmpty())
-        return screenshot(window, file, options.screenshot, options.size);
+        return takeScreenshot(settings, file, options.screenshot, options.size, scene);
+    MainWindow window(settings);
 
     fitToScreen(&window);
     window.show();

@@ -157,6 +157,17 @@ void tst_ViewerRecovery::journalReachesTheDisk()
     const RecoveryJournal::Contents kept = RecoveryJournal::read(journal);
     QCOMPARE(kept.records.size(), 9);
     QCOMPARE(kept.records.last().newValue, QStringLiteral("4"));
+
+    // Gone within a second of its first edit, before the journal's file was made: the file is made then.
+    Folder early;
+    const QString earlyJournal = journalOf(early, early.path);
+    window = std::make_unique<TestWindow>(early.settings);
+    QVERIFY(window->openFile(early.path));
+    editBits(*window, "3");
+    window.reset();
+    const RecoveryJournal::Contents first = RecoveryJournal::read(earlyJournal);
+    QCOMPARE(first.records.size(), 1);
+    QCOMPARE(first.records[0].newValue, QStringLiteral("3"));
 }
 
 void tst_ViewerRecovery::noEditIsLostWhateverTheAnswer_data()
