@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "Screenshot.h"
 
 #include "Appearance.h"

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+#
+# SPDX-License-Identifier: MIT
+
 # The table of keyboard shortcuts in the viewer's manual is made from the
 # lines of the Keyboard Shortcuts dialog (kivdravo-viewer --list-shortcuts).
 # Checks that MANUAL's table is that one, or with --write puts it there.
