@@ -6,6 +6,7 @@
 
 #include <Tessel/TesselInterface.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -23,6 +24,9 @@ namespace {
 const int kBusyDelayMs = 500;
 // How often the progress is looked at while a save runs.
 const int kProgressIntervalMs = 100;
+// How long the text is made for before the window's events are handled, and in what steps.
+const qint64 kSliceMs = 10;
+const std::size_t kSliceBytes = std::size_t(256) << 10;
 
 } // namespace
 
@@ -30,6 +34,7 @@ const int kProgressIntervalMs = 100;
 struct DocumentSaver::Work
 {
     std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> made{0};
     std::atomic<std::uint64_t> written{0};
     std::atomic<std::uint64_t> size{0};
 };
@@ -39,17 +44,75 @@ DocumentSaver::DocumentSaver(QObject* parent)
 {
 }
 
-DocumentSaver::Outcome DocumentSaver::save(const std::string& text, const QString& path, TracedFingerprint& print,
-                                           std::string* message)
+DocumentSaver::Outcome DocumentSaver::save(const std::function<std::shared_ptr<TextSteps>()>& begin,
+                                           const QString& path, TracedFingerprint& print, std::string* message)
 {
     Q_ASSERT(!m_loop);
     Work work;
+    QEventLoop loop;
+    m_loop = &loop;
+    m_work = &work;
+    QTimer slowTimer;
+    slowTimer.setSingleShot(true);
+    connect(&slowTimer, &QTimer::timeout, this, &DocumentSaver::slow);
+    slowTimer.start(kBusyDelayMs);
+    QTimer progressTimer;
+    qint64 told = -1;
+    connect(&progressTimer, &QTimer::timeout, this, [this, &work, &told]() {
+        const qint64 done = static_cast<qint64>(work.made.load() + work.written.load());
+        if (done != told)
+            emit progress(told = done, 2 * static_cast<qint64>(work.size.load()));
+    });
+    progressTimer.start(kProgressIntervalMs);
+
+    // The text is made here, where the document lives, a slice at a time
+    // with the events between.
+    std::string text;
+    bool made = false;
+    std::shared_ptr<TextSteps> steps;
+    m_restart = true;
+    QTimer slices;
+    connect(&slices, &QTimer::timeout, this, [&]() {
+        if (work.stop) {
+            loop.quit();
+            return;
+        }
+        if (m_restart) {
+            m_restart = false;
+            steps = begin();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::uint64_t bytes = 0;
+        std::uint64_t size = 0;
+        bool more = true;
+        while (more && clock.elapsed() < kSliceMs)
+            more = Tessel::TesselInterface::stepText(*steps, kSliceBytes, &bytes, &size);
+        work.made = bytes;
+        work.size = size;
+        if (more)
+            return;
+        slices.stop();
+        made = Tessel::TesselInterface::takeText(*steps, &text, message);
+        steps.reset();
+        loop.quit();
+    });
+    slices.start(0);
+    loop.exec();
+    slices.stop();
+    if (!made) {
+        m_loop = nullptr;
+        m_work = nullptr;
+        return work.stop ? Outcome::Cancelled : Outcome::Failed;
+    }
+
+    // The copy is written on a thread of its own, which reads no document.
     work.size = text.size();
+    work.made = text.size();
     const QByteArray name = QFile::encodeName(path);
     bool saved = false;
     const PieceObserver observer = m_observer;
-    // The caller's thread waits below until this thread has ended: what it
-    // is handed stays alive for it.
+    // This thread waits below until that one has ended: what it is handed stays alive for it.
     QThread* worker = QThread::create([&]() {
         saved = Tessel::TesselInterface::writeTextToFile(
             text, name.constData(), message, print.trace(),
@@ -60,22 +123,7 @@ DocumentSaver::Outcome DocumentSaver::save(const std::string& text, const QStrin
                 return !work.stop;
             });
     });
-    QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer slowTimer;
-    slowTimer.setSingleShot(true);
-    connect(&slowTimer, &QTimer::timeout, this, &DocumentSaver::slow);
-    QTimer progressTimer;
-    qint64 told = -1;
-    connect(&progressTimer, &QTimer::timeout, this, [this, &work, &told]() {
-        const qint64 written = static_cast<qint64>(work.written.load());
-        if (written != told)
-            emit progress(told = written, static_cast<qint64>(work.size.load()));
-    });
-    m_loop = &loop;
-    m_work = &work;
-    slowTimer.start(kBusyDelayMs);
-    progressTimer.start(kProgressIntervalMs);
     worker->start();
     // The window keeps painting and its menus open; the thread's end ends the wait.
     loop.exec();

@@ -6,10 +6,13 @@
 
 #include "DiskFile.h"
 
+#include <Tessel/TesselInterface.h>
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QEventLoop;
@@ -27,12 +30,17 @@ public:
     explicit DocumentSaver(QObject* parent = nullptr);
 
     enum class Outcome { Saved, Failed, Cancelled };
-    /// Writes \a text to \a path as the XML layer saves a file (a temporary
-    /// renamed over it); \a print is told the bytes written and what the
-    /// file is then. Returns once the file is replaced (Saved), could not be
-    /// written (Failed, \a message set) or was left as it was after
-    /// cancel() (Cancelled).
-    Outcome save(const std::string& text, const QString& path, TracedFingerprint& print, std::string* message);
+    using TextSteps = Tessel::TesselInterface::TextSteps;
+    /// Makes the text that \a begin begins, in slices between the events of
+    /// this thread, then writes it to \a path on a thread of its own as the
+    /// XML layer saves a file (a temporary renamed over it); \a print is
+    /// told the bytes written and what the file is then. Returns once the
+    /// file is replaced (Saved), could not be written (Failed, \a message
+    /// set) or was left as it was after cancel() (Cancelled).
+    Outcome save(const std::function<std::shared_ptr<TextSteps>()>& begin, const QString& path,
+                 TracedFingerprint& print, std::string* message);
+    /// The document changed while its text was being made: it is begun anew.
+    void restartText() { m_restart = true; }
     /// True while save() runs.
     bool isSaving() const { return m_loop != nullptr; }
     /// Makes a running save() stop at the next piece it writes, or before it
@@ -49,8 +57,8 @@ public:
 signals:
     /// The save has taken long enough to show a busy indicator.
     void slow();
-    /// \a written of \a size bytes are written; sent about ten times a
-    /// second while save() runs.
+    /// \a done of \a size: the text is made, then written (each half of
+    /// \a size); sent about ten times a second while save() runs.
     void progress(qint64 written, qint64 size);
 
 private:
@@ -58,6 +66,7 @@ private:
     PieceObserver m_observer;
     struct Work;
     Work* m_work = nullptr;
+    bool m_restart = false;
 };
 
 } // namespace KivDravoViewer

@@ -138,12 +138,19 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
 {
     std::string message;
     TracedFingerprint print;
-    std::string text;
-    // The text is the document as it stands now; the file is written from it.
-    const int savedStep = m_undoStack->index();
-    DocumentSaver::Outcome outcome = DocumentSaver::Outcome::Failed;
-    if (Tessel::TesselInterface::writeToText(m_document.get(), &text, &message))
-        outcome = m_saver->save(text, path, print, &message);
+    // The text is the document as it stands when the text is begun; the
+    // file is written from it. The caller holds edits meanwhile; one that
+    // gets through while the text is made begins it anew.
+    int savedStep = m_undoStack->index();
+    const QMetaObject::Connection restart =
+        connect(m_undoStack, &QUndoStack::indexChanged, m_saver, &DocumentSaver::restartText);
+    const DocumentSaver::Outcome outcome = m_saver->save(
+        [this, &savedStep]() {
+            savedStep = m_undoStack->index();
+            return Tessel::TesselInterface::beginText(m_document.get());
+        },
+        path, print, &message);
+    disconnect(restart);
     if (outcome == DocumentSaver::Outcome::Failed) {
         // A folder that is not there is named, rather than the temporary file that could not be made in it.
         const QString folder = QFileInfo(path).absolutePath();

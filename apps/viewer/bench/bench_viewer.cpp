@@ -5,7 +5,8 @@
 // The viewer with a document of 100,000 rows (or 1,000,000): opening it (and how
 // long the event loop waits meanwhile, and each step of showing it), finding
 // across it, editing with undo and redo, expanding everything, painting the
-// view after a scroll, saving and closing. Runs offscreen.
+// view after a scroll, saving and filtering (and how long the event loop
+// waits meanwhile) and closing. Runs offscreen.
 //
 //   kivdravo-viewer-bench [--benchmark_filter=...]
 #include "MainWindow.h"
@@ -32,6 +33,7 @@
 #include <Tessel/TesselElement.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +68,52 @@ public:
     qint64 at = -1;
     bool armed = false;
 };
+
+// Notes the longest wait of the event loop between the ticks of a timer
+// ticking every 5 ms, from start() on, in milliseconds.
+class PauseProbe
+{
+public:
+    PauseProbe()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { tick(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    // The longest wait so far, the one under way included.
+    qint64 longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
+        m_last = m_clock.elapsed();
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Handles events until \a done or 60 s have passed.
+void waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
 
 struct Fixture
 {
@@ -165,25 +213,15 @@ void openDocumentEventLoop(benchmark::State& state)
     double longest = 0;
     double firstPaint = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 pause = 0;
-        QTimer probe;
-        probe.setInterval(5);
-        QObject::connect(&probe, &QTimer::timeout, [&]() {
-            pause = std::max(pause, clock.elapsed() - lastTick);
-            lastTick = clock.elapsed();
-        });
+        PauseProbe probe;
         PaintProbe paint(window.treeView()->viewport());
-        clock.start();
         probe.start();
         if (!window.openFile(fixture().path))
             state.SkipWithError("the document does not open");
         paint.armed = true;
-        while (paint.at < 0 && clock.elapsed() < 10000)
+        while (paint.at < 0 && probe.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        pause = std::max(pause, clock.elapsed() - lastTick);
-        longest = std::max(longest, double(pause));
+        longest = std::max(longest, double(probe.longest()));
         firstPaint = std::max(firstPaint, double(paint.at));
     }
     QFile::remove(viewSettingsPath(fixture().path));
@@ -279,6 +317,64 @@ void saveDocument(benchmark::State& state)
     QFile::remove(target);
 }
 BENCHMARK(saveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// File ▸ Save after one edit, the file replaced in place: the longest wait of
+// the event loop meanwhile ("longest_pause_ms", the longest of the iterations).
+void saveEventLoop(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QString target = fixture().dir.filePath(QStringLiteral("saved.xml"));
+    if (!window->saveAs(target))
+        state.SkipWithError("the document was not saved");
+    const QModelIndex cell = window->model()->index(5000, 1);
+    double longest = 0;
+    int n = 0;
+    for (auto _ : state) {
+        window->model()->setData(cell, QString::number(++n), Qt::EditRole);
+        PauseProbe probe;
+        probe.start();
+        if (!window->save())
+            state.SkipWithError("the document was not saved");
+        QApplication::processEvents();
+        longest = std::max(longest, double(probe.longest()));
+    }
+    QFile::remove(target);
+    state.counters["longest_pause_ms"] = longest;
+}
+BENCHMARK(saveEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The find bar's filter turned on for a text of one row in every module, then
+// off: the longest wait of the event loop for each ("on_pause_ms",
+// "off_pause_ms", the longest of the iterations).
+void filterEventLoop(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    FindBar* bar = window->findBar();
+    bar->activate();
+    bar->setColumn(QStringLiteral("Description"));
+    bar->setText(QStringLiteral("Register 8 of module"));
+    // The typing pause passes first, which looks for nothing while the filter is off.
+    QElapsedTimer typed;
+    typed.start();
+    waitUntil([&typed]() { return typed.elapsed() > 1000; });
+    auto shown = [&window]() { return window->countText().contains(QLatin1String("shown")); };
+    double on = 0;
+    double off = 0;
+    for (auto _ : state) {
+        PauseProbe probe;
+        probe.start();
+        bar->setFiltering(true);
+        waitUntil(shown);
+        on = std::max(on, double(probe.longest()));
+        probe.start();
+        bar->setFiltering(false);
+        waitUntil([&shown]() { return !shown(); });
+        off = std::max(off, double(probe.longest()));
+    }
+    state.counters["on_pause_ms"] = on;
+    state.counters["off_pause_ms"] = off;
+}
+BENCHMARK(filterEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Closing the window with the document in it, until it is gone.
 void closeDocument(benchmark::State& state)

@@ -586,4 +586,74 @@ bool TesselInterface::writeTextToFile(const std::string& text, const char* path,
     return false;
 }
 
+struct TesselInterface::TextSteps
+{
+    TesselElement* element = nullptr;
+    std::string text;
+    std::string error;
+    std::unique_ptr<FaithfulWriter> faithful;
+    bool started = false;
+    bool done = false;
+    bool made = false;
+};
+
+std::shared_ptr<TesselInterface::TextSteps> TesselInterface::beginText(TesselElement* element)
+{
+    std::shared_ptr<TextSteps> steps = std::make_shared<TextSteps>();
+    steps->element = element;
+    return steps;
+}
+
+bool TesselInterface::stepText(TextSteps& steps, std::size_t bytes, std::uint64_t* made, std::uint64_t* expected)
+{
+    // What writeToText() makes, with the faithful writer's copy in steps.
+    auto inOneGo = [&steps]() {
+        steps.faithful.reset();
+        steps.made = writeToText(steps.element, &steps.text, &steps.error);
+        steps.done = true;
+    };
+    try {
+        if (!steps.done && !steps.started) {
+            steps.started = true;
+            const XmlNode* node = asNode(steps.element);
+            if (node && !node->parent() && badNameBelow(node).empty())
+                steps.faithful.reset(new FaithfulWriter(*node->tree(), steps.text));
+            if (!steps.faithful || steps.faithful->failed())
+                inOneGo();
+        }
+        if (!steps.done && !steps.faithful->step(bytes)) {
+            if (steps.faithful->failed()) {
+                inOneGo();
+            } else {
+                steps.faithful.reset();
+                steps.made = true;
+                steps.done = true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        steps.faithful.reset();
+        steps.text = std::string();
+        steps.error = "not enough memory to write the file";
+        steps.made = false;
+        steps.done = true;
+    }
+    if (made)
+        *made = steps.text.size();
+    if (expected)
+        *expected = steps.faithful ? std::max<std::uint64_t>(steps.faithful->expected(), steps.text.size())
+                                   : steps.text.size();
+    return !steps.done;
+}
+
+bool TesselInterface::takeText(TextSteps& steps, std::string* text, std::string* error)
+{
+    while (stepText(steps, std::string::npos)) {
+    }
+    if (error)
+        *error = steps.error;
+    if (steps.made && text)
+        text->swap(steps.text);
+    return steps.made;
+}
+
 } // namespace Tessel

@@ -138,7 +138,12 @@ public:
     {
     }
 
-    bool run();
+    // Looks at the text and the tree; false when this writer cannot write them.
+    bool begin();
+    // Writes on until about \a budget more bytes are written or all is; false
+    // when the tree holds what this writer does not place.
+    bool step(std::size_t budget);
+    bool done() const { return m_done; }
 
 private:
     // An element whose start tag was written, with its children still to come.
@@ -183,7 +188,8 @@ private:
     bool insert(Frame& frame, const XmlNode* child);
     // A new element and everything below it, at \a indent.
     bool writeNew(const XmlNode* element, const std::string& indent, bool ownLine);
-    bool writeElement(XmlNode* top);
+    // One child of the innermost open element, or the end of that element.
+    bool stepElement();
 
     const XmlTree& m_tree;
     const XmlTree::Source& m_source;
@@ -199,6 +205,10 @@ private:
     // matched with the text's, and each one's next of the same name.
     std::unordered_map<std::string_view, std::uint32_t> m_nextByName;
     std::vector<std::uint32_t> m_sameName;
+    XmlNode* m_top = nullptr; // the node outside the root to write next
+    std::size_t m_lastTop = 0; // where the one written last ended
+    std::vector<Frame> m_stack; // the open elements
+    bool m_done = false;
 };
 
 std::size_t Writer::nextStop(std::size_t to, bool& inDecoded)
@@ -586,43 +596,34 @@ bool Writer::close(Frame& frame)
     return true;
 }
 
-bool Writer::writeElement(XmlNode* top)
+bool Writer::stepElement()
 {
-    std::vector<Frame> stack;
-    if (!open(top, stack))
-        return false;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        XmlNode* child = frame.next;
-        if (!child) {
-            if (!close(frame))
-                return false;
-            stack.pop_back();
-            continue;
-        }
-        frame.next = child->nextSibling();
-        if (!child->hasSource()) {
-            if (!child->isElement() || !insert(frame, child))
-                return false;
-            continue;
-        }
-        // Children read stand before new ones, in the order read.
-        if (frame.inserted || frame.tag.empty || child->sourceBegin < frame.last)
+    Frame& frame = m_stack.back();
+    XmlNode* child = frame.next;
+    if (!child) {
+        if (!close(frame))
             return false;
-        between(frame.last, child->sourceBegin, isText(child->previousSibling()), isText(child));
-        frame.last = child->sourceEnd;
-        frame.lastText = isText(child);
-        if (child->changed) {
-            if (!child->isElement() || child->valueOwned)
-                return false;
-            if (!open(child, stack)) // frame is not used after this
-                return false;
-        }
+        m_stack.pop_back();
+        return true;
+    }
+    frame.next = child->nextSibling();
+    if (!child->hasSource())
+        return child->isElement() && insert(frame, child);
+    // Children read stand before new ones, in the order read.
+    if (frame.inserted || frame.tag.empty || child->sourceBegin < frame.last)
+        return false;
+    between(frame.last, child->sourceBegin, isText(child->previousSibling()), isText(child));
+    frame.last = child->sourceEnd;
+    frame.lastText = isText(child);
+    if (child->changed) {
+        if (!child->isElement() || child->valueOwned)
+            return false;
+        return open(child, m_stack); // frame is not used after this
     }
     return true;
 }
 
-bool Writer::run()
+bool Writer::begin()
 {
     if (!m_text || m_source.zeroCount < m_source.decoded.size())
         return false;
@@ -642,27 +643,88 @@ bool Writer::run()
             m_step = inner.substr(outer.size());
     }
     m_out.reserve(m_size + m_size / 16 + 256);
-    std::size_t last = 0;
-    for (XmlNode* top = m_tree.firstTop(); top; top = top->nextSibling()) {
-        if (!top->hasSource() || top->sourceBegin < last)
-            return false;
-        last = top->sourceEnd;
-        if (!top->changed)
+    m_top = m_tree.firstTop();
+    return true;
+}
+
+bool Writer::step(std::size_t budget)
+{
+    const std::size_t until = m_out.size() + std::min(budget, std::string::npos - m_out.size());
+    while (!m_done && m_out.size() < until) {
+        // The text read up to here is written as it is (but for the end of
+        // an empty element's tag, which its new children rewrite); its copy is
+        // made a budget's worth at a time, as it may be most of the file.
+        const std::size_t verbatim = !m_stack.empty() ? (m_stack.back().tag.empty ? m_pos : m_stack.back().last)
+            : m_top                                   ? m_lastTop
+                                                      : m_size;
+        if (verbatim > m_pos) {
+            const std::size_t room = until - m_out.size();
+            copyTo(verbatim - m_pos <= room ? verbatim : m_pos + room);
             continue;
-        if (!top->isElement() || !writeElement(top))
+        }
+        if (!m_stack.empty()) {
+            if (!stepElement())
+                return false;
+            continue;
+        }
+        if (!m_top) {
+            copyTo(m_size);
+            m_done = true;
+            break;
+        }
+        XmlNode* top = m_top;
+        m_top = top->nextSibling();
+        if (!top->hasSource() || top->sourceBegin < m_lastTop)
+            return false;
+        m_lastTop = top->sourceEnd;
+        if (top->changed && (!top->isElement() || !open(top, m_stack)))
             return false;
     }
-    copyTo(m_size);
     return true;
 }
 
 } // namespace
 
+struct FaithfulWriter::Impl
+{
+    Impl(const XmlTree& tree, std::string& text)
+        : writer(tree, text)
+    {
+    }
+    Writer writer;
+};
+
+FaithfulWriter::FaithfulWriter(const XmlTree& tree, std::string& text)
+    : m_tree(tree)
+    , m_text(text)
+{
+    m_text.clear();
+    m_impl.reset(new Impl(tree, text));
+    m_failed = !m_impl->writer.begin();
+}
+
+FaithfulWriter::~FaithfulWriter() = default;
+
+bool FaithfulWriter::step(std::size_t bytes)
+{
+    if (m_failed || m_impl->writer.done())
+        return false;
+    m_failed = !m_impl->writer.step(bytes)
+        || (m_impl->writer.done() && !encodeFromUtf8(m_tree.source.encoding, m_text));
+    return !m_failed && !m_impl->writer.done();
+}
+
+std::uint64_t FaithfulWriter::expected() const
+{
+    return m_tree.source.size;
+}
+
 bool writeFaithfully(const XmlTree& tree, std::string& text)
 {
-    text.clear();
-    Writer writer(tree, text);
-    return writer.run() && encodeFromUtf8(tree.source.encoding, text);
+    FaithfulWriter writer(tree, text);
+    while (writer.step(std::string::npos)) {
+    }
+    return !writer.failed();
 }
 
 } // namespace Tessel

@@ -4,6 +4,9 @@
 
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Tessel {
@@ -20,5 +23,31 @@ class XmlTree;
 /// reader or holds what this writer does not place; the caller writes it
 /// the general way then.
 bool writeFaithfully(const XmlTree& tree, std::string& text);
+
+/// writeFaithfully() in steps, for a caller with other work between them;
+/// the tree must not change until it is done.
+class FaithfulWriter
+{
+public:
+    /// Writes \a tree into \a text, which it clears.
+    FaithfulWriter(const XmlTree& tree, std::string& text);
+    ~FaithfulWriter();
+    FaithfulWriter(const FaithfulWriter&) = delete;
+    FaithfulWriter& operator=(const FaithfulWriter&) = delete;
+
+    /// Writes about \a bytes more; true while there is more to write.
+    bool step(std::size_t bytes);
+    /// The tree holds what this writer does not place (\a text is then unspecified).
+    bool failed() const { return m_failed; }
+    /// About the size of the whole text: the size of the text read.
+    std::uint64_t expected() const;
+
+private:
+    struct Impl;
+    const XmlTree& m_tree;
+    std::string& m_text;
+    std::unique_ptr<Impl> m_impl;
+    bool m_failed = false;
+};
 
 } // namespace Tessel

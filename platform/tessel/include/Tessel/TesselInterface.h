@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Tessel {
@@ -152,6 +153,22 @@ public:
     /// "saving stopped".
     static bool writeTextToFile(const std::string& text, const char* path, std::string* error, FileTrace* trace,
                                 const std::function<bool(std::uint64_t bytesWritten, std::uint64_t size)>& goOn);
+    /// writeToText() in steps, for the thread that owns the document when it
+    /// has other work between them: beginText() makes nothing yet, each
+    /// stepText() about \a bytes more of the text, takeText() hands it over.
+    /// The document must not change from beginText() until takeText().
+    struct TextSteps;
+    /// Begins the text of \a element.
+    static std::shared_ptr<TextSteps> beginText(TesselElement* element);
+    /// Makes about \a bytes more of the text (a document the general writer
+    /// writes is made whole in one step); true while more is to be made.
+    /// \a made and \a expected, when given, receive the bytes made so far
+    /// and about the size of the whole text.
+    static bool stepText(TextSteps& steps, std::size_t bytes, std::uint64_t* made = nullptr,
+                         std::uint64_t* expected = nullptr);
+    /// Makes what is left and hands the text over into \a text, true; or
+    /// false with \a error set as writeToText() sets it.
+    static bool takeText(TextSteps& steps, std::string* text, std::string* error);
 };
 
 } // namespace Tessel
