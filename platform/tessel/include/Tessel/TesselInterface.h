@@ -41,9 +41,8 @@ public:
     /// are read, the parse goes on telling \a progress every few MiB of
     /// elements, with the file's size plus the bytes parsed so far, so that
     /// a number above the size means parsing; it stops there the same way.
-    /// A document that only the general reader reads is read from the file
-    /// a second time, with the number where the parse left it; that read
-    /// stops, its parse (and the parse of a pipe's bytes) runs to its end.
+    /// The parse of a document that only the general reader reads (and the
+    /// parse of a pipe's bytes) runs to its end.
     /// \param path the file's path in the file system's encoding
     /// \param progress called with the bytes read so far (then the size plus
     /// the bytes parsed) and the file's size (0 for a pipe or device, whose
@@ -111,12 +110,18 @@ public:
         /// For a save that returned true: false when the file was replaced
         /// but its folder could not be flushed to the disk, so that a crash
         /// of the system may still bring back the old file; \a warning then
-        /// says so, as a clause to follow "the file was saved, but ".
+        /// says so.
         bool durable = true;
+        /// Why a save is not known to be durable, as a clause to follow
+        /// "the file was saved, but "; empty otherwise.
         std::string warning;
     };
     /// readFromFileWithProgress() that also fills \a trace (which may be
     /// null) with what it read, on success.
+    /// \param path the file's path in the file system's encoding
+    /// \param progress as readFromFileWithProgress() above
+    /// \param error receives the description of a failure; may be null
+    /// \param trace receives what was read; may be null
     static boost::shared_ptr<TesselElement>
     readFromFileWithProgress(const char* path,
                              const std::function<bool(std::uint64_t bytesRead, std::uint64_t size)>& progress,
@@ -124,8 +129,16 @@ public:
     /// writeToFile() that also fills \a trace (which may be null) with what
     /// it wrote, on success: true when the file was replaced, whether its
     /// folder was flushed (trace->durable) or not.
+    /// \param element the element to write
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
+    /// \param trace receives what was written; may be null
     static bool writeToFile(TesselElement* element, const char* path, std::string* error, FileTrace* trace);
     /// As above, for the element a handle holds.
+    /// \param element the element to write
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
+    /// \param trace receives what was written; may be null
     static bool writeToFile(const boost::shared_ptr<TesselElement>& element, const char* path, std::string* error,
                             FileTrace* trace);
     /// Where the first byte that is not UTF-8 stands among the \a size bytes
@@ -151,6 +164,11 @@ public:
     /// the file is replaced; when it returns false the save stops there,
     /// leaves the file as it was, and returns false with \a error set to
     /// "saving stopped".
+    /// \param text the file's text
+    /// \param path the file's path in the file system's encoding
+    /// \param error receives the description of a failure; may be null
+    /// \param trace receives what was written; may be null
+    /// \param goOn told the bytes written and the text's size; returns true to go on
     static bool writeTextToFile(const std::string& text, const char* path, std::string* error, FileTrace* trace,
                                 const std::function<bool(std::uint64_t bytesWritten, std::uint64_t size)>& goOn);
     /// writeToText() in steps, for the thread that owns the document when it
@@ -159,15 +177,23 @@ public:
     /// The document must not change from beginText() until takeText().
     struct TextSteps;
     /// Begins the text of \a element.
+    /// \param element the element to write
     static std::shared_ptr<TextSteps> beginText(TesselElement* element);
     /// Makes about \a bytes more of the text (a document the general writer
     /// writes is made whole in one step); true while more is to be made.
     /// \a made and \a expected, when given, receive the bytes made so far
     /// and about the size of the whole text.
+    /// \param steps the text begun by beginText()
+    /// \param bytes about how many bytes to make in this step
+    /// \param made receives the bytes made so far; may be null
+    /// \param expected receives about the size of the whole text; may be null
     static bool stepText(TextSteps& steps, std::size_t bytes, std::uint64_t* made = nullptr,
                          std::uint64_t* expected = nullptr);
     /// Makes what is left and hands the text over into \a text, true; or
     /// false with \a error set as writeToText() sets it.
+    /// \param steps the text begun by beginText()
+    /// \param text receives the file's text
+    /// \param error receives the description of a failure; may be null
     static bool takeText(TextSteps& steps, std::string* text, std::string* error);
 };
 
