@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 // The encodings a document is read and written back in besides UTF-8: the
 // reader converts the text to UTF-8 before it parses, and the faithful
 // writer converts what it wrote back to the file's own encoding.
@@ -26,7 +28,7 @@ enum class XmlEncoding : unsigned char
 
 /// The encoding of the \a size bytes at \a data, as pugixml picks it: a
 /// byte order mark, else the name in the declaration (see declaredEncoding()).
-XmlEncoding guessEncoding(const char* data, std::size_t size);
+TESSEL_EXPORT XmlEncoding guessEncoding(const char* data, std::size_t size); // exported for the fuzzers
 
 /// The encoding name pugixml finds in the declaration at \a data ("<?xml"):
 /// at the first "en" before any '?', read as `encoding = "NAME"`, even
@@ -42,7 +44,8 @@ std::uint32_t highestCharacter(XmlEncoding encoding);
 /// \a data in \a encoding (Latin1, Utf16Le or Utf16Be) as UTF-8, the byte
 /// order mark as UTF-8's. False for a text that is not in that encoding
 /// (an unpaired surrogate, an odd size).
-bool decodeToUtf8(XmlEncoding encoding, const char* data, std::size_t size, std::string& utf8);
+TESSEL_EXPORT bool decodeToUtf8(XmlEncoding encoding, const char* data, std::size_t size,
+                                std::string& utf8); // exported for the fuzzers
 
 /// \a utf8 in \a encoding, in place. False when it holds a character the
 /// encoding cannot hold, or bytes that are not UTF-8.

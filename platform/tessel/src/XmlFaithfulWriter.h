@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <Tessel/TesselExport.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +24,7 @@ class XmlTree;
 /// False, with \a text unspecified, when the tree was not read by the fast
 /// reader or holds what this writer does not place; the caller writes it
 /// the general way then.
-bool writeFaithfully(const XmlTree& tree, std::string& text);
+TESSEL_EXPORT bool writeFaithfully(const XmlTree& tree, std::string& text); // exported for the fuzzers
 
 /// writeFaithfully() in steps, for a caller with other work between them;
 /// the tree must not change until it is done.
