@@ -52,7 +52,9 @@ def outer(viewer, document):
     env.pop("AT_SPI_BUS_ADDRESS", None)
     if subprocess.call(["dbus-run-session", "--", "true"], env=env, stderr=subprocess.DEVNULL) != 0:
         skip("no session bus can start")
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+    # -noreset keeps the root window's properties when the last client leaves, the accessibility bus's
+    # address among them (see inner()).
+    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-noreset -screen 0 1280x1024x24",
                "/usr/bin/python3", os.path.abspath(__file__), viewer, document]
     return subprocess.call(command, env=env)
 
@@ -65,6 +67,12 @@ def inner(viewer, document):
     home = tempfile.mkdtemp(prefix="atspi-focus-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home, XDG_RUNTIME_DIR=home,
                QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    # The bus launcher, started by the first question below, publishes the accessibility bus's address on
+    # the X root window (AT_SPI_BUS) when it knows the display, as in a desktop session. Qt 5's bridge
+    # needs it there: when it has to ask the session bus for the address instead, it registers the
+    # application before the answer has connected it, and the application never joins the bus.
+    if subprocess.call(["dbus-update-activation-environment", "DISPLAY", "XAUTHORITY"]) != 0:
+        skip("the session bus does not take the display")
     if Atspi.init() not in (0, 1):
         skip("the accessibility bus does not start")
     viewer_process = subprocess.Popen([viewer, "--no-view-settings", document], env=env)
