@@ -116,6 +116,41 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>%1 (copy)</source>
         <translation>%1 (Kopie)</translation>
     </message>
+    <message>
+        <source>No changes to save</source>
+        <translation>Keine Änderungen zu speichern</translation>
+    </message>
+    <message>
+        <source>Saving %1 was cancelled; the file is unchanged</source>
+        <translation>Das Speichern von %1 wurde abgebrochen; die Datei ist unverändert</translation>
+    </message>
+    <message>
+        <source>Cannot save the document</source>
+        <translation>Das Dokument kann nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved, with a warning</source>
+        <translation>Gespeichert, mit einer Warnung</translation>
+    </message>
+    <message>
+        <source>%1 is open in another window too; that window keeps its own unsaved edits.</source>
+        <translation>%1 ist auch in einem anderen Fenster geöffnet; jenes Fenster bewahrt seine eigenen ungespeicherten Änderungen.</translation>
+    </message>
+    <message>
+        <source>A damaged recovery journal was left alone: %1</source>
+        <translation>Ein beschädigtes Wiederherstellungsjournal wurde nicht angerührt: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restored %n unsaved edit(s)</source>
+        <translation>
+            <numerusform>%n ungespeicherte Änderung wiederhergestellt</numerusform>
+            <numerusform>%n ungespeicherte Änderungen wiederhergestellt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DocumentText</name>
@@ -243,10 +278,6 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>Speichern abbrechen</translation>
     </message>
     <message>
-        <source>Saving %1 was cancelled; the file is unchanged</source>
-        <translation>Das Speichern von %1 wurde abgebrochen; die Datei ist unverändert</translation>
-    </message>
-    <message>
         <source>Cannot open the document</source>
         <translation>Das Dokument kann nicht geöffnet werden</translation>
     </message>
@@ -255,39 +286,8 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>%1 geöffnet</translation>
     </message>
     <message>
-        <source>%1 is open in another window too; that window keeps its own unsaved edits.</source>
-        <translation>%1 ist auch in einem anderen Fenster geöffnet; jenes Fenster bewahrt seine eigenen ungespeicherten Änderungen.</translation>
-    </message>
-    <message>
-        <source>A damaged recovery journal was left alone: %1</source>
-        <translation>Ein beschädigtes Wiederherstellungsjournal wurde nicht angerührt: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>Restored %n unsaved edit(s)</source>
-        <translation>
-            <numerusform>%n ungespeicherte Änderung wiederhergestellt</numerusform>
-            <numerusform>%n ungespeicherte Änderungen wiederhergestellt</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>%1 was deleted or moved away. The document stays open here, not saved: save it to keep it.</source>
         <translation>%1 wurde gelöscht oder verschoben. Das Dokument bleibt hier geöffnet, aber ungespeichert: Speichern Sie es, um es zu behalten.</translation>
-    </message>
-    <message>
-        <source>Cannot save the document</source>
-        <translation>Das Dokument kann nicht gespeichert werden</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Saved, with a warning</source>
-        <translation>Gespeichert, mit einer Warnung</translation>
-    </message>
-    <message>
-        <source>No changes to save</source>
-        <translation>Keine Änderungen zu speichern</translation>
     </message>
     <message>
         <source>No document</source>

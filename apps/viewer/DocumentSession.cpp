@@ -34,6 +34,7 @@ DocumentSession::DocumentSession(QUndoStack* undoStack, const QString& journalFo
         if (clean && m_journal)
             m_journal->discard();
     });
+    connect(m_disk, &DiskFile::changed, this, &DocumentSession::slotChangedOnDisk);
 }
 
 DocumentSession::~DocumentSession() = default;
@@ -188,6 +189,179 @@ bool DocumentSession::write(const QString& path, QString* error, QString* warnin
     }
     m_undoStack->setClean();
     return true;
+}
+
+// saving, with the user's say
+
+Answer DocumentSession::askAlone(Question question, const QuestionFacts& facts)
+{
+    Q_ASSERT(m_window);
+    m_asking = true;
+    const Answer answer = m_window->ask(question, facts);
+    m_asking = false;
+    return answer;
+}
+
+bool DocumentSession::maybeSave()
+{
+    Q_ASSERT(m_window);
+    if (!document() || !isModified())
+        return true;
+    m_asking = true;
+    const SaveChoice choice = m_window->askToSave();
+    m_asking = false;
+    switch (choice) {
+    case SaveChoice::Save:
+        return save();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool DocumentSession::save()
+{
+    Q_ASSERT(m_window);
+    if (!document())
+        return false;
+    if (m_filePath.isEmpty())
+        return saveAsChosen();
+    // The file holds this document already: writing it again would only move its time.
+    if (!isModified() && QFileInfo::exists(m_filePath) && !m_disk->changedOnDisk()) {
+        m_window->recordViewSettings();
+        m_window->showStatus(tr("No changes to save"), 4000);
+        return true;
+    }
+    return saveChecked(m_filePath);
+}
+
+bool DocumentSession::saveAs(const QString& path)
+{
+    if (!document() || path.isEmpty())
+        return false;
+    return saveChecked(QFileInfo(path).absoluteFilePath());
+}
+
+bool DocumentSession::saveAsChosen()
+{
+    Q_ASSERT(m_window);
+    const QString path = m_window->chooseFileToSave();
+    return !path.isEmpty() && saveAs(path);
+}
+
+bool DocumentSession::saveChecked(const QString& path)
+{
+    Answer answer = Answer::Overwrite;
+    if (path == m_filePath && m_disk->changedOnDisk())
+        answer = askAlone(Question::SaveOverChange);
+    else if (isReadOnlyFile(path))
+        answer = askAlone(Question::SaveReadOnly);
+    switch (answer) {
+    case Answer::Overwrite:
+        return writeAndTell(path);
+    case Answer::Reload:
+        m_window->showFileAgain();
+        return false;
+    case Answer::SaveAs: {
+        const QString other = m_window->chooseFileToSave();
+        if (other.isEmpty())
+            return false;
+        // The same file chosen again: the user means to overwrite it.
+        return QFileInfo(other).absoluteFilePath() == path ? writeAndTell(path) : saveAs(other);
+    }
+    default:
+        return false;
+    }
+}
+
+bool DocumentSession::writeAndTell(const QString& path)
+{
+    QString error;
+    QString warning;
+    // The file is written while the window handles its events; the edits
+    // wait, so that the file and the undo stack's saved state agree.
+    m_window->beginWrite();
+    const bool saved = write(path, &error, &warning);
+    m_window->endWrite();
+    if (!saved) {
+        if (error.isEmpty())
+            m_window->showStatus(tr("Saving %1 was cancelled; the file is unchanged")
+                                     .arg(QDir::toNativeSeparators(path)), 4000);
+        else
+            m_window->reportError(tr("Cannot save the document"), error);
+        return false;
+    }
+    m_window->documentSaved(path);
+    m_window->showStatus(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 4000);
+    if (!warning.isEmpty())
+        m_window->reportError(tr("Saved, with a warning"), warning);
+    return true;
+}
+
+bool DocumentSession::mayReload()
+{
+    return !isModified() || askAlone(Question::ReloadWithEdits) == Answer::Reload;
+}
+
+void DocumentSession::slotChangedOnDisk()
+{
+    if (!m_window || m_asking || m_loader->isLoading() || m_saver->isSaving() || !document())
+        return;
+    const Answer answer = askAlone(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
+    switch (answer) {
+    case Answer::Reload:
+        m_window->showFileAgain();
+        break;
+    case Answer::Overwrite:
+        writeAndTell(m_filePath);
+        break;
+    case Answer::SaveAs:
+        saveAsChosen();
+        break;
+    default:
+        // Kept: the document is no longer what the file holds.
+        keepOverChangeOnDisk();
+        m_window->documentStateChanged();
+        break;
+    }
+}
+
+void DocumentSession::offerRecovery(const LoadedDocument& loaded)
+{
+    Q_ASSERT(m_window);
+    if (!m_journal)
+        return;
+    if (m_journal->isOpenElsewhere(m_filePath))
+        m_window->reportNotice(tr("%1 is open in another window too; that window keeps its own unsaved edits.")
+                                   .arg(QDir::toNativeSeparators(m_filePath)));
+    // One journal at a time, the newest first, until one is restored or left for later.
+    for (const QString& path : keptJournals()) {
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(path);
+        const KeptEdits kept = keptEdits(contents, loaded);
+        if (kept == KeptEdits::Damaged) {
+            m_window->reportNotice(tr("A damaged recovery journal was left alone: %1")
+                                       .arg(QDir::toNativeSeparators(path)));
+            continue;
+        }
+        const bool applies = kept == KeptEdits::Applying;
+        QuestionFacts facts;
+        facts.keptEdits = static_cast<int>(contents.records.size());
+        facts.lastEdit = contents.lastWritten;
+        const Answer answer = askAlone(applies ? Question::Recover : Question::RecoverAsCopy, facts);
+        if (answer == Answer::Discard) {
+            forgetKeptEdits(contents);
+            continue;
+        }
+        if ((answer != Answer::Restore || !applies) && answer != Answer::OpenCopy)
+            return;
+        const int restored = restoreKeptEdits(contents, answer == Answer::OpenCopy,
+                                              [this]() { m_window->marksRestored(); });
+        m_window->documentStateChanged();
+        m_window->showStatus(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
+        return;
+    }
 }
 
 } // namespace KivDravoViewer

@@ -6,6 +6,7 @@
 
 #include "DocumentLoader.h"
 #include "DocumentSaver.h"
+#include "Questions.h"
 #include "RecoveryJournal.h"
 
 #include <QObject>
@@ -27,6 +28,40 @@ namespace KivDravoViewer {
 class DiskFile;
 class ViewerModel;
 
+/// What a document session needs of the window that shows its document,
+/// to ask the user, tell them what happened and show the document again.
+class SessionWindow
+{
+public:
+    /// Asks what to do with unsaved changes.
+    virtual SaveChoice askToSave() = 0;
+    /// Asks \a question about the document, telling \a facts.
+    virtual Answer ask(Question question, const QuestionFacts& facts) = 0;
+    /// Asks for a file to save to; empty when the user cancels.
+    virtual QString chooseFileToSave() = 0;
+    /// Shows an error, a notice that needs no answer, a passing message.
+    virtual void reportError(const QString& title, const QString& text) = 0;
+    virtual void reportNotice(const QString& text) = 0;
+    virtual void showStatus(const QString& text, int milliseconds) = 0;
+    /// Reads the document's file again and shows it in place of the open document.
+    virtual bool showFileAgain() = 0;
+    /// Keeps the view's arrangement beside the document's file.
+    virtual void recordViewSettings() = 0;
+    /// The file is being written: the window takes no change to the
+    /// document and offers Cancel until endWrite().
+    virtual void beginWrite() = 0;
+    virtual void endWrite() = 0;
+    /// The document was saved to \a path, which is now its file.
+    virtual void documentSaved(const QString& path) = 0;
+    /// The file, the copy it is of or whether it is modified may have changed.
+    virtual void documentStateChanged() = 0;
+    /// Restored edits wrote marks that hide or show rows.
+    virtual void marksRestored() = 0;
+
+protected:
+    ~SessionWindow() = default;
+};
+
 /// The open document: its elements, its rows, the file it came from and
 /// whether it has changes that are not saved. Reads and writes the file.
 class DocumentSession : public QObject
@@ -39,6 +74,9 @@ public:
     /// user's application data when empty).
     DocumentSession(QUndoStack* undoStack, const QString& journalFolder, QObject* parent = nullptr);
     ~DocumentSession() override;
+    /// The window (not owned) that the saves, the questions and the
+    /// recovery offer below go through; they need one.
+    void setWindow(SessionWindow* window) { m_window = window; }
 
     // the document
     Tessel::TesselElement* document() const { return m_document.get(); }
@@ -103,7 +141,40 @@ public:
     bool write(const QString& path, QString* error, QString* warning = nullptr);
     DocumentSaver* saver() const { return m_saver; }
 
+    // saving, with the user's say
+    /// Asks what to do with unsaved changes, and saves them when told to;
+    /// false when the document is to stay as it is (Cancel, or the save failed).
+    bool maybeSave();
+    /// Saves to the current file (asks for a name when there is none);
+    /// an unmodified document that the file holds already is not written.
+    bool save();
+    /// Saves to \a path and makes it the current file.
+    bool saveAs(const QString& path);
+    /// Asks for a file and saves to it.
+    bool saveAsChosen();
+    /// True when the document may be read again: it has no unsaved edits,
+    /// or the user lets them go.
+    bool mayReload();
+    /// Offers the unsaved edits that journals of earlier sessions kept for
+    /// the document just opened (\a loaded), one at a time, newest first.
+    void offerRecovery(const LoadedDocument& loaded);
+    /// True while a question of the session is open.
+    bool isAsking() const { return m_asking; }
+
 private:
+    // Saves to \a path after asking when that would replace someone else's
+    // change or a read-only file.
+    bool saveChecked(const QString& path);
+    // Writes the file, then tells what happened.
+    bool writeAndTell(const QString& path);
+    // Asks \a question; no other question opens while it is open.
+    Answer askAlone(Question question, const QuestionFacts& facts = QuestionFacts());
+    void slotChangedOnDisk();
+
+    SessionWindow* m_window = nullptr;
+    // A question is open: changes on disk seen meanwhile wait for the next save,
+    // which checks the file again.
+    bool m_asking = false;
     QUndoStack* m_undoStack;
     DocumentLoader* m_loader;
     DocumentSaver* m_saver;

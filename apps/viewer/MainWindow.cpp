@@ -18,6 +18,7 @@
 #include "RecoveryJournal.h"
 #include "RowFilter.h"
 #include "RowFinder.h"
+#include "RowMarks.h"
 #include "ShortcutsDialog.h"
 #include "ViewSettingsFile.h"
 #include "ViewerModel.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
         : m_settings.recoveryFolder.isEmpty()    ? QStringLiteral("")
                                                  : m_settings.recoveryFolder;
     m_session = new DocumentSession(m_undoStack, journals, this);
+    m_session->setWindow(this);
     m_actions.reset(new WindowActions(this, m_undoStack));
     m_recentFiles = new RecentFiles(m_settings.recentFilesStore, !m_settings.headless, this);
     m_recentFiles->setMenu(m_actions->recentMenu());
@@ -134,7 +136,7 @@ void MainWindow::connectActions()
     };
     on("openAction", &MainWindow::slotOpen);
     on("saveAction", [this]() { save(); });
-    on("saveAsAction", &MainWindow::slotSaveAs);
+    on("saveAsAction", [this]() { m_session->saveAsChosen(); });
     on("reloadAction", &MainWindow::reload);
     on("cancelLoadAction", [this]() {
         m_session->loader()->cancel();
@@ -191,7 +193,6 @@ void MainWindow::connectActions()
     connect(m_session->saver(), &DocumentSaver::slow, this, [this]() { m_actions->setBusy(true); });
     connect(m_session->saver(), &DocumentSaver::progress, this,
             [this](qint64 written, qint64 size) { m_actions->setSaveProgress(written, size); });
-    connect(m_session->disk(), &DiskFile::changed, this, &MainWindow::slotChangedOnDisk);
     connect(m_session->disk(), &DiskFile::readOnlyChanged, this, &MainWindow::slotUpdateTitle);
     connect(m_session->disk(), &DiskFile::missingChanged, this, &MainWindow::slotFileMissing);
     if (m_session->journal())
@@ -266,21 +267,19 @@ bool MainWindow::openFile(const QString& path)
 {
     if (m_session->loader()->isLoading() || path.isEmpty())
         return false;
-    return maybeSave() && loadFile(path);
+    return m_session->maybeSave() && loadFile(path);
 }
 
 bool MainWindow::reload()
 {
     if (m_session->loader()->isLoading() || !document() || filePath().isEmpty())
         return false;
-    if (isModified() && askAlone(Question::ReloadWithEdits) != Answer::Reload)
-        return false;
-    return loadFile(filePath());
+    return m_session->mayReload() && loadFile(filePath());
 }
 
 bool MainWindow::closeFile()
 {
-    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document() || !maybeSave())
+    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document() || !m_session->maybeSave())
         return false;
     closeDocument();
     // setModel() makes a new selection model and leaves the old one to us.
@@ -338,44 +337,9 @@ bool MainWindow::loadFile(const QString& path)
     // Told after the message above, which would hide it.
     if (!loaded.notUtf8At.isEmpty())
         reportNotice(describeNotUtf8(QDir::toNativeSeparators(filePath()), loaded.notUtf8At));
-    offerRecovery(loaded);
+    m_session->offerRecovery(loaded);
     noteStep("recent files and recovery");
     return true;
-}
-
-void MainWindow::offerRecovery(const LoadedDocument& loaded)
-{
-    RecoveryJournal* journal = m_session->journal();
-    if (!journal)
-        return;
-    if (journal->isOpenElsewhere(filePath()))
-        reportNotice(tr("%1 is open in another window too; that window keeps its own unsaved edits.")
-                         .arg(QDir::toNativeSeparators(filePath())));
-    // One journal at a time, the newest first, until one is restored or left for later.
-    for (const QString& path : m_session->keptJournals()) {
-        const RecoveryJournal::Contents contents = RecoveryJournal::read(path);
-        const DocumentSession::KeptEdits kept = m_session->keptEdits(contents, loaded);
-        if (kept == DocumentSession::KeptEdits::Damaged) {
-            reportNotice(tr("A damaged recovery journal was left alone: %1").arg(QDir::toNativeSeparators(path)));
-            continue;
-        }
-        const bool applies = kept == DocumentSession::KeptEdits::Applying;
-        QuestionFacts facts;
-        facts.keptEdits = static_cast<int>(contents.records.size());
-        facts.lastEdit = contents.lastWritten;
-        const Answer answer = askAlone(applies ? Question::Recover : Question::RecoverAsCopy, facts);
-        if (answer == Answer::Discard) {
-            m_session->forgetKeptEdits(contents);
-            continue;
-        }
-        if ((answer != Answer::Restore || !applies) && answer != Answer::OpenCopy)
-            return;
-        const int restored = m_session->restoreKeptEdits(contents, answer == Answer::OpenCopy,
-                                                         [this]() { slotMarksChanged(); });
-        slotUpdateTitle();
-        statusBar()->showMessage(tr("Restored %n unsaved edit(s)", nullptr, restored), 6000);
-        return;
-    }
 }
 
 void MainWindow::noteStep(const char* name)
@@ -504,71 +468,14 @@ void MainWindow::closeDocument()
     m_session->discardChanges();
 }
 
-bool MainWindow::maybeSave()
-{
-    if (!document() || !isModified())
-        return true;
-    m_asking = true;
-    const SaveChoice choice = askToSave();
-    m_asking = false;
-    switch (choice) {
-    case SaveChoice::Save:
-        return save();
-    case SaveChoice::Discard:
-        return true;
-    case SaveChoice::Cancel:
-        break;
-    }
-    return false;
-}
-
 bool MainWindow::save()
 {
-    if (!document())
-        return false;
-    if (filePath().isEmpty()) {
-        const QString path = chooseFileToSave();
-        return !path.isEmpty() && saveAs(path);
-    }
-    // The file holds this document already: writing it again would only move its time.
-    if (!isModified() && QFileInfo::exists(filePath()) && !m_session->disk()->changedOnDisk()) {
-        recordViewSettings();
-        statusBar()->showMessage(tr("No changes to save"), 4000);
-        return true;
-    }
-    return saveChecked(filePath());
+    return m_session->save();
 }
 
 bool MainWindow::saveAs(const QString& path)
 {
-    if (!document() || path.isEmpty())
-        return false;
-    return saveChecked(QFileInfo(path).absoluteFilePath());
-}
-
-bool MainWindow::saveChecked(const QString& path)
-{
-    Answer answer = Answer::Overwrite;
-    if (path == filePath() && m_session->disk()->changedOnDisk())
-        answer = askAlone(Question::SaveOverChange);
-    else if (isReadOnlyFile(path))
-        answer = askAlone(Question::SaveReadOnly);
-    switch (answer) {
-    case Answer::Overwrite:
-        return writeDocument(path);
-    case Answer::Reload:
-        loadFile(filePath());
-        return false;
-    case Answer::SaveAs: {
-        const QString other = chooseFileToSave();
-        if (other.isEmpty())
-            return false;
-        // The same file chosen again: the user means to overwrite it.
-        return QFileInfo(other).absoluteFilePath() == path ? writeDocument(path) : saveAs(other);
-    }
-    default:
-        return false;
-    }
+    return m_session->saveAs(path);
 }
 
 QList<QAction*> MainWindow::holdDocument()
@@ -600,36 +507,38 @@ void MainWindow::resumeDocument(const QList<QAction*>& held)
     action(QStringLiteral("redoAction"))->setEnabled(m_undoStack->canRedo());
 }
 
-bool MainWindow::writeDocument(const QString& path)
+void MainWindow::beginWrite()
 {
-    QString error;
-    QString warning;
-    // The file is written while the window handles its events; the edits
-    // wait, so that the file and the undo stack's saved state agree.
     QAction* cancel = action(QStringLiteral("cancelLoadAction"));
-    const QString cancelText = cancel->text();
+    m_cancelText = cancel->text();
     cancel->setText(tr("Cancel Saving"));
     m_actions->setSaveProgress(0, 0);
-    const QList<QAction*> held = holdDocument();
-    const bool saved = m_session->write(path, &error, &warning);
-    resumeDocument(held);
-    cancel->setText(cancelText);
+    m_heldForWrite = holdDocument();
+}
+
+void MainWindow::endWrite()
+{
+    resumeDocument(m_heldForWrite);
+    m_heldForWrite.clear();
+    action(QStringLiteral("cancelLoadAction"))->setText(m_cancelText);
     m_actions->setBusy(false);
-    if (!saved) {
-        if (error.isEmpty())
-            statusBar()->showMessage(tr("Saving %1 was cancelled; the file is unchanged")
-                                         .arg(QDir::toNativeSeparators(path)), 4000);
-        else
-            reportError(tr("Cannot save the document"), error);
-        return false;
-    }
+}
+
+void MainWindow::documentSaved(const QString& path)
+{
     recordViewSettings();
     m_recentFiles->add(path);
     slotUpdateTitle();
-    statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 4000);
-    if (!warning.isEmpty())
-        reportError(tr("Saved, with a warning"), warning);
-    return true;
+}
+
+void MainWindow::showStatus(const QString& text, int milliseconds)
+{
+    statusBar()->showMessage(text, milliseconds);
+}
+
+bool MainWindow::showFileAgain()
+{
+    return loadFile(filePath());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -641,7 +550,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_session->saver()->isSaving() || !maybeSave()) {
+    if (m_session->saver()->isSaving() || !m_session->maybeSave()) {
         event->ignore();
         return;
     }
@@ -671,37 +580,6 @@ Answer MainWindow::ask(Question question, const QuestionFacts& facts)
     if (m_settings.headless)
         return Answer::Cancel;
     return askQuestion(this, question, QFileInfo(filePath()).fileName(), facts);
-}
-
-Answer MainWindow::askAlone(Question question, const QuestionFacts& facts)
-{
-    m_asking = true;
-    const Answer answer = ask(question, facts);
-    m_asking = false;
-    return answer;
-}
-
-void MainWindow::slotChangedOnDisk()
-{
-    if (m_asking || m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document())
-        return;
-    const Answer answer = askAlone(isModified() ? Question::ChangedOnDiskWithEdits : Question::ChangedOnDisk);
-    switch (answer) {
-    case Answer::Reload:
-        loadFile(filePath());
-        break;
-    case Answer::Overwrite:
-        writeDocument(filePath());
-        break;
-    case Answer::SaveAs:
-        slotSaveAs();
-        break;
-    default:
-        // Kept: the document is no longer what the file holds.
-        m_session->keepOverChangeOnDisk();
-        slotUpdateTitle();
-        break;
-    }
 }
 
 void MainWindow::slotFileMissing(bool missing)
@@ -743,13 +621,6 @@ void MainWindow::slotOpen()
     const QString path = chooseFileToOpen();
     if (!path.isEmpty())
         openFile(path);
-}
-
-void MainWindow::slotSaveAs()
-{
-    const QString path = chooseFileToSave();
-    if (!path.isEmpty())
-        saveAs(path);
 }
 
 void MainWindow::slotUpdateTitle()
@@ -859,21 +730,14 @@ void MainWindow::slotPayloadDropped(const QMimeData* data)
 
 void MainWindow::hideRow(const QModelIndex& index)
 {
-    if (!model() || !index.isValid())
-        return;
-    const QModelIndexList rows = m_view->rowsHiddenWith(index);
-    // One undo step; the recorder shows just these rows as marked, without walking every row.
-    if (KivDravoGui::KivDravoGui_UndoRecorder* recorder = model()->undoRecorder())
-        recorder->hideRows(rows);
+    if (model())
+        hideRows(*m_view, *model(), index);
 }
 
 void MainWindow::showHiddenRows()
 {
-    if (!model())
-        return;
-    KivDravoGui::KivDravoGui_UndoRecorder* recorder = model()->undoRecorder();
-    if (!recorder || !recorder->showHiddenRows())
-        m_view->applyFilterSettings();
+    if (model())
+        KivDravoViewer::showHiddenRows(*m_view, *model());
 }
 
 void MainWindow::slotMarksChanged()

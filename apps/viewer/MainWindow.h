@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "DocumentSession.h"
 #include "Questions.h"
 
 #include <boost/shared_ptr.hpp>
@@ -34,7 +35,6 @@ namespace KivDravoViewer {
 
 class ButtonDialog;
 class DetailsPane;
-class DocumentSession;
 class DroppedTextsDock;
 class EventLogDock;
 class FindBar;
@@ -63,16 +63,15 @@ struct WindowSettings
 /// The viewer's main window: one contents document in the library's tree
 /// view, beside a pane with the details of the current row. It wires the
 /// document session, the actions, the view settings, the recent files and
-/// find together.
-class MainWindow : public QMainWindow
+/// find together; the session saves and asks through it.
+class MainWindow : public QMainWindow, public SessionWindow
 {
     Q_OBJECT
 
 public:
     using Settings = WindowSettings;
 
-    /// What to do with unsaved changes.
-    enum class SaveChoice { Save, Discard, Cancel };
+    using SaveChoice = KivDravoViewer::SaveChoice;
 
     explicit MainWindow(const WindowSettings& settings = WindowSettings(), QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -144,7 +143,7 @@ public slots:
     /// Puts the selected rows on the clipboard as tab-separated text, header line first.
     void copySelection();
     /// Records the arrangement into the view settings and writes FILE.view.xml.
-    void recordViewSettings();
+    void recordViewSettings() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,26 +151,24 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
     /// Asks what to do with unsaved changes.
-    virtual SaveChoice askToSave();
+    SaveChoice askToSave() override;
     /// Asks \a question about the document, telling \a facts; Cancel when headless.
-    virtual Answer ask(Question question, const QuestionFacts& facts);
+    Answer ask(Question question, const QuestionFacts& facts) override;
     /// Shows an error: a message box, or stderr when headless.
-    virtual void reportError(const QString& title, const QString& text);
+    void reportError(const QString& title, const QString& text) override;
     /// Shows a notice that needs no answer: the status bar, and stderr when headless.
-    virtual void reportNotice(const QString& text);
+    void reportNotice(const QString& text) override;
     /// Asks for a file to open or to save to; empty when the user cancels.
     virtual QString chooseFileToOpen();
-    virtual QString chooseFileToSave();
+    QString chooseFileToSave() override;
 
 private slots:
     void slotOpen();
-    void slotSaveAs();
     void slotButtonRequested(const QPersistentModelIndex& index, const QStringList& choices,
                              const QString& value);
     void slotPayloadDropped(const QMimeData* data);
     void slotCurrentRowChanged();
     void slotUpdateTitle();
-    void slotChangedOnDisk();
     void slotFileMissing(bool missing);
     void slotMarksChanged();
 
@@ -183,17 +180,16 @@ private:
     // a file shown again are read anew, as its closing has just kept them.
     void applyViewSettings(const LoadedDocument& loaded, bool shownAgain);
     void closeDocument();
-    bool maybeSave();
     // Reads \a path and shows it in place of the open document.
     bool loadFile(const QString& path);
-    // Saves to \a path after asking when that would replace someone else's
-    // change or a read-only file.
-    bool saveChecked(const QString& path);
-    // Asks \a question; no other question opens while it is open.
-    Answer askAlone(Question question, const QuestionFacts& facts = QuestionFacts());
-    // Offers the unsaved edits a journal kept for the document just opened.
-    void offerRecovery(const LoadedDocument& loaded);
-    bool writeDocument(const QString& path);
+    // What the session asks of the window.
+    void showStatus(const QString& text, int milliseconds) override;
+    bool showFileAgain() override;
+    void beginWrite() override;
+    void endWrite() override;
+    void documentSaved(const QString& path) override;
+    void documentStateChanged() override { slotUpdateTitle(); }
+    void marksRestored() override { slotMarksChanged(); }
     // While a load or a save runs: the window takes no change to the open
     // document (its actions and the table are disabled), Cancel is offered.
     // Returns the actions to enable again with resumeDocument().
@@ -226,9 +222,9 @@ private:
     int m_rowCount = 0;
     QVector<QPair<QString, qint64>> m_openSteps;
     QElapsedTimer m_stepClock;
-    // A question is open: changes on disk seen meanwhile wait for the next save,
-    // which checks the file again.
-    bool m_asking = false;
+    // What a save in progress holds: the actions to enable again, Cancel's own text.
+    QList<QAction*> m_heldForWrite;
+    QString m_cancelText;
     // The window was closed during a load, which was cancelled for it.
     bool m_closeAfterLoad = false;
 };

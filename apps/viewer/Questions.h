@@ -31,6 +31,9 @@ enum class Question {
     RecoverAsCopy,
 };
 
+/// What to do with unsaved changes.
+enum class SaveChoice { Save, Discard, Cancel };
+
 /// The user's answer; each question offers some of these, and Cancel.
 enum class Answer { Save, Discard, Reload, Overwrite, SaveAs, Restore, OpenCopy, Cancel };
 

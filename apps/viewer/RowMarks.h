@@ -14,6 +14,8 @@ class TesselElement;
 
 namespace KivDravoViewer {
 
+class ViewerTreeView;
+
 /// A set's invisible mark (ATTR_IS_VISIBLE) was written, removed or put back.
 class MarkChangeEvent : public ValueChangeEvent
 {
@@ -26,5 +28,11 @@ public:
     /// The set whose mark changed.
     Tessel::TesselElement* set() const { return getVariable(); }
 };
+
+/// Hides the row of \a index in \a view, or every selected row when it is
+/// one of them: marks their sets invisible, in one undo step of \a model.
+void hideRows(ViewerTreeView& view, ViewerModel& model, const QModelIndex& index);
+/// Clears every invisible mark of \a model and shows all rows, in one undo step.
+void showHiddenRows(ViewerTreeView& view, ViewerModel& model);
 
 } // namespace KivDravoViewer
