@@ -40,8 +40,9 @@ struct Spares
     bool gone;
 };
 
-// Initial-exec: a few hundred bytes of static TLS, reached without a call.
-thread_local Spares t_spares __attribute__((tls_model("initial-exec"))) = {};
+// The default TLS model: the library is also loaded with dlopen (by Qt
+// Designer through the plugin), where static TLS space may be used up.
+thread_local Spares t_spares = {};
 
 void freeSpares(Spares& spares)
 {
