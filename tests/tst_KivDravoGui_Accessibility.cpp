@@ -142,6 +142,11 @@ private slots:
     void rowStates();
     void childNumbersFollowShownRows_data();
     void childNumbersFollowShownRows();
+    void selectRowTakesWholeRows_data();
+    void selectRowTakesWholeRows();
+    void headerCellsHideWithTheirColumns_data();
+    void headerCellsHideWithTheirColumns();
+    void headerCellPastTheLastColumnIsInvalid();
     void viewHasAName();
     void cellsOfOtherModelsSayTheirText();
     void longTextsAreSaidFromTheirStart_data();
@@ -267,17 +272,23 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows_data()
     QTest::addColumn<int>("scrollMode");
     QTest::addColumn<bool>("scrolled");
     QTest::addColumn<bool>("firstColumnHidden");
-    QTest::addColumn<bool>("lockedHidden");
+    QTest::addColumn<QByteArray>("hiddenRow"); // the id of a row hidden with what is below it, or none
 
-    QTest::newRow("rows of one height") << true << int(QAbstractItemView::ScrollPerPixel) << false << false << false;
-    QTest::newRow("rows of their own height") << false << int(QAbstractItemView::ScrollPerPixel) << false << false
-                                              << false;
-    QTest::newRow("scrolled by pixels") << true << int(QAbstractItemView::ScrollPerPixel) << true << false << false;
-    QTest::newRow("scrolled by rows") << true << int(QAbstractItemView::ScrollPerItem) << true << false << false;
-    QTest::newRow("first column hidden") << true << int(QAbstractItemView::ScrollPerPixel) << true << true << false;
-    QTest::newRow("a row hidden") << true << int(QAbstractItemView::ScrollPerItem) << true << false << true;
+    const int perPixel = QAbstractItemView::ScrollPerPixel;
+    const int perItem = QAbstractItemView::ScrollPerItem;
+    QTest::newRow("rows of one height") << true << perPixel << false << false << QByteArray();
+    QTest::newRow("rows of their own height") << false << perPixel << false << false << QByteArray();
+    QTest::newRow("scrolled by pixels") << true << perPixel << true << false << QByteArray();
+    QTest::newRow("scrolled by rows") << true << perItem << true << false << QByteArray();
+    QTest::newRow("first column hidden") << true << perPixel << true << true << QByteArray();
+    QTest::newRow("a row hidden") << true << perItem << true << false << QByteArray("locked");
     QTest::newRow("a row hidden, rows of their own height")
-        << false << int(QAbstractItemView::ScrollPerItem) << true << false << true;
+        << false << perItem << true << false << QByteArray("locked");
+    // The row shown first is then the one below the hidden one.
+    QTest::newRow("first row hidden") << true << perPixel << false << false << QByteArray("m");
+    QTest::newRow("first row hidden, scrolled by rows") << true << perItem << true << false << QByteArray("m");
+    QTest::newRow("first row hidden, rows of their own height")
+        << false << perPixel << false << false << QByteArray("m");
 }
 
 void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
@@ -286,7 +297,7 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
     QFETCH(int, scrollMode);
     QFETCH(bool, scrolled);
     QFETCH(bool, firstColumnHidden);
-    QFETCH(bool, lockedHidden);
+    QFETCH(QByteArray, hiddenRow);
 
     Scene scene(true);
     scene.view.setUniformRowHeights(uniform);
@@ -304,9 +315,9 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
     scene.view.collapse(scene.cell("m", 0));
     if (firstColumnHidden)
         scene.view.header()->hideSection(0);
-    if (lockedHidden) {
-        const QModelIndex locked = scene.cell("locked", 0);
-        scene.view.setRowHidden(locked.row(), locked.parent(), true);
+    if (!hiddenRow.isEmpty()) {
+        const QModelIndex hidden = scene.cell(hiddenRow.constData(), 0);
+        scene.view.setRowHidden(hidden.row(), hidden.parent(), true);
     }
     // Laid out again, as after a new model, so that rows of one height are measured with the
     // header in place.
@@ -322,8 +333,9 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
         const char* id;
         int shownRow;
     };
-    const QVector<Row> rows = lockedHidden ? QVector<Row>{{"m", 0}, {"More modules", 1}}
-                                           : QVector<Row>{{"m", 0}, {"locked", 1}, {"locked.leaf", 2}, {"More modules", 3}};
+    const QVector<Row> rows = hiddenRow == "locked" ? QVector<Row>{{"m", 0}, {"More modules", 1}}
+        : hiddenRow == "m" ? QVector<Row>{{"locked", 0}, {"locked.leaf", 1}, {"More modules", 2}}
+                           : QVector<Row>{{"m", 0}, {"locked", 1}, {"locked.leaf", 2}, {"More modules", 3}};
     QCOMPARE(tree->tableInterface()->rowCount(), rows.size());
     QCOMPARE(tree->childCount(), (rows.size() + 1) * columns);
     for (const Row& row : rows) {
@@ -340,6 +352,132 @@ void tst_KivDravoGui_Accessibility::childNumbersFollowShownRows()
     }
     QVERIFY(!tree->child(int(rows.size() + 1) * columns));
     QVERIFY(!tree->tableInterface()->cellAt(int(rows.size()), 0));
+}
+
+void tst_KivDravoGui_Accessibility::selectRowTakesWholeRows_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QByteArray>("second"); // the id of shown row 2
+    QTest::addColumn<QByteArray>("third"); // and of row 3
+
+    QTest::newRow("model rows") << false << QByteArray("off") << QByteArray("mode");
+    QTest::newRow("sorted through a proxy") << true << QByteArray("plain") << QByteArray("off");
+}
+
+// A screen reader's selectRow selects every cell of the shown row, adding to what is selected, and
+// unselectRow takes the row's cells out again; rows are numbered as shown.
+void tst_KivDravoGui_Accessibility::selectRowTakesWholeRows()
+{
+    QFETCH(bool, proxied);
+    QFETCH(QByteArray, second);
+    QFETCH(QByteArray, third);
+
+    Scene scene(proxied);
+    QAccessibleTableInterface* table = scene.tree()->tableInterface();
+    QVERIFY(table);
+    QItemSelectionModel* selection = scene.view.selectionModel();
+    selection->clear();
+    const int columns = table->columnCount();
+    QCOMPARE(columns, 2);
+    auto wholeRowSelected = [&](const char* id) {
+        for (int column = 0; column < columns; ++column) {
+            if (!selection->isSelected(scene.cell(id, column)))
+                return false;
+        }
+        return true;
+    };
+
+    QVERIFY(table->selectRow(2));
+    QVERIFY(table->selectRow(3));
+    QVERIFY(wholeRowSelected(second.constData()));
+    QVERIFY(wholeRowSelected(third.constData()));
+    QCOMPARE(table->selectedCellCount(), 2 * columns);
+    QVERIFY(table->isRowSelected(2));
+    QVERIFY(!table->isRowSelected(1));
+    QVERIFY(table->cellAt(3, 1)->tableCellInterface()->isSelected());
+
+    QVERIFY(table->unselectRow(2));
+    QVERIFY(!selection->isSelected(scene.cell(second.constData(), 0)));
+    QVERIFY(!selection->isSelected(scene.cell(second.constData(), 1)));
+    QVERIFY(wholeRowSelected(third.constData()));
+    QCOMPARE(table->selectedRows(), QList<int>{3});
+
+    QVERIFY(!table->selectRow(table->rowCount())); // past the last row: nothing to select
+    QVERIFY(!table->selectRow(-1));
+    QCOMPARE(table->selectedCellCount(), columns);
+}
+
+void tst_KivDravoGui_Accessibility::headerCellsHideWithTheirColumns_data()
+{
+    QTest::addColumn<int>("hiddenColumn"); // -1: none
+    QTest::addColumn<bool>("headerHidden");
+    QTest::addColumn<bool>("nameInvisible");
+    QTest::addColumn<bool>("valueInvisible");
+
+    QTest::newRow("all shown") << -1 << false << false << false;
+    QTest::newRow("value column hidden") << 1 << false << false << true;
+    QTest::newRow("name column hidden") << 0 << false << true << false;
+    QTest::newRow("header hidden") << -1 << true << true << true;
+}
+
+// The header row's cells are invisible where their column or the whole header is hidden.
+void tst_KivDravoGui_Accessibility::headerCellsHideWithTheirColumns()
+{
+    QFETCH(int, hiddenColumn);
+    QFETCH(bool, headerHidden);
+    QFETCH(bool, nameInvisible);
+    QFETCH(bool, valueInvisible);
+
+    Scene scene(false);
+    if (hiddenColumn >= 0)
+        scene.view.setColumnHidden(hiddenColumn, true);
+    scene.view.header()->setHidden(headerHidden);
+    QAccessibleInterface* tree = scene.tree();
+    QAccessibleInterface* name = tree->child(0);
+    QAccessibleInterface* value = tree->child(1);
+    QVERIFY(name && value);
+    QCOMPARE(name->role(), QAccessible::ColumnHeader);
+    QCOMPARE(value->text(QAccessible::Name), QStringLiteral("Value"));
+    QCOMPARE(bool(name->state().invisible), nameInvisible);
+    QCOMPARE(bool(value->state().invisible), valueInvisible);
+
+    scene.view.setColumnHidden(1, false);
+    scene.view.setColumnHidden(0, false);
+    scene.view.header()->show();
+    QVERIFY(!name->state().invisible);
+    QVERIFY(!value->state().invisible);
+}
+
+// A header cell a screen reader holds stops being valid when the next document has fewer columns.
+void tst_KivDravoGui_Accessibility::headerCellPastTheLastColumnIsInvalid()
+{
+    Scene scene(false);
+    QAccessibleInterface* tree = scene.tree();
+    QAccessibleInterface* value = tree->child(1);
+    QVERIFY(value);
+    QVERIFY(value->isValid());
+    QCOMPARE(tree->indexOfChild(value), 1);
+    const QAccessible::Id id = QAccessible::uniqueId(value);
+
+    const Handle fewer = document(R"(<SET CLASS="DESIGN" ID="root">
+  <SET CLASS="MODULE" ID="m"><VARIABLE VIEWDISP="Name" VALUE="only"/></SET>
+</SET>)");
+    scene.model.setDravoContents(fewer);
+    QCOMPARE(tree->tableInterface()->columnCount(), 1);
+    // No screen reader listens here, so Qt does not hand the reset on and the held cell stays.
+    QCOMPARE(QAccessible::accessibleInterface(id), value);
+    QVERIFY(!value->isValid());
+    QVERIFY(value->text(QAccessible::Name).isEmpty());
+    QVERIFY(value->state().invisible);
+    QVERIFY(value->rect().isEmpty());
+    QCOMPARE(tree->indexOfChild(value), -1);
+    QCOMPARE(tree->child(0)->text(QAccessible::Name), QStringLiteral("Name"));
+    QCOMPARE(tree->child(1)->text(QAccessible::Name), QStringLiteral("only")); // the first row's cell
+
+    scene.model.setDravoContents(scene.contents); // its column back, the cell says it again
+    QVERIFY(value->isValid());
+    QCOMPARE(value->text(QAccessible::Name), QStringLiteral("Value"));
+    QCOMPARE(tree->indexOfChild(value), 1);
 }
 
 void tst_KivDravoGui_Accessibility::viewHasAName()
