@@ -4,12 +4,14 @@
 
 #pragma once
 
-// Reading a document's file and saving one safely.
+// Reading a document's input (XmlFileRead.cpp) and saving its file safely
+// (XmlFileSave.cpp).
 
 #include <Tessel/TesselInterface.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -63,5 +65,18 @@ const std::size_t kSavePiece = std::size_t(8) << 20;
 /// was. See docs/robustness.md.
 bool saveFile(const char* path, const std::string& text, std::string* error,
               TesselInterface::FileTrace* trace = nullptr, const SaveGoOn* goOn = nullptr);
+
+/// Sets *\a error to \a text when \a error is not null.
+inline void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+/// A file time in nanoseconds since the epoch, as traces carry it.
+inline std::int64_t nanosecondsOf(const struct timespec& time)
+{
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 } // namespace Tessel
