@@ -132,11 +132,13 @@ void DiskFile::stop()
 
 bool DiskFile::changedOnDisk() const
 {
-    if (m_path.isEmpty())
-        return false;
-    const FileFingerprint now = fingerprintOf(m_path);
+    return !m_path.isEmpty() && differsFrom(fingerprintOf(m_path));
+}
+
+bool DiskFile::differsFrom(const FileFingerprint& now) const
+{
     // A file gone is no content of someone else's to overwrite.
-    if (!now.exists)
+    if (m_path.isEmpty() || !now.exists)
         return false;
     return now.size != m_known.size || now.hash != m_known.hash;
 }

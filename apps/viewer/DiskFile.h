@@ -74,8 +74,13 @@ public:
     void stop();
     /// The file watched; empty when none.
     QString path() const { return m_path; }
-    /// True when the file holds something else than the viewer read or wrote last.
+    /// True when the file holds something else than the viewer read or wrote
+    /// last. Hashes the file: see differsFrom() for doing that elsewhere.
     bool changedOnDisk() const;
+    /// True when \a now, the fingerprint of the watched file taken lately
+    /// (on any thread, with fingerprintOf()), is of something else than the
+    /// viewer read or wrote last; a file gone is no such thing.
+    bool differsFrom(const FileFingerprint& now) const;
     /// True when the watched file is read-only (see isReadOnlyFile()).
     bool isReadOnly() const { return m_readOnly; }
     /// True when the watched file was removed or moved away since it was watched.

@@ -106,14 +106,14 @@ DocumentSaver::Outcome DocumentSaver::save(const std::function<std::shared_ptr<T
         return work.stop ? Outcome::Cancelled : Outcome::Failed;
     }
 
-    // The copy is written on a thread of its own, which reads no document.
+    // The copy is written on a thread of its own, which reads no document,
+    // and freed there too: letting go of a large text takes a while.
     work.size = text.size();
     work.made = text.size();
     const QByteArray name = QFile::encodeName(path);
     bool saved = false;
     const PieceObserver observer = m_observer;
-    // This thread waits below until that one has ended: what it is handed stays alive for it.
-    QThread* worker = QThread::create([&]() {
+    waitForThread([&]() {
         saved = Tessel::TesselInterface::writeTextToFile(
             text, name.constData(), message, print.trace(),
             [&work, &observer](std::uint64_t written, std::uint64_t size) {
@@ -122,18 +122,43 @@ DocumentSaver::Outcome DocumentSaver::save(const std::function<std::shared_ptr<T
                     observer(static_cast<qint64>(written), static_cast<qint64>(size));
                 return !work.stop;
             });
+        std::string().swap(text);
     });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // The window keeps painting and its menus open; the thread's end ends the wait.
-    loop.exec();
-    worker->wait();
-    delete worker;
     m_loop = nullptr;
     m_work = nullptr;
     if (saved)
         return Outcome::Saved;
     return work.stop ? Outcome::Cancelled : Outcome::Failed;
+}
+
+bool DocumentSaver::runAside(const std::function<void(const std::atomic<bool>& stop)>& work)
+{
+    Q_ASSERT(!m_loop);
+    Work shared;
+    QEventLoop loop;
+    m_loop = &loop;
+    m_work = &shared;
+    QTimer slowTimer;
+    slowTimer.setSingleShot(true);
+    connect(&slowTimer, &QTimer::timeout, this, &DocumentSaver::slow);
+    slowTimer.start(kBusyDelayMs);
+    waitForThread([&work, &shared]() { work(shared.stop); });
+    m_loop = nullptr;
+    m_work = nullptr;
+    return !shared.stop;
+}
+
+void DocumentSaver::waitForThread(const std::function<void()>& work)
+{
+    Q_ASSERT(m_loop);
+    // This thread waits below until that one has ended: what it is handed stays alive for it.
+    QThread* worker = QThread::create(work);
+    connect(worker, &QThread::finished, m_loop, &QEventLoop::quit);
+    worker->start();
+    // The window keeps painting and its menus open; the thread's end ends the wait.
+    m_loop->exec();
+    worker->wait();
+    delete worker;
 }
 
 void DocumentSaver::cancel()

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,12 @@ public:
     /// set) or was left as it was after cancel() (Cancelled).
     Outcome save(const std::function<std::shared_ptr<TextSteps>()>& begin, const QString& path,
                  TracedFingerprint& print, std::string* message);
+    /// Runs \a work on a thread of its own while this thread handles its
+    /// events, as save() writes the file: isSaving() meanwhile, the busy
+    /// indicator once it takes long, cancel() setting the flag \a work is
+    /// handed. \a work must touch no document, only what it was given.
+    /// Returns false when it was cancelled.
+    bool runAside(const std::function<void(const std::atomic<bool>& stop)>& work);
     /// The document changed while its text was being made: it is begun anew.
     void restartText() { m_restart = true; }
     /// True while save() runs.
@@ -62,6 +69,9 @@ signals:
     void progress(qint64 written, qint64 size);
 
 private:
+    // Runs \a work on a thread of its own until it ends, handling events meanwhile.
+    void waitForThread(const std::function<void()>& work);
+
     QEventLoop* m_loop = nullptr;
     PieceObserver m_observer;
     struct Work;

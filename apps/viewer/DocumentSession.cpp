@@ -229,10 +229,17 @@ bool DocumentSession::save()
     if (m_filePath.isEmpty())
         return saveAsChosen();
     // The file holds this document already: writing it again would only move its time.
-    if (!isModified() && QFileInfo::exists(m_filePath) && !m_disk->changedOnDisk()) {
-        m_window->recordViewSettings();
-        m_window->showStatus(tr("No changes to save"), 4000);
-        return true;
+    if (!isModified() && QFileInfo::exists(m_filePath)) {
+        const DiskCheck check = checkDisk();
+        if (check == DiskCheck::Cancelled) {
+            tellCancelled(m_filePath);
+            return false;
+        }
+        if (check == DiskCheck::Same) {
+            m_window->recordViewSettings();
+            m_window->showStatus(tr("No changes to save"), 4000);
+            return true;
+        }
     }
     return saveChecked(m_filePath);
 }
@@ -254,7 +261,12 @@ bool DocumentSession::saveAsChosen()
 bool DocumentSession::saveChecked(const QString& path)
 {
     Answer answer = Answer::Overwrite;
-    if (path == m_filePath && m_disk->changedOnDisk())
+    const DiskCheck check = path == m_filePath ? checkDisk() : DiskCheck::Same;
+    if (check == DiskCheck::Cancelled) {
+        tellCancelled(path);
+        return false;
+    }
+    if (check == DiskCheck::Changed)
         answer = askAlone(Question::SaveOverChange);
     else if (isReadOnlyFile(path))
         answer = askAlone(Question::SaveReadOnly);
@@ -276,6 +288,30 @@ bool DocumentSession::saveChecked(const QString& path)
     }
 }
 
+DocumentSession::DiskCheck DocumentSession::checkDisk()
+{
+    const QString file = m_disk->path();
+    if (file.isEmpty())
+        return DiskCheck::Same;
+    // The hash of a large file would hold up the window: it is taken aside,
+    // from a copy of the name, while the window takes no change.
+    FileFingerprint now;
+    m_window->beginWrite();
+    const bool done = m_saver->runAside([&file, &now](const std::atomic<bool>& stop) {
+        now = fingerprintOf(file, true, &stop);
+    });
+    m_window->endWrite();
+    if (!done)
+        return DiskCheck::Cancelled;
+    return m_disk->differsFrom(now) ? DiskCheck::Changed : DiskCheck::Same;
+}
+
+void DocumentSession::tellCancelled(const QString& path)
+{
+    m_window->showStatus(tr("Saving %1 was cancelled; the file is unchanged").arg(QDir::toNativeSeparators(path)),
+                         4000);
+}
+
 bool DocumentSession::writeAndTell(const QString& path)
 {
     QString error;
@@ -287,8 +323,7 @@ bool DocumentSession::writeAndTell(const QString& path)
     m_window->endWrite();
     if (!saved) {
         if (error.isEmpty())
-            m_window->showStatus(tr("Saving %1 was cancelled; the file is unchanged")
-                                     .arg(QDir::toNativeSeparators(path)), 4000);
+            tellCancelled(path);
         else
             m_window->reportError(tr("Cannot save the document"), error);
         return false;

@@ -165,6 +165,12 @@ private:
     // Saves to \a path after asking when that would replace someone else's
     // change or a read-only file.
     bool saveChecked(const QString& path);
+    // Whether the file holds what the session read or wrote last, found by
+    // hashing it on a thread of its own while the window is held.
+    enum class DiskCheck { Same, Changed, Cancelled };
+    DiskCheck checkDisk();
+    // Tells that the save to \a path was cancelled, the file left as it was.
+    void tellCancelled(const QString& path);
     // Writes the file, then tells what happened.
     bool writeAndTell(const QString& path);
     // Asks \a question; no other question opens while it is open.

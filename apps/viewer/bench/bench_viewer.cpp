@@ -319,10 +319,14 @@ void saveDocument(benchmark::State& state)
 BENCHMARK(saveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // File ▸ Save after one edit, the file replaced in place: the longest wait of
-// the event loop meanwhile ("longest_pause_ms", the longest of the iterations).
+// the event loop from the save until the file's watch has looked at the
+// replaced file ("longest_pause_ms", the longest of the iterations). /0: a
+// window that keeps nothing beside the document; /1: a user's window, with
+// a recovery journal and view settings beside the file.
 void saveEventLoop(benchmark::State& state)
 {
-    std::unique_ptr<MainWindow> window = openWindow();
+    const bool user = state.range(0) != 0;
+    std::unique_ptr<MainWindow> window = user ? userWindow(true) : openWindow();
     const QString target = fixture().dir.filePath(QStringLiteral("saved.xml"));
     if (!window->saveAs(target))
         state.SkipWithError("the document was not saved");
@@ -335,13 +339,18 @@ void saveEventLoop(benchmark::State& state)
         probe.start();
         if (!window->save())
             state.SkipWithError("the document was not saved");
-        QApplication::processEvents();
+        // The watch looks at a replaced file once it has settled, 200 ms on.
+        QElapsedTimer settled;
+        settled.start();
+        waitUntil([&settled]() { return settled.elapsed() > 400; });
         longest = std::max(longest, double(probe.longest()));
     }
     QFile::remove(target);
+    QFile::remove(viewSettingsPath(target));
+    QFile::remove(viewSettingsPath(fixture().path));
     state.counters["longest_pause_ms"] = longest;
 }
-BENCHMARK(saveEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(saveEventLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The find bar's filter turned on for a text of one row in every module, then
 // off: the longest wait of the event loop for each ("on_pause_ms",

@@ -88,6 +88,8 @@ private slots:
     void busyIndicatorShowsTheProgress();
     void saveRunsWhileTheWindowWaits_data();
     void saveRunsWhileTheWindowWaits();
+    void cancelWhileTheFileIsChecked_data();
+    void cancelWhileTheFileIsChecked();
 };
 
 namespace {
@@ -1000,6 +1002,57 @@ void tst_ViewerFileSafety::saveRunsWhileTheWindowWaits()
         QVERIFY(!window.isModified());
     }
     QLocale::setDefault(QLocale::system());
+}
+
+void tst_ViewerFileSafety::cancelWhileTheFileIsChecked_data()
+{
+    QTest::addColumn<bool>("changedBehind");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("edited, file as read") << false << true;
+    QTest::newRow("edited, file changed by another program") << true << true;
+    QTest::newRow("unedited, file changed by another program") << true << false;
+}
+
+// Before the file is replaced, it is hashed to tell another program's change;
+// that runs while the window waits, held as for the writing, and Cancel
+// stops the save there, asking nothing and writing nothing.
+void tst_ViewerFileSafety::cancelWhileTheFileIsChecked()
+{
+    QFETCH(bool, changedBehind);
+    QFETCH(bool, edited);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.path));
+    if (edited)
+        editBits(window, "5");
+    if (changedBehind)
+        QVERIFY(writeBehind(folder.path, designWithBits('7'), false));
+    const QByteArray onDisk = readAll(folder.path);
+    window.answers << Answer::Overwrite;
+    bool held = false;
+    bool pieceWritten = false;
+    window.session()->saver()->setPieceObserver([&](qint64, qint64) { pieceWritten = true; });
+    // The first event the window handles once the save has begun.
+    QTimer::singleShot(0, &window, [&]() {
+        QAction* cancel = window.action(QStringLiteral("cancelLoadAction"));
+        held = window.session()->saver()->isSaving() && !window.treeView()->isEnabled()
+            && !window.action(QStringLiteral("saveAction"))->isEnabled() && cancel->isEnabled();
+        cancel->trigger();
+    });
+
+    QVERIFY(!window.save());
+    QVERIFY(held);
+    QVERIFY(!pieceWritten);
+    QVERIFY(window.questions.isEmpty());
+    QCOMPARE(readAll(folder.path), onDisk);
+    QCOMPARE(window.isModified(), edited);
+    QVERIFY(window.statusBar()->currentMessage().contains(QLatin1String("cancelled")));
+    QVERIFY(window.treeView()->isEnabled());
+    QVERIFY(window.action(QStringLiteral("saveAction"))->isEnabled());
+    // Asked again, the check runs to its end and finds the other program's change.
+    QCOMPARE(window.save(), true);
+    QCOMPARE(window.questions, changedBehind ? QList<Question>{Question::SaveOverChange} : QList<Question>());
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray(edited ? "5" : "8"));
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)
