@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,25 +70,29 @@ void saveGeneral(benchmark::State& state, int modules)
 }
 KIVDRAVO_BENCH_ALTERNATIVE("save_TesselGeneral", saveGeneral, 0);
 
-// Saving one element of \a count attributes after every hundredth of them
-// changed: the writer matches each attribute of the text with the
-// element's own, whatever the number changed. (Changing every one would
-// time the element's own search for each name, not the save.)
+// One element of \a count attributes as read: every one of them changed and
+// as many new ones added, then saved. Both are timed: setting an attribute
+// finds it by its name, and the writer matches each attribute of the text
+// with the element's own, so either one searching them all would make this
+// grow with the square of the count.
 void saveManyAttributes(benchmark::State& state, int count)
 {
     std::string text = "<R>\n  <S";
     for (int i = 0; i < count; ++i)
         text += " A" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     text += "/>\n</R>\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < 2 * count; ++i)
+        names.push_back((i < count ? "A" : "B") + std::to_string(i % count));
     QTemporaryDir dir(QString::fromStdString(KivDravoBench::memoryFolder()) + QStringLiteral("/kivdravo-bench-XXXXXX"));
     const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("attributes.xml")).toLocal8Bit();
     for (auto _ : state) {
         state.PauseTiming();
         boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readText(text);
         Tessel::TesselElement* element = contents->getChild(0);
-        for (int i = 0; i < count; i += 100)
-            element->setAttribute(("A" + std::to_string(i)).c_str(), "changed");
         state.ResumeTiming();
+        for (const std::string& name : names)
+            element->setAttribute(name.c_str(), "changed");
         std::string error;
         const bool saved = Tessel::TesselInterface::writeToFile(contents, path.constData(), &error);
         state.PauseTiming();

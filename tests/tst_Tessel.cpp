@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -44,6 +47,8 @@ private slots:
     void utf8TextsPassUnchanged();
     void childAccessSkipsNonElements();
     void attributesKeepTheirOrder();
+    void manyAttributesKeepTheirOrder_data();
+    void manyAttributesKeepTheirOrder();
     void selectElements_data();
     void selectElements();
     void removeChildDestroysOnlyThatChild();
@@ -374,6 +379,72 @@ void tst_Tessel::attributesKeepTheirOrder()
     QVERIFY(root->getAttribute("EMPTY"));
     QCOMPARE(root->getAttribute("EMPTY"), "");
     QCOMPARE(buffer(root.get()), QByteArray("<SET A=\"replaced\" B=\"3\" NEW=\"42\" NEG=\"-7\" EMPTY=\"\"/>"));
+}
+
+void tst_Tessel::manyAttributesKeepTheirOrder_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("read") << true;
+    QTest::newRow("made") << false;
+}
+
+// An element of many attributes finds them through an index: every change, removal and addition
+// below must leave the same attributes, in the same order, as a plain list of them would.
+void tst_Tessel::manyAttributesKeepTheirOrder()
+{
+    QFETCH(bool, read);
+    const int count = 300;
+    std::vector<std::pair<std::string, std::string> > expected;
+    QByteArray text = "<S";
+    for (int i = 0; i < count; ++i) {
+        expected.emplace_back("A" + std::to_string(i), std::to_string(i));
+        text += " A" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    }
+    text += "/>";
+    Handle root = read ? parsed(text.constData()) : TesselInterface::createElement("S");
+    QVERIFY(root);
+    if (!read) {
+        for (const auto& attribute : expected)
+            root->setAttribute(attribute.first.c_str(), attribute.second.c_str());
+    }
+
+    auto set = [&](const std::string& name, const std::string& value) {
+        root->setAttribute(name.c_str(), value.c_str());
+        const auto found = std::find_if(expected.begin(), expected.end(),
+                                        [&](const std::pair<std::string, std::string>& a) { return a.first == name; });
+        if (found == expected.end())
+            expected.emplace_back(name, value);
+        else
+            found->second = value;
+    };
+    auto remove = [&](const std::string& name) {
+        root->removeAttribute(name.c_str());
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [&](const std::pair<std::string, std::string>& a) { return a.first == name; }),
+                       expected.end());
+    };
+    for (int i = count - 1; i >= 0; --i)
+        set("A" + std::to_string(i), "changed " + std::to_string(i));
+    for (int i = 0; i < count; ++i)
+        set("B" + std::to_string(i), "new " + std::to_string(i));
+    set("B7", "again");
+    remove("A5");
+    set("A150", "after a removal");
+    set("A5", "back at the end");
+    remove("B0");
+    remove("B1");
+    set("C", "one more");
+    set("B299", "last");
+
+    QByteArray wanted = "<S";
+    for (const auto& attribute : expected) {
+        wanted += " " + QByteArray::fromStdString(attribute.first) + "=\"" + QByteArray::fromStdString(attribute.second)
+            + "\"";
+        QCOMPARE(root->getAttribute(attribute.first.c_str()), attribute.second.c_str());
+    }
+    wanted += "/>";
+    QCOMPARE(buffer(root.get()), wanted);
+    QVERIFY(!root->getAttribute("B0"));
 }
 
 void tst_Tessel::selectElements_data()

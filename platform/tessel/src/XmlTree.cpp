@@ -8,9 +8,11 @@
 #include "XmlNameTable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace Tessel {
 
@@ -210,6 +212,112 @@ void XmlTree::dropString(const char* text)
     }
 }
 
+// Below this many attributes a search of the array is quicker than an index.
+const std::uint32_t kIndexedAttributes = 64;
+
+// Per element of many attributes: the place of each name in its array, for
+// the array and count it was made for (a removal, or a new array, makes it
+// again at the next look-up). Open addressing in one array: a slot holds the
+// upper half of the name's hash and its place + 1, so that a probe reads no
+// name unless the hashes agree (0 is free).
+struct XmlTree::AttributeIndexes
+{
+    struct Index
+    {
+        const XmlAttribute* array = nullptr;
+        std::uint32_t count = 0;
+        std::vector<std::uint64_t> slots;
+
+        static std::uint64_t hashOf(const char* name)
+        {
+            std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+            for (; *name; ++name)
+                hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+            return hash;
+        }
+        // The slot of \a name's place, or the free one where it would go.
+        std::uint64_t& slotOf(const XmlAttribute* attributes, const char* name, std::uint64_t hash)
+        {
+            const std::size_t mask = slots.size() - 1;
+            for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+                std::uint64_t& entry = slots[slot];
+                if (entry == 0
+                    || ((entry ^ hash) >> 32 == 0
+                        && XmlNode::sameName(attributes[static_cast<std::uint32_t>(entry) - 1].name, name)))
+                    return entry;
+            }
+        }
+        // Enters the attribute at \a place unless an earlier one has its name.
+        void enter(const XmlAttribute* attributes, std::uint32_t place)
+        {
+            const std::uint64_t hash = hashOf(attributes[place].name);
+            std::uint64_t& entry = slotOf(attributes, attributes[place].name, hash);
+            if (entry == 0)
+                entry = (hash & 0xFFFFFFFF00000000ull) | (std::uint64_t(place) + 1);
+        }
+        void make(const XmlNode* node)
+        {
+            std::size_t size = 2 * kIndexedAttributes;
+            while (size < 2 * (std::size_t(node->attributeCount) + 1))
+                size *= 2;
+            slots.assign(size, 0);
+            array = node->attributes;
+            count = node->attributeCount;
+            for (std::uint32_t i = 0; i < count; ++i)
+                enter(array, i);
+        }
+    };
+    std::unordered_map<const XmlNode*, Index> byNode;
+};
+
+std::uint32_t XmlTree::ownAttributePlace(const XmlNode* node, const char* name)
+{
+    const std::uint32_t count = node->attributeCount;
+    if (count < kIndexedAttributes) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (XmlNode::sameName(node->attributes[i].name, name))
+                return i;
+        return count;
+    }
+    if (!m_attributeIndexes)
+        m_attributeIndexes.reset(new AttributeIndexes);
+    AttributeIndexes::Index& index = m_attributeIndexes->byNode[node];
+    if (index.array != node->attributes || index.count != count)
+        index.make(node);
+    const std::uint64_t entry = index.slotOf(node->attributes, name, AttributeIndexes::Index::hashOf(name));
+    const std::uint32_t place = entry ? static_cast<std::uint32_t>(entry) - 1 : count;
+    assert(place == count || XmlNode::sameName(node->attributes[place].name, name));
+    return place;
+}
+
+void XmlTree::ownAttributeAppended(const XmlNode* node)
+{
+    if (!m_attributeIndexes)
+        return;
+    const auto found = m_attributeIndexes->byNode.find(node);
+    if (found == m_attributeIndexes->byNode.end())
+        return;
+    AttributeIndexes::Index& index = found->second;
+    const std::uint32_t last = node->attributeCount - 1;
+    if (index.array != node->attributes || index.count != last)
+        return; // made again when next asked
+    // Kept at most half full.
+    if (2 * (std::size_t(last) + 1) > index.slots.size()) {
+        index.make(node);
+        return;
+    }
+    index.enter(node->attributes, last);
+    index.count = node->attributeCount;
+}
+
+void XmlTree::dropAttributeIndex(const XmlNode* node)
+{
+    if (m_attributeIndexes)
+        m_attributeIndexes->byNode.erase(node);
+}
+
+XmlTree::XmlTree() = default;
+
 XmlTree::~XmlTree()
 {
     // Pooled strings go with their blocks; only the others need freeing.
@@ -400,6 +508,7 @@ void XmlNode::release()
             tree()->dropString(attributes[i].value);
         }
         delete[] attributes;
+        tree()->dropAttributeIndex(this);
     }
     name = "";
     if (holdsAttributes(kind))
@@ -484,14 +593,14 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
     markChanged();
     ownAttributes();
     char* copy = tree()->ownString(text ? text : "");
-    for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        if (XmlNode::sameName(attributes[i].name, wanted)) {
-            tree()->dropString(attributes[i].value);
-            attributes[i].value = copy;
-            return;
-        }
+    const std::uint32_t place = tree()->ownAttributePlace(this, wanted);
+    if (place < attributeCount) {
+        tree()->dropString(attributes[place].value);
+        attributes[place].value = copy;
+        return;
     }
     attributes[attributeCount++] = XmlAttribute{ownName(wanted), copy};
+    tree()->ownAttributeAppended(this);
 }
 
 TesselElement* XmlNode::addChild(const char* tag)

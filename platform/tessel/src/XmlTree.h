@@ -216,7 +216,7 @@ public:
     /// As many blocks as 32-bit node numbers can tell apart.
     static const std::size_t kMaxBlocks = std::size_t(1) << (32 - kSlotBits);
 
-    XmlTree() = default;
+    XmlTree();
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
     ~XmlTree();
@@ -256,6 +256,15 @@ public:
     /// change makes no heap allocation and the tree goes away at once.
     char* ownString(const char* text);
     void dropString(const char* text);
+    /// Where \a node's own attribute called \a name stands in its array (the
+    /// first of that name), or its attributeCount when it has none. An element
+    /// of many attributes is looked up in an index the tree keeps for it, so
+    /// that setting each of them is not a search through all the others.
+    std::uint32_t ownAttributePlace(const XmlNode* node, const char* name);
+    /// Notes that \a node's own attribute array grew by one at its end.
+    void ownAttributeAppended(const XmlNode* node);
+    /// Forgets the index of \a node's attributes, if any.
+    void dropAttributeIndex(const XmlNode* node);
     /// The buffer the fast reader parses in place: \a size bytes and a zero.
     char* takeBuffer(const char* text, std::size_t size);
     /// A buffer of \a size bytes to be filled, with the zero after them.
@@ -339,6 +348,9 @@ private:
     char* m_nextString = nullptr;
 
     std::unique_ptr<char[]> m_buffer;
+
+    struct AttributeIndexes; // see ownAttributePlace()
+    std::unique_ptr<AttributeIndexes> m_attributeIndexes;
 
     // Pools of owned strings of up to 16, 32, 64 and 128 bytes; a dropped
     // one is chained through its first bytes.
