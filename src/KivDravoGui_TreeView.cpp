@@ -924,9 +924,21 @@ void KivDravoGui_TreeView::setViewStates(Tessel::TesselElement* settings)
         marks->forget();
         marks->recorded = true;
     }
-    if (!settings->getChildren(KivDravoXML::TAG_SET)->empty())
-        setExpandedSets(settings, contents);
+    setExpandedSets(settings, contents);
 }
+
+namespace {
+
+// The first set element from \a element on among its siblings, or null. Walking the entries this way
+// lists none of them: a list of a large document's top entries is a large block, new at every call.
+Tessel::TesselElement* setFrom(Tessel::TesselElement* element)
+{
+    while (element && !Attributes::sameBytes(element->getTag(), KivDravoXML::TAG_SET))
+        element = element->getNextSiblingElement();
+    return element;
+}
+
+} // namespace
 
 void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tessel::TesselElement* contents)
 {
@@ -937,15 +949,15 @@ void KivDravoGui_TreeView::setExpandedSets(Tessel::TesselElement* settings, Tess
                                    expandedSetsDepthLimit);
         return;
     }
-    Tessel::ElementList entries = settings->getChildren(KivDravoXML::TAG_SET);
-    if (entries->empty())
+    Tessel::TesselElement* first = setFrom(settings->getFirstChildElement());
+    if (!first)
         return;
     SetsById sets(contents);
     const AttributeNames& names = attributeNames();
     ReadOnlyMarks::State* marks = ReadOnlyMarks::stateOf(this);
-    for (Tessel::TesselElement* entry : *entries) {
-        const char* id = entry ? entry->getNamedAttribute(names.id) : nullptr;
-        const char* mark = entry ? entry->getNamedAttribute(names.isExpanded) : nullptr;
+    for (Tessel::TesselElement* entry = first; entry; entry = setFrom(entry->getNextSiblingElement())) {
+        const char* id = entry->getNamedAttribute(names.id);
+        const char* mark = entry->getNamedAttribute(names.isExpanded);
         if (!id || !mark)
             continue;
         Tessel::TesselElement* set = sets.find(id);
