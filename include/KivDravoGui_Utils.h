@@ -41,7 +41,8 @@ class KivDravoGui_IWidget;
 /// by the environment variable "VANTIR_ROQ" or else "VANTIR", SUBDIR the
 /// given sub-directory or else the default image directory, EXT one of "bmp",
 /// "jpg", "png" and "xpm" in that order. The first file Qt can read wins.
-/// Nothing is cached.
+/// Nothing is cached unless the host turns keeping pictures on
+/// (setImageCacheEnabled()).
 class KIVDRAVOGUI_EXPORT KivDravoGui_Utils
 {
 public:
@@ -107,6 +108,21 @@ public:
     /// installed library's own file at every call. Empty where there is none,
     /// as for a library in its build tree.
     static QString installedImageRoot();
+
+    // pictures kept
+    /// Turns keeping loaded pictures on or off (off by default). While on,
+    /// each load still searches the directories in their order and writes
+    /// its message when nothing is found, but a file whose path, device,
+    /// inode, size, modification and change times (to the nanosecond) are
+    /// those it had when it was read is not read again: the image, pixmap
+    /// and icon made from it then are handed out. At most 256 files and
+    /// 64 MiB of pixels are kept, the least recently used given up first;
+    /// turning it off frees them. Loads may run on any thread; only those on
+    /// the application's thread add pictures.
+    /// \param enabled true to keep pictures
+    static void setImageCacheEnabled(bool enabled);
+    /// True while loaded pictures are kept.
+    static bool isImageCacheEnabled();
 
 private:
     static QImage _loadImage(const char* name, const char* subDir);

@@ -8,6 +8,7 @@
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_ColourText_p.h"
 #include "KivDravoGui_DisplayPanel.h"
+#include "KivDravoGui_ImageCache_p.h"
 #include "KivDravoGui_ImageFiles_p.h"
 #include "KivDravoGui_ImageRoot_p.h"
 #include "KivDravoGui_Proxy_p.h"
@@ -49,34 +50,13 @@ void KivDravoGui_Utils::setDefaultImageDir(Sova::StringBase<char> dir)
     setDefaultImageDir(dir.c_str());
 }
 
-QImage KivDravoGui_Utils::loadImage(const char* name, const char* subDir)
-{
-    return _loadImage(name, subDir);
-}
+namespace {
 
-QPixmap KivDravoGui_Utils::loadPixmap(const char* name, const char* subDir)
+// The search of the image directories: each file found is handed to \a read (bool(const char* fullName))
+// until one reads. The message is written when none does.
+template <typename Read>
+void findPicture(const char* name, const char* subDir, Read read)
 {
-    const QImage image = _loadImage(name, subDir);
-    if (image.isNull())
-        return QPixmap();
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(Gui::Fenn::ImageManager::createMaskWithPoint(image, QPoint(0, 0)));
-    return pixmap;
-}
-
-QIcon KivDravoGui_Utils::loadIcon(const char* name, const char* subDir)
-{
-    const QPixmap pixmap = loadPixmap(name, subDir);
-    if (pixmap.isNull())
-        return QIcon();
-    return QIcon(pixmap);
-}
-
-QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
-{
-    if (!name)
-        return QImage();
-
     if (ImageFiles::isPlainName(name)) {
         for (const char* variable : ImageFiles::roots) {
             const char* root = Sova_Env::GetEnv(variable);
@@ -91,16 +71,98 @@ QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
                 const Sova::StringBase<char> fullName = fileName.GetFullName(true, 0, 0, 0, 0, false);
                 if (fullName.empty() || !Sova::File::exist(fullName.c_str()))
                     continue;
-                const QString path = QString::fromLocal8Bit(fullName.c_str());
-                QImage image;
-                if (image.load(path, ImageFiles::formatOf(path)))
-                    return image;
+                if (read(fullName.c_str()))
+                    return;
             }
         }
     }
-
     Sova_MsgManData::debugStub("Could not load an image of [ %s ] of any format\n", name);
-    return QImage();
+}
+
+bool readImage(const char* fullName, QImage& image)
+{
+    const QString path = QString::fromLocal8Bit(fullName);
+    return image.load(path, ImageFiles::formatOf(path));
+}
+
+QPixmap maskedPixmap(const QImage& image)
+{
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(Gui::Fenn::ImageManager::createMaskWithPoint(image, QPoint(0, 0)));
+    return pixmap;
+}
+
+enum class Form { Image, Pixmap, Icon };
+
+// The search as without keeping, but a file is read only when it has another path or stamp than when it
+// was kept; the forms asked for are made once and kept with it.
+ImageCache::Picture keptPicture(const char* name, const char* subDir, Form form)
+{
+    ImageCache::Picture picture;
+    if (!name)
+        return picture;
+    findPicture(name, subDir, [&picture, form](const char* fullName) {
+        const QByteArray path(fullName);
+        ImageCache::FileStamp stamp;
+        const bool stamped = ImageCache::stampOf(fullName, stamp);
+        bool made = false;
+        if (!stamped || !ImageCache::find(path, stamp, picture)) {
+            picture = ImageCache::Picture();
+            readImage(fullName, picture.image);
+            made = true;
+        }
+        if (!picture.image.isNull()) {
+            if (form != Form::Image && picture.pixmap.isNull()) {
+                picture.pixmap = maskedPixmap(picture.image);
+                made = true;
+            }
+            if (form == Form::Icon && picture.icon.isNull()) {
+                picture.icon = QIcon(picture.pixmap);
+                made = true;
+            }
+        }
+        if (made && stamped)
+            ImageCache::keep(path, stamp, picture);
+        return !picture.image.isNull();
+    });
+    return picture;
+}
+
+} // namespace
+
+QImage KivDravoGui_Utils::loadImage(const char* name, const char* subDir)
+{
+    if (ImageCache::isOn())
+        return keptPicture(name, subDir, Form::Image).image;
+    return _loadImage(name, subDir);
+}
+
+QPixmap KivDravoGui_Utils::loadPixmap(const char* name, const char* subDir)
+{
+    if (ImageCache::isOn())
+        return keptPicture(name, subDir, Form::Pixmap).pixmap;
+    const QImage image = _loadImage(name, subDir);
+    if (image.isNull())
+        return QPixmap();
+    return maskedPixmap(image);
+}
+
+QIcon KivDravoGui_Utils::loadIcon(const char* name, const char* subDir)
+{
+    if (ImageCache::isOn())
+        return keptPicture(name, subDir, Form::Icon).icon;
+    const QPixmap pixmap = loadPixmap(name, subDir);
+    if (pixmap.isNull())
+        return QIcon();
+    return QIcon(pixmap);
+}
+
+QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
+{
+    QImage image;
+    if (name)
+        findPicture(name, subDir, [&image](const char* fullName) { return readImage(fullName, image); });
+    return image;
 }
 
 // cppcheck-suppress passedByValue ; public signature: a reference would change the exported symbol
@@ -181,6 +243,16 @@ QString KivDravoGui_Utils::installedImageRoot()
         return QString();
     return ImageRoot::beside(QFile::decodeName(info.dli_fname), QStringLiteral(KIVDRAVO_IMAGE_ROOT_FROM_LIBDIR),
                              QString::fromUtf8(ImageFiles::defaultDir));
+}
+
+void KivDravoGui_Utils::setImageCacheEnabled(bool enabled)
+{
+    ImageCache::setOn(enabled);
+}
+
+bool KivDravoGui_Utils::isImageCacheEnabled()
+{
+    return ImageCache::isOn();
 }
 
 } // namespace KivDravoGui

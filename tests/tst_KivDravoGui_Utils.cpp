@@ -12,6 +12,7 @@
 #include <Tessel/TesselInterface.h>
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -21,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 using KivDravoGui::KivDravoGui_TreeModel;
 using KivDravoGui::KivDravoGui_Utils;
 using KivDravoTest::document;
@@ -29,6 +34,7 @@ class tst_KivDravoGui_Utils : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -47,6 +53,9 @@ private slots:
     void styleOptionTakesRowColours_data();
     void styleOptionTakesRowColours();
     void styleOptionOfForeignIndexIsUnchanged();
+    void changedPictureIsSeen_data();
+    void changedPictureIsSeen();
+    void keptPicturesAreBounded();
 
 private:
     QStringList m_messages;
@@ -100,6 +109,82 @@ void writeKeyPicture(const QString& root)
     qputenv("VANTIR", QFile::encodeName(root));
 }
 
+// The bytes of a \a width x 4 picture in \a format: white in the top-left
+// corner (the key colour), \a colour elsewhere. BMP files of one width have
+// one size whatever their colour.
+QByteArray pictureBytes(const QColor& colour, int width = 6, const char* format = "BMP")
+{
+    QImage image(width, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setPixel(0, 0, qRgb(255, 255, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(mode) && file.write(bytes) == bytes.size();
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat status{};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+bool sameTime(const timespec& left, const timespec& right)
+{
+    return left.tv_sec == right.tv_sec && left.tv_nsec == right.tv_nsec;
+}
+
+// Gives \a path the modification time of a day in 2020, to the nanosecond.
+bool setOldTime(const QString& path)
+{
+    const timespec times[2] = {{1600000000, 123456789}, {1600000000, 123456789}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// True once the clock file times are taken from has passed the change time of
+// \a path: what is read from it from then on is kept.
+bool settled(const QString& path)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const timespec changed = statOf(path).st_ctim;
+    return changed.tv_sec < now.tv_sec || (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
+}
+
+// The picture "pic" as \a form hands it out: "image", "pixmap", or "cell",
+// the decoration of a cell naming it, as a view paints it; and its cache key.
+QImage loadedPic(const QString& form, qint64* key = nullptr)
+{
+    if (form == QLatin1String("image")) {
+        const QImage image = KivDravoGui_Utils::loadImage("pic");
+        if (key)
+            *key = image.cacheKey();
+        return image;
+    }
+    if (form == QLatin1String("pixmap")) {
+        const QPixmap pixmap = KivDravoGui_Utils::loadPixmap("pic");
+        if (key)
+            *key = pixmap.cacheKey();
+        return pixmap.toImage();
+    }
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(document("<SET><SET><VARIABLE VIEWDISP=\"A\" VALUE=\"a\" VIEWICON=\"pic\"/></SET></SET>"));
+    const QIcon icon = model.index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    if (key)
+        *key = icon.cacheKey();
+    const QList<QSize> sizes = icon.availableSizes();
+    return sizes.isEmpty() ? QImage() : icon.pixmap(sizes.first()).toImage();
+}
+
 QImage monoOf(const QBitmap& bitmap)
 {
     return bitmap.toImage().convertToFormat(QImage::Format_Mono);
@@ -107,8 +192,18 @@ QImage monoOf(const QBitmap& bitmap)
 
 } // namespace
 
+void tst_KivDravoGui_Utils::initTestCase_data()
+{
+    // Every test also runs with loaded pictures kept: it must change no result.
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("read at each load") << false;
+    QTest::newRow("pictures kept") << true;
+}
+
 void tst_KivDravoGui_Utils::init()
 {
+    QFETCH_GLOBAL(bool, keep);
+    KivDravoGui_Utils::setImageCacheEnabled(keep);
     qunsetenv("VANTIR_ROQ");
     qunsetenv("VANTIR");
     KivDravoGui_Utils::setDefaultImageDir(static_cast<const char*>(nullptr));
@@ -119,6 +214,7 @@ void tst_KivDravoGui_Utils::init()
 void tst_KivDravoGui_Utils::cleanup()
 {
     Sova_MsgManData::setSink(Sova_MsgManData::Sink());
+    KivDravoGui_Utils::setImageCacheEnabled(false);
     qunsetenv("VANTIR_ROQ");
     qunsetenv("VANTIR");
     KivDravoGui_Utils::setDefaultImageDir(static_cast<const char*>(nullptr));
@@ -438,6 +534,158 @@ void tst_KivDravoGui_Utils::styleOptionOfForeignIndexIsUnchanged()
     QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(foreign, option).palette, option.palette);
     QModelIndex invalid;
     QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(invalid, option).palette, option.palette);
+}
+
+void tst_KivDravoGui_Utils::changedPictureIsSeen_data()
+{
+    // What happens to VANTIR's pic.bmp (red, 6 wide) between two loads, and
+    // what the second load shows: a colour and width, or nothing.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("width");
+
+    const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
+    for (const char* form : {"image", "pixmap", "cell"}) {
+        const auto row = [form](const char* change) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(form), QLatin1String(change))))
+                << QString::fromLatin1(form) << QString::fromLatin1(change);
+        };
+        row("unchanged") << red << 6;
+        row("added") << red << 6;
+        // Only the inode differs: the same size, the same times to the nanosecond.
+        row("replaced by a file of the same size and times") << blue << 6;
+        // Only the change time differs.
+        row("rewritten in place at the same size and modification time") << blue << 6;
+        row("rewritten larger") << blue << 8;
+        row("one found before it added") << blue << 6;
+        row("removed") << QColor() << 0;
+    }
+}
+
+void tst_KivDravoGui_Utils::changedPictureIsSeen()
+{
+    QFETCH_GLOBAL(bool, keep);
+    QFETCH(QString, form);
+    QFETCH(QString, change);
+    QFETCH(QColor, colour);
+    QFETCH(int, width);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString img = temp.filePath(QStringLiteral("vantir/") + QLatin1String(kDefaultDir));
+    const QString pic = img + QLatin1String("/pic.bmp");
+    const QString next = temp.filePath(QStringLiteral("next"));
+    QVERIFY(QDir().mkpath(img));
+    QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("roq"))));
+    qputenv("VANTIR_ROQ", QFile::encodeName(temp.filePath(QStringLiteral("roq"))));
+    qputenv("VANTIR", QFile::encodeName(temp.filePath(QStringLiteral("vantir"))));
+    const QByteArray redBytes = pictureBytes(QColor(200, 0, 0));
+    const QByteArray blueBytes = pictureBytes(QColor(0, 0, 200));
+    QCOMPARE(redBytes.size(), blueBytes.size());
+
+    if (change != QLatin1String("added")) {
+        QVERIFY(writeFile(pic, redBytes));
+        QVERIFY(setOldTime(pic));
+    }
+    if (change.startsWith(QLatin1String("replaced"))) {
+        // Two files whose stamps differ in the inode only; renaming their
+        // folders puts the second in the first's place without touching it.
+        const QString other = next + QLatin1String("/pic.bmp");
+        QVERIFY(writeFile(other, blueBytes));
+        bool sameChangeTime = false;
+        for (int attempt = 0; attempt < 20 && !sameChangeTime; ++attempt) {
+            QVERIFY(setOldTime(pic));
+            QVERIFY(setOldTime(other));
+            sameChangeTime = sameTime(statOf(pic).st_ctim, statOf(other).st_ctim);
+        }
+        if (!sameChangeTime)
+            QSKIP("the file system gave two files no equal change time");
+    }
+    if (QFile::exists(pic))
+        QTRY_VERIFY(settled(pic));
+
+    qint64 firstKey = 0;
+    const QImage first = loadedPic(form, &firstKey);
+    if (change == QLatin1String("added")) {
+        QVERIFY(first.isNull());
+        QCOMPARE(m_messages.size(), 1);
+        m_messages.clear();
+    } else {
+        QCOMPARE(first.pixelColor(3, 2), QColor(200, 0, 0));
+    }
+    const struct stat before = statOf(pic);
+
+    if (change == QLatin1String("added")) {
+        QVERIFY(writeFile(pic, redBytes));
+    } else if (change.startsWith(QLatin1String("replaced"))) {
+        QVERIFY(QDir().rename(img, temp.filePath(QStringLiteral("old"))));
+        QVERIFY(QDir().rename(next, img));
+        const struct stat after = statOf(pic);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(sameTime(after.st_mtim, before.st_mtim));
+        QVERIFY(sameTime(after.st_ctim, before.st_ctim));
+    } else if (change.startsWith(QLatin1String("rewritten in place"))) {
+        QVERIFY(writeFile(pic, blueBytes, QIODevice::ReadWrite));
+        QVERIFY(setOldTime(pic));
+        const struct stat after = statOf(pic);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(sameTime(after.st_mtim, before.st_mtim));
+        QVERIFY(!sameTime(after.st_ctim, before.st_ctim));
+    } else if (change == QLatin1String("rewritten larger")) {
+        QVERIFY(writeFile(pic, pictureBytes(QColor(0, 0, 200), 8)));
+        QVERIFY(setOldTime(pic));
+    } else if (change == QLatin1String("one found before it added")) {
+        QVERIFY(writeFile(temp.filePath(QStringLiteral("roq/%1/pic.png").arg(QLatin1String(kDefaultDir))),
+                          pictureBytes(QColor(0, 0, 200), 6, "PNG")));
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(pic));
+    }
+
+    qint64 key = 0;
+    const QImage shown = loadedPic(form, &key);
+    if (width == 0) {
+        QVERIFY(shown.isNull());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Could not load an image of [ pic ] of any format\n")});
+        return;
+    }
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(shown.width(), width);
+    QCOMPARE(shown.pixelColor(3, 2), colour);
+    if (form != QLatin1String("image"))
+        QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    // Kept, an unchanged file is not read again: the same picture is handed out.
+    if (change == QLatin1String("unchanged"))
+        QCOMPARE(key == firstKey, keep);
+    else
+        QVERIFY(key != firstKey);
+}
+
+void tst_KivDravoGui_Utils::keptPicturesAreBounded()
+{
+    QFETCH_GLOBAL(bool, keep);
+    if (!keep)
+        QSKIP("only kept pictures are bounded");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    qputenv("VANTIR", QFile::encodeName(temp.path()));
+    const int files = 257;
+    const QByteArray bytes = pictureBytes(Qt::green);
+    for (int i = 0; i < files; ++i)
+        QVERIFY(writeFile(temp.filePath(QStringLiteral("%1/p%2.bmp").arg(QLatin1String(kDefaultDir)).arg(i)), bytes));
+    QTRY_VERIFY(settled(temp.filePath(QStringLiteral("%1/p%2.bmp").arg(QLatin1String(kDefaultDir)).arg(files - 1))));
+
+    QVector<qint64> keys;
+    for (int i = 0; i < files; ++i)
+        keys << KivDravoGui_Utils::loadPixmap(QByteArray("p").append(QByteArray::number(i)).constData()).cacheKey();
+    // The most recently used 256 are kept; the first, used least recently, was given up.
+    QCOMPARE(KivDravoGui_Utils::loadPixmap("p256").cacheKey(), keys[256]);
+    QCOMPARE(KivDravoGui_Utils::loadPixmap("p1").cacheKey(), keys[1]);
+    QVERIFY(KivDravoGui_Utils::loadPixmap("p0").cacheKey() != keys[0]);
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(tst_KivDravoGui_Utils)

@@ -19,6 +19,7 @@
 
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_Utils.h>
 
 #include <Tessel/TesselInterface.h>
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
     // The library finds its pictures below the root the environment names.
     if (qEnvironmentVariableIsEmpty("VANTIR_ROQ") && qEnvironmentVariableIsEmpty("VANTIR"))
         qputenv("VANTIR", QFile::encodeName(defaultImageRoot(programDir)));
+    KivDravoGui::KivDravoGui_Utils::setImageCacheEnabled(true); // each icon file read once while unchanged
 
     QString file = options.file;
     if (file.isEmpty()) {
