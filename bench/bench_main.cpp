@@ -361,6 +361,12 @@ void printTable(const CollectingReporter& reporter)
     ratioOf("firstPaint_TreeView / firstPaint_QTreeView", "≤ 0.5", 0.5, [&](int n) {
         return divide(time("firstPaint_TreeView", n), time("firstPaint_QTreeView", n));
     });
+    ratioOf("firstPaintBuilt_TreeViewKept / firstPaintBuilt_QTreeView", "≤ 0.5", 0.5, [&](int n) {
+        return divide(time("firstPaintBuilt_TreeViewKept", n), time("firstPaintBuilt_QTreeView", n));
+    });
+    ratioOf("firstPaintBuilt_TreeView / firstPaintBuilt_QTreeView", "(shown)", -1, [&](int n) {
+        return divide(time("firstPaintBuilt_TreeView", n), time("firstPaintBuilt_QTreeView", n));
+    });
     ratioOf("viewportPaint_ItemDelegate / viewportPaint_QStyledItemDelegate", "≤ 1.0", 1.0, [&](int n) {
         return divide(time("viewportPaint_ItemDelegate", n), time("viewportPaint_QStyledItemDelegate", n));
     });

@@ -9,8 +9,10 @@
 // and QStyledItemDelegate.
 #include "bench_support.h"
 
+#include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeModel.h>
 #include <KivDravoGui_TreeView.h>
+#include <KivDravoGui_Utils.h>
 #include <Tessel/TesselInterface.h>
 
 #include <QPixmap>
@@ -21,6 +23,7 @@
 #include <QTreeView>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -96,6 +99,86 @@ void firstPaintQTreeView(benchmark::State& state, int modules)
     }
 }
 KIVDRAVO_BENCH_ALTERNATIVE("firstPaint_QTreeView", firstPaintQTreeView, 0);
+
+// The generated document with a picture that is found on every module row's
+// name cell, as register documents draw a chip before each module.
+const std::string& picturesText(int modules)
+{
+    static std::map<int, std::string> texts;
+    std::string& text = texts[modules];
+    if (text.empty()) {
+        const std::string& plain = documentText(modules);
+        const std::string moduleName = "<VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\"";
+        text.reserve(plain.size() + plain.size() / 50);
+        std::size_t copied = 0;
+        int module = 0;
+        for (std::size_t at = plain.find(moduleName); at != std::string::npos; at = plain.find(moduleName, at + 1)) {
+            const std::size_t end = at + moduleName.size();
+            text.append(plain, copied, end - copied);
+            text += module++ % 2 ? " VIEWICON=\"clock\"" : " VIEWICON=\"chip\"";
+            copied = end;
+        }
+        text.append(plain, copied, std::string::npos);
+    }
+    return text;
+}
+
+// 5b. The first paint of a new view over a model built before, on that
+// document: each shown module row asks for its picture as it is painted.
+// Without keeping pictures, each paint reads and decodes the files again.
+void firstPaintBuilt(benchmark::State& state, int modules, bool keepPictures)
+{
+    KivDravoGui::KivDravoGui_Utils::setImageCacheEnabled(keepPictures);
+    boost::shared_ptr<Tessel::TesselElement> contents = read(picturesText(modules));
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(contents);
+    for (auto _ : state) {
+        std::unique_ptr<KivDravoGui_TreeView> view(new KivDravoGui_TreeView);
+        view->setItemDelegate(new KivDravoGui::KivDravoGui_ItemDelegate(view.get()));
+        view->setUniformRowHeights(true);
+        view->resize(kWidth, kHeight);
+        view->setModel(&model);
+        const QPixmap picture = view->grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
+        state.PauseTiming();
+        keep(picture, keepPictures ? "firstPaintBuilt_TreeViewKept" : "firstPaintBuilt_TreeView", modules);
+        view.reset();
+        state.ResumeTiming();
+    }
+    KivDravoGui::KivDravoGui_Utils::setImageCacheEnabled(false);
+}
+void firstPaintBuiltTreeView(benchmark::State& state, int modules)
+{
+    firstPaintBuilt(state, modules, false);
+}
+KIVDRAVO_BENCH_CASE("firstPaintBuilt_TreeView", firstPaintBuiltTreeView);
+
+// ... and with pictures kept, as the viewer has it.
+void firstPaintBuiltTreeViewKept(benchmark::State& state, int modules)
+{
+    firstPaintBuilt(state, modules, true);
+}
+KIVDRAVO_BENCH_CASE("firstPaintBuilt_TreeViewKept", firstPaintBuiltTreeViewKept);
+
+void firstPaintBuiltQTreeView(benchmark::State& state, int modules)
+{
+    boost::shared_ptr<Tessel::TesselElement> contents = read(picturesText(modules));
+    QStandardItemModel model;
+    KivDravoBench::buildStandardModel(model, contents.get()); // loads each picture once
+    for (auto _ : state) {
+        std::unique_ptr<QTreeView> view(new QTreeView);
+        view->setItemDelegate(new QStyledItemDelegate(view.get()));
+        view->resize(kWidth, kHeight);
+        view->setModel(&model);
+        const QPixmap picture = view->grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
+        state.PauseTiming();
+        keep(picture, "firstPaintBuilt_QTreeView", modules);
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_ALTERNATIVE("firstPaintBuilt_QTreeView", firstPaintBuiltQTreeView, 0);
 
 // The sample document's module sets, expanded, before the generated ones:
 // the viewport shows every cell kind of the sample, over a model of the
