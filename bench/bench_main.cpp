@@ -148,6 +148,25 @@ std::size_t rowsOf(int modules)
 using KivDravoBench::CaseInfo;
 using KivDravoBench::CaseKind;
 using KivDravoBench::CaseScale;
+using KivDravoBench::DocumentKind;
+
+// True when a case on documents of \a kind has a result, so that the table
+// makes no document of a kind that did not run.
+bool kindRan(const CollectingReporter& reporter, DocumentKind kind)
+{
+    for (const CaseInfo& info : KivDravoBench::registeredCases())
+        if (info.document == kind)
+            for (int modules : moduleCounts())
+                if (reporter.find(info.name, modules))
+                    return true;
+    return false;
+}
+
+double fileBytesPerRow(int modules, DocumentKind kind)
+{
+    return static_cast<double>(KivDravoBench::documentText(modules, kind).size())
+        / static_cast<double>(KivDravoBench::documentRows(modules, kind));
+}
 
 // Cases that report bytes, not times.
 bool isMemoryCase(const std::string& name)
@@ -293,6 +312,13 @@ void printTable(const CollectingReporter& reporter)
     std::printf("%s, %d cores, Qt %s; CPU time per iteration, the fastest of the repetitions.\n",
                 cpuName().c_str(), benchmark::CPUInfo::Get().num_cpus, qVersion());
 
+    std::printf("\nDocuments: ten rows a module set; cases named with a kind after them ran on a document of "
+                "that shape:\n");
+    for (DocumentKind kind : KivDravoBench::documentKinds())
+        if (kindRan(reporter, kind))
+            std::printf("- %s: %s\n", *KivDravoBench::kindSuffix(kind) ? KivDravoBench::kindSuffix(kind) + 1 : "generated",
+                        KivDravoBench::kindDescription(kind));
+
     const GrowthVerdict rowGrowth = printTimes(reporter, CaseScale::Modules);
     bool anyColumns = false;
     bool anyItems = false;
@@ -307,12 +333,16 @@ void printTable(const CollectingReporter& reporter)
     if (anyItems)
         itemGrowth = printTimes(reporter, CaseScale::Items);
 
-    // Memory per row, and the file's own bytes per row.
+    // Memory per row, and the file's own bytes per row of each kind of document that ran.
     printRowsHeader("bytes held per row | kind", "");
-    std::printf("| the file itself | - |");
-    for (int modules : counts)
-        std::printf(" %.0f |", static_cast<double>(KivDravoBench::documentText(modules).size()) / rowsOf(modules));
-    std::printf("\n");
+    for (DocumentKind kind : KivDravoBench::documentKinds()) {
+        if (!kindRan(reporter, kind))
+            continue;
+        std::printf("| the file itself%s | - |", KivDravoBench::kindSuffix(kind));
+        for (int modules : counts)
+            std::printf(" %.0f |", fileBytesPerRow(modules, kind));
+        std::printf("\n");
+    }
     for (const CaseInfo& info : KivDravoBench::registeredCases()) {
         if (!isMemoryCase(info.name))
             continue;
@@ -346,12 +376,23 @@ void printTable(const CollectingReporter& reporter)
     auto sum = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : a + b; };
     auto time = [&](const char* name, int n) { return reporter.time(name, n, warmNow); };
     auto bytes = [&](const char* name, int n) { return reporter.counter(name, n, "bytes_per_row"); };
-    ratioOf("read_Tessel + build_TreeModel / parse_pugixml", "≤ 1.3", 1.3, [&](int n) {
-        return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("parse_pugixml", n));
-    });
-    ratioOf("readFile_Tessel / read_file", "≤ 2.0", 2.0, [&](int n) {
-        return divide(time("readFile_Tessel", n), time("read_file", n));
-    });
+    // The read, build and memory targets, on every kind of document that ran.
+    for (DocumentKind kind : KivDravoBench::documentKinds()) {
+        if (!kindRan(reporter, kind))
+            continue;
+        const std::string k = KivDravoBench::kindSuffix(kind);
+        const std::string read = "read_Tessel" + k, build = "build_TreeModel" + k, parse = "parse_pugixml" + k;
+        const std::string readFile = "readFile_Tessel" + k, plain = "read_file" + k;
+        ratioOf(read + " + " + build + " / " + parse, "≤ 1.3", 1.3, [&](int n) {
+            return divide(sum(time(read.c_str(), n), time(build.c_str(), n)), time(parse.c_str(), n));
+        });
+        ratioOf(readFile + " / " + plain, "≤ 2.0", 2.0,
+                [&](int n) { return divide(time(readFile.c_str(), n), time(plain.c_str(), n)); });
+        const std::string document = "memory_document" + k, model = "memory_TreeModel" + k;
+        addRatio("memory document" + k + " + TreeModel" + k + " / the file's bytes", "≤ 2.5", 2.5, [&](int n) {
+            return divide(sum(bytes(document.c_str(), n), bytes(model.c_str(), n)), fileBytesPerRow(n, kind));
+        });
+    }
     ratioOf("read_Tessel + build_TreeModel / readBuild_QDomDocument", "(shown)", -1, [&](int n) {
         return divide(sum(time("read_Tessel", n), time("build_TreeModel", n)), time("readBuild_QDomDocument", n));
     });
@@ -375,10 +416,6 @@ void printTable(const CollectingReporter& reporter)
     });
     addRatio("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
         return divide(bytes("memory_TreeModel", n), bytes("memory_QStandardItemModel", n));
-    });
-    addRatio("memory document + TreeModel / the file's bytes", "≤ 3.0", 3.0, [&](int n) {
-        const double file = static_cast<double>(KivDravoBench::documentText(n).size()) / rowsOf(n);
-        return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), file);
     });
     addRatio("memory document + TreeModel / QDomDocument", "(shown)", -1, [&](int n) {
         return divide(sum(bytes("memory_document", n), bytes("memory_TreeModel", n)), bytes("memory_QDomDocument", n));

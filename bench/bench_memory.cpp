@@ -21,10 +21,12 @@ namespace {
 
 using KivDravoBench::heapInUse;
 
-void report(benchmark::State& state, int modules, std::size_t bytes)
+using KivDravoBench::DocumentKind;
+
+void report(benchmark::State& state, int modules, std::size_t bytes, DocumentKind kind = DocumentKind::Generated)
 {
     state.counters["bytes_per_row"] =
-        static_cast<double>(bytes) / static_cast<double>(KivDravoBench::documentRows(modules));
+        static_cast<double>(bytes) / static_cast<double>(KivDravoBench::documentRows(modules, kind));
 }
 
 bool checkHeap(benchmark::State& state)
@@ -35,6 +37,7 @@ bool checkHeap(benchmark::State& state)
     return false;
 }
 
+template <DocumentKind Kind>
 void memoryDocument(benchmark::State& state, int modules)
 {
     if (!checkHeap(state))
@@ -42,28 +45,29 @@ void memoryDocument(benchmark::State& state, int modules)
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules, Kind);
         bytes = heapInUse() - before;
     }
-    report(state, modules, bytes);
+    report(state, modules, bytes, Kind);
 }
-KIVDRAVO_BENCH_CASE("memory_document", memoryDocument);
+KIVDRAVO_BENCH_KIND_CASE("memory_document", memoryDocument, KivDravoBench::CaseKind::Library);
 
+template <DocumentKind Kind>
 void memoryTreeModel(benchmark::State& state, int modules)
 {
     if (!checkHeap(state))
         return;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules);
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules, Kind);
         const std::size_t before = heapInUse();
         std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
         model->setDravoContents(contents);
         bytes = heapInUse() - before;
     }
-    report(state, modules, bytes);
+    report(state, modules, bytes, Kind);
 }
-KIVDRAVO_BENCH_CASE("memory_TreeModel", memoryTreeModel);
+KIVDRAVO_BENCH_KIND_CASE("memory_TreeModel", memoryTreeModel, KivDravoBench::CaseKind::Library);
 
 void memoryStandardItemModel(benchmark::State& state, int modules)
 {

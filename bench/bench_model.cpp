@@ -25,6 +25,7 @@
 
 namespace {
 
+using KivDravoBench::DocumentKind;
 using KivDravoBench::documentText;
 using KivDravoBench::readDocument;
 
@@ -41,15 +42,16 @@ void countAndFree(benchmark::State& state, std::unique_ptr<Model>& model, Source
     state.ResumeTiming();
 }
 
-void setBytes(benchmark::State& state, int modules)
+void setBytes(benchmark::State& state, int modules, DocumentKind kind)
 {
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(modules).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(modules, kind).size()));
 }
 
 // 1. The limit: pugixml alone, with the options the XML layer reads with.
+template <DocumentKind Kind>
 void parsePugixml(benchmark::State& state, int modules)
 {
-    const std::string& text = documentText(modules);
+    const std::string& text = documentText(modules, Kind);
     for (auto _ : state) {
         std::unique_ptr<pugi::xml_document> document(new pugi::xml_document);
         const pugi::xml_parse_result result =
@@ -63,14 +65,15 @@ void parsePugixml(benchmark::State& state, int modules)
         document.reset();
         state.ResumeTiming();
     }
-    setBytes(state, modules);
+    setBytes(state, modules, Kind);
 }
-KIVDRAVO_BENCH_ALTERNATIVE("parse_pugixml", parsePugixml, 0);
+KIVDRAVO_BENCH_KIND_CASE("parse_pugixml", parsePugixml, KivDravoBench::CaseKind::Alternative);
 
 // 2. The XML layer's read of the same bytes.
+template <DocumentKind Kind>
 void readTessel(benchmark::State& state, int modules)
 {
-    const std::string& text = documentText(modules);
+    const std::string& text = documentText(modules, Kind);
     for (auto _ : state) {
         boost::shared_ptr<Tessel::TesselElement> contents =
             Tessel::TesselInterface::readFromBuffer(text.c_str());
@@ -83,14 +86,15 @@ void readTessel(benchmark::State& state, int modules)
         contents.reset();
         state.ResumeTiming();
     }
-    setBytes(state, modules);
+    setBytes(state, modules, Kind);
 }
-KIVDRAVO_BENCH_CASE("read_Tessel", readTessel);
+KIVDRAVO_BENCH_KIND_CASE("read_Tessel", readTessel, KivDravoBench::CaseKind::Library);
 
 // 2b. The second limit: a plain read() of the file into a buffer of its size.
+template <DocumentKind Kind>
 void readFilePlain(benchmark::State& state, int modules)
 {
-    const std::string& path = KivDravoBench::documentFile(modules);
+    const std::string& path = KivDravoBench::documentFile(modules, Kind);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info;
@@ -118,14 +122,15 @@ void readFilePlain(benchmark::State& state, int modules)
         buffer.reset();
         state.ResumeTiming();
     }
-    setBytes(state, modules);
+    setBytes(state, modules, Kind);
 }
-KIVDRAVO_BENCH_ALTERNATIVE("read_file", readFilePlain, 0);
+KIVDRAVO_BENCH_KIND_CASE("read_file", readFilePlain, KivDravoBench::CaseKind::Alternative);
 
 // 2c. The XML layer's read of the same file, as a host opens one.
+template <DocumentKind Kind>
 void readFileTessel(benchmark::State& state, int modules)
 {
-    const std::string& path = KivDravoBench::documentFile(modules);
+    const std::string& path = KivDravoBench::documentFile(modules, Kind);
     for (auto _ : state) {
         boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromFile(path.c_str());
         benchmark::DoNotOptimize(contents.get());
@@ -137,17 +142,18 @@ void readFileTessel(benchmark::State& state, int modules)
         contents.reset();
         state.ResumeTiming();
     }
-    setBytes(state, modules);
+    setBytes(state, modules, Kind);
 }
-KIVDRAVO_BENCH_CASE("readFile_Tessel", readFileTessel);
+KIVDRAVO_BENCH_KIND_CASE("readFile_Tessel", readFileTessel, KivDravoBench::CaseKind::Library);
 
 // 3. The tree model's rows, on a document read just before.
+template <DocumentKind Kind>
 void buildTreeModel(benchmark::State& state, int modules)
 {
     std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        boost::shared_ptr<Tessel::TesselElement> contents = readDocument(modules);
+        boost::shared_ptr<Tessel::TesselElement> contents = readDocument(modules, Kind);
         state.ResumeTiming();
         std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
         model->setDravoContents(contents);
@@ -156,7 +162,7 @@ void buildTreeModel(benchmark::State& state, int modules)
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-KIVDRAVO_BENCH_CASE("build_TreeModel", buildTreeModel);
+KIVDRAVO_BENCH_KIND_CASE("build_TreeModel", buildTreeModel, KivDravoBench::CaseKind::Library);
 
 // 4. The alternative: a QStandardItemModel with one item per cell.
 void buildStandardItemModel(benchmark::State& state, int modules)

@@ -254,12 +254,221 @@ const std::string& generated(std::map<int, std::string>& texts, int modules, con
     return text;
 }
 
+// The real-shaped documents, written here: ten rows a module set as the
+// generator's, with the cells, pictures, lists, tool tips and nesting of the
+// register documents of real boards.
+class ShapedWriter
+{
+public:
+    ShapedWriter(std::string& out, DocumentKind kind)
+        : m_out(out)
+        , m_kind(kind)
+    {
+    }
+
+    void module(int module)
+    {
+        const std::string id = std::to_string(module);
+        open(1);
+        m_out += "<SET CLASS=\"MODULE\" ID=\"m" + id + "\" INSTANCE=\"module" + id + "\" NAME=\"Module " + id
+            + "\" RGB_BG=\"" + (module % 2 ? "E8F0FF" : "FFF4E0") + "\">\n";
+        const char* picture = m_kind == DocumentKind::Pictures ? (module % 2 ? "chip" : "clock") : nullptr;
+        variable(2, "Name", "HEADER", "Module " + id, picture);
+        variable(2, "Value", "TEXTBOX", hex(0x40000000ul + static_cast<unsigned long>(module) * 0x1000ul),
+                 m_kind == DocumentKind::Pictures ? "chip" : nullptr);
+        variable(2, "Enabled", "CHECKBOX", module % 3 ? "TRUE" : "FALSE");
+        variable(2, "Unit", "", "module");
+        variable(2, "Action", "BUTTON", "Configure");
+        dropDown(2, "Access", module % 2 ? "RW" : "RO", kAccessChoices, kAccessCount);
+        variable(2, "Reset", "TEXTBOX", hex(0));
+        tipped(2, "Description", "Module " + id + " of the generated board",
+               "The register block of module " + id
+                   + ": its clock, its interrupt line and the registers below it, in the order of their "
+                     "addresses. Changes take effect when the board is written out.");
+        int depth = 2;
+        for (int reg = 0; reg < kRegisters; ++reg) {
+            registerSet(depth, id + "." + std::to_string(reg), reg, "module " + id);
+            if (m_kind == DocumentKind::Deep)
+                ++depth;
+            else
+                close(depth);
+        }
+        if (m_kind == DocumentKind::Deep)
+            while (depth > 2)
+                close(--depth);
+        close(1);
+    }
+
+private:
+    static const int kRegisters = 9;
+    static const int kAccessCount = 4;
+    static const char* const kAccessChoices[kAccessCount];
+
+    static std::string hex(unsigned long value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%08lX", value);
+        return text;
+    }
+
+    void open(int depth) { m_out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+    void close(int depth)
+    {
+        open(depth);
+        m_out += "</SET>\n";
+    }
+
+    void start(int depth, const char* header, const char* type, const std::string& value, const char* picture)
+    {
+        open(depth);
+        m_out += "<VARIABLE VIEWDISP=\"";
+        m_out += header;
+        m_out += '"';
+        if (*type) {
+            m_out += " VIEWTYPE=\"";
+            m_out += type;
+            m_out += '"';
+        }
+        m_out += " VALUE=\"" + value + '"';
+        if (picture) {
+            m_out += " VIEWICON=\"";
+            m_out += picture;
+            m_out += '"';
+        }
+    }
+
+    void variable(int depth, const char* header, const char* type, const std::string& value,
+                  const char* picture = nullptr)
+    {
+        start(depth, header, type, value, picture);
+        m_out += "/>\n";
+    }
+
+    // A tool tip where this kind has them (the long texts), else a plain cell.
+    void tipped(int depth, const char* header, const std::string& value, const std::string& tip)
+    {
+        if (m_kind != DocumentKind::LongTexts) {
+            variable(depth, header, "", value);
+            return;
+        }
+        start(depth, header, "", value, nullptr);
+        m_out += ">\n";
+        open(depth + 1);
+        m_out += "<TOOLTIP>&lt;qt&gt;" + tip + "&lt;/qt&gt;</TOOLTIP>\n";
+        open(depth);
+        m_out += "</VARIABLE>\n";
+    }
+
+    // A drop-down, with its list of choices where this kind has them.
+    void dropDown(int depth, const char* header, const std::string& value, const char* const* choices, int count)
+    {
+        if (m_kind != DocumentKind::LongTexts) {
+            variable(depth, header, "DROPDOWN", value);
+            return;
+        }
+        start(depth, header, "DROPDOWN", value, nullptr);
+        m_out += ">\n";
+        open(depth + 1);
+        m_out += "<CHOICES>\n";
+        for (int i = 0; i < count; ++i) {
+            open(depth + 2);
+            m_out += "<CHOICE NAME=\"";
+            m_out += choices[i];
+            m_out += "\"/>\n";
+        }
+        open(depth + 1);
+        m_out += "</CHOICES>\n";
+        open(depth);
+        m_out += "</VARIABLE>\n";
+    }
+
+    void registerSet(int depth, const std::string& rid, int reg, const std::string& owner)
+    {
+        open(depth);
+        m_out += "<SET CLASS=\"REGISTER\" ID=\"r" + rid + "\" ROW_INDEX=\"" + std::to_string(reg) + "\">\n";
+        const std::string name = "REG" + std::to_string(reg) + "_" + rid;
+        variable(depth + 1, "Name", "TEXTBOX", name, m_kind == DocumentKind::Pictures ? "chip" : nullptr);
+        static const char* const values[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",
+                                             "8",  "9",  "10", "11", "12", "13", "14", "15"};
+        dropDown(depth + 1, "Value", values[reg * 7 % 16], values, 16);
+        variable(depth + 1, "Enabled", "CHECKBOX", reg % 2 ? "TRUE" : "FALSE");
+        variable(depth + 1, "Unit", "", "bits");
+        variable(depth + 1, "Action", "BUTTON", "Reset");
+        dropDown(depth + 1, "Access", reg % 3 ? "RO" : "RW", kAccessChoices, kAccessCount);
+        variable(depth + 1, "Reset", "TEXTBOX", hex(static_cast<unsigned long>(reg) * 0x11ul));
+        tipped(depth + 1, "Description", "Register " + std::to_string(reg) + " of " + owner,
+               "Bits 0 to 7 hold the &amp;lt;count&amp;gt; of " + name
+                   + "; a write of 1 to bit 31 resets the register, reading it gives 0. Read-only bits keep "
+                     "their value across a reset.");
+    }
+
+    std::string& m_out;
+    DocumentKind m_kind;
+};
+
+const char* const ShapedWriter::kAccessChoices[ShapedWriter::kAccessCount] = {"RO", "RW", "WO", "RC"};
+
+std::string shapedText(int modules, DocumentKind kind)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SET CLASS=\"DESIGN\" NAME=\"Generated\">\n";
+    ShapedWriter writer(text, kind);
+    for (int module = 0; module < modules; ++module)
+        writer.module(module);
+    text += "</SET>\n";
+    return text;
+}
+
 } // namespace
 
-const std::string& documentText(int modules)
+const std::vector<DocumentKind>& documentKinds()
 {
-    static std::map<int, std::string> texts;
-    return generated(texts, modules, "");
+    static const std::vector<DocumentKind> kinds{DocumentKind::Generated, DocumentKind::Pictures,
+                                                 DocumentKind::LongTexts, DocumentKind::Deep};
+    return kinds;
+}
+
+const char* kindSuffix(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Generated:
+        break;
+    case DocumentKind::Pictures:
+        return "_pictures";
+    case DocumentKind::LongTexts:
+        return "_longTexts";
+    case DocumentKind::Deep:
+        return "_deep";
+    }
+    return "";
+}
+
+const char* kindDescription(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Generated:
+        break;
+    case DocumentKind::Pictures:
+        return "every module row with pictures on two cells, every register's name cell with one";
+    case DocumentKind::LongTexts:
+        return "every drop-down with its list of choices (4 or 16), every description with a tool tip of two sentences";
+    case DocumentKind::Deep:
+        return "each module's nine registers nested one in the other: twelve levels of sets";
+    }
+    return "kivdravo-make-document's: 8 variables a row, all rows two levels deep";
+}
+
+const std::string& documentText(int modules, DocumentKind kind)
+{
+    static std::map<std::pair<int, DocumentKind>, std::string> texts;
+    if (kind == DocumentKind::Generated) {
+        static std::map<int, std::string> generatedTexts;
+        return generated(generatedTexts, modules, "");
+    }
+    std::string& text = texts[std::make_pair(modules, kind)];
+    if (text.empty())
+        text = shapedText(modules, kind);
+    return text;
 }
 
 const std::string& displacedDocumentText(int modules)
@@ -273,14 +482,16 @@ std::string memoryFolder()
     return QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : QDir::tempPath().toStdString();
 }
 
-const std::string& documentFile(int modules)
+const std::string& documentFile(int modules, DocumentKind kind)
 {
     static QTemporaryDir folder(QString::fromStdString(memoryFolder()) + QStringLiteral("/kivdravo-bench-XXXXXX"));
-    static std::map<int, std::string> paths;
-    std::string& path = paths[modules];
+    static std::map<std::pair<int, DocumentKind>, std::string> paths;
+    std::string& path = paths[std::make_pair(modules, kind)];
     if (path.empty()) {
-        path = QDir(folder.path()).filePath(QStringLiteral("design-%1.xml").arg(modules)).toStdString();
-        const std::string& text = documentText(modules);
+        path = QDir(folder.path())
+                   .filePath(QStringLiteral("design-%1%2.xml").arg(modules).arg(QLatin1String(kindSuffix(kind))))
+                   .toStdString();
+        const std::string& text = documentText(modules, kind);
         std::ofstream file(path, std::ios::binary);
         file.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!folder.isValid() || !file.flush()) {
@@ -309,9 +520,9 @@ void setHeapMode(HeapMode mode)
 #endif
 }
 
-boost::shared_ptr<Tessel::TesselElement> readDocument(int modules)
+boost::shared_ptr<Tessel::TesselElement> readDocument(int modules, DocumentKind kind)
 {
-    return readText(documentText(modules));
+    return readText(documentText(modules, kind));
 }
 
 boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text)
@@ -326,12 +537,12 @@ boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text)
     return contents;
 }
 
-std::size_t documentRows(int modules)
+std::size_t documentRows(int modules, DocumentKind kind)
 {
-    static std::map<int, std::size_t> rows;
-    std::size_t& count = rows[modules];
+    static std::map<std::pair<int, DocumentKind>, std::size_t> rows;
+    std::size_t& count = rows[std::make_pair(modules, kind)];
     if (count == 0) {
-        const boost::shared_ptr<Tessel::TesselElement> contents = readDocument(modules);
+        const boost::shared_ptr<Tessel::TesselElement> contents = readDocument(modules, kind);
         std::vector<Tessel::TesselElement*> pending(1, contents.get());
         while (!pending.empty()) {
             Tessel::TesselElement* set = pending.back();

@@ -38,9 +38,26 @@ const std::vector<int>& columnCounts();
 /// (attributes of one element, rows shown or selected): 10,000 and 100,000.
 const std::vector<int>& itemCounts();
 
+/// The shapes of document the read, build and memory cases run on, each with
+/// ten rows a module set. Generated: what kivdravo-make-document writes. The
+/// others are shaped like the register documents of real boards (made here,
+/// no such file is kept): Pictures, every module row and its registers' name
+/// cells with a picture, as in documents that draw a chip before each row;
+/// LongTexts, every drop-down with a list of choices and most cells with a
+/// tool tip of a few sentences; Deep, each module's registers nested one in
+/// the other, twelve levels of sets below the root.
+enum class DocumentKind { Generated, Pictures, LongTexts, Deep };
+/// Every kind, Generated first.
+const std::vector<DocumentKind>& documentKinds();
+/// The name a kind's cases carry after theirs ("" for Generated, else
+/// "_pictures", "_longTexts", "_deep").
+const char* kindSuffix(DocumentKind kind);
+/// A line of what a kind's documents hold, for the table.
+const char* kindDescription(DocumentKind kind);
+
 /// Text of the document that kivdravo-make-document writes for \a modules
-/// module sets; generated once per run and kept.
-const std::string& documentText(int modules);
+/// module sets (or of \a kind's shape); generated once per run and kept.
+const std::string& documentText(int modules, DocumentKind kind = DocumentKind::Generated);
 
 /// Text of the document that "kivdravo-make-document --displaced" writes for
 /// \a modules: as many rows, the first half of them displaced by the second
@@ -49,7 +66,7 @@ const std::string& displacedDocumentText(int modules);
 
 /// Path of a file holding documentText(\a modules), written once per run in
 /// a folder in memory where there is one (removed when the program ends).
-const std::string& documentFile(int modules);
+const std::string& documentFile(int modules, DocumentKind kind = DocumentKind::Generated);
 
 /// A folder in memory where there is one, so that the disk's own speed and
 /// flushes weigh as little as they can on what reads or writes there.
@@ -67,12 +84,13 @@ void setHeapMode(HeapMode mode);
 /// A freshly read copy of \a text; aborts the run when it cannot be read.
 boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text);
 
-/// A freshly read copy of documentText(\a modules); aborts the run when it
-/// cannot be read.
-boost::shared_ptr<Tessel::TesselElement> readDocument(int modules);
+/// A freshly read copy of documentText(\a modules, \a kind); aborts the run
+/// when it cannot be read.
+boost::shared_ptr<Tessel::TesselElement> readDocument(int modules, DocumentKind kind = DocumentKind::Generated);
 
-/// Number of rows of documentText(\a modules): its set elements below the root set.
-std::size_t documentRows(int modules);
+/// Number of rows of documentText(\a modules, \a kind): its set elements
+/// below the root set.
+std::size_t documentRows(int modules, DocumentKind kind = DocumentKind::Generated);
 
 /// Number of rows below the root of \a model, at every depth.
 std::size_t countRows(const QAbstractItemModel& model);
@@ -110,6 +128,8 @@ struct CaseInfo
     CaseScale scale;
     /// The largest module count it runs at (0: every one).
     int maxModules;
+    /// The shape of document it runs on.
+    DocumentKind document = DocumentKind::Generated;
 };
 
 /// Registers \a function under \a name; the program's main() adds it to
@@ -122,6 +142,19 @@ struct CaseRegistration
                      CaseScale scale = CaseScale::Modules, int maxModules = 0)
     {
         registerCase(CaseInfo{name, function, kind, scale, maxModules});
+    }
+};
+
+/// Registers a case once per document kind, as \a name followed by the kind's
+/// suffix; \a function is a template on the kind.
+struct KindCaseRegistration
+{
+    template <typename Function>
+    KindCaseRegistration(const char* name, Function function, CaseKind kind = CaseKind::Library)
+    {
+        for (DocumentKind document : documentKinds())
+            registerCase(CaseInfo{std::string(name) + kindSuffix(document), function(document), kind,
+                                  CaseScale::Modules, 0, document});
     }
 };
 
@@ -151,6 +184,26 @@ const std::map<std::string, std::string>& skippedCases();
 #define KIVDRAVO_BENCH_ALTERNATIVE(name, function, maxModules)                                    \
     static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(                   \
         name, function, ::KivDravoBench::CaseKind::Alternative, ::KivDravoBench::CaseScale::Modules, maxModules)
+
+/// A case of the library run on every kind of document: \a function is a
+/// template <DocumentKind> void f(benchmark::State&, int modules).
+#define KIVDRAVO_BENCH_KIND_CASE(name, function, caseKind)                                        \
+    static const ::KivDravoBench::KindCaseRegistration kivdravoBenchCase_##function(               \
+        name,                                                                                      \
+        [](::KivDravoBench::DocumentKind document) -> ::KivDravoBench::CaseFunction {              \
+            switch (document) {                                                                    \
+            case ::KivDravoBench::DocumentKind::Pictures:                                          \
+                return function<::KivDravoBench::DocumentKind::Pictures>;                         \
+            case ::KivDravoBench::DocumentKind::LongTexts:                                         \
+                return function<::KivDravoBench::DocumentKind::LongTexts>;                        \
+            case ::KivDravoBench::DocumentKind::Deep:                                              \
+                return function<::KivDravoBench::DocumentKind::Deep>;                             \
+            case ::KivDravoBench::DocumentKind::Generated:                                         \
+                break;                                                                             \
+            }                                                                                      \
+            return function<::KivDravoBench::DocumentKind::Generated>;                            \
+        },                                                                                         \
+        caseKind)
 
 /// A case of the library measured per item count (void f(benchmark::State&, int count)),
 /// named for what it counts.
