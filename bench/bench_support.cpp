@@ -7,6 +7,8 @@
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselInterface.h>
 
+#include "XmlTree.h"
+
 #include <KivDravoGui_Utils.h>
 
 #include <QAbstractItemModel>
@@ -586,8 +588,9 @@ bool heapIsReadable()
 std::size_t heapInUse()
 {
 #ifdef KIVDRAVO_BENCH_MALLINFO2
+    // The XML layer maps the blocks of large documents itself.
     const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + Tessel::XmlTree::mappedBytes();
 #else
     return 0;
 #endif

@@ -104,7 +104,8 @@ void buildStandardModel(QStandardItemModel& model, Tessel::TesselElement* conten
 void buildStandardModel(QStandardItemModel& model, const QDomDocument& document);
 
 /// Bytes of the heap in use right now (malloc's own count, so it includes
-/// the allocator's per-block overhead); 0 where it cannot be read.
+/// the allocator's per-block overhead, and the large pieces the XML layer
+/// maps itself); 0 where it cannot be read.
 std::size_t heapInUse();
 /// True when heapInUse() gives real numbers.
 bool heapIsReadable();

@@ -53,6 +53,7 @@ private slots:
     void addChildThenWrite();
     void manyBlocksKeepLinksWhole_data();
     void manyBlocksKeepLinksWhole();
+    void largeDocumentGrowsAfterItsRead();
 };
 
 namespace {
@@ -739,6 +740,36 @@ void tst_TesselReader::manyBlocksKeepLinksWhole()
     broken = XmlTreeDiff::linkFault(treeOf(root));
     QVERIFY2(broken.empty(), broken.c_str());
     QCOMPARE(buffer(root.get()), QByteArray("<SET/>"));
+}
+
+void tst_TesselReader::largeDocumentGrowsAfterItsRead()
+{
+    // Enough nodes and attributes that their blocks come from the large
+    // pieces the tree maps, whose room left at the read's end goes back.
+    const std::size_t mappedBefore = XmlTree::mappedBytes();
+    const int count = 9000;
+    QByteArray xml = "<SET>";
+    for (int i = 0; i < count; ++i)
+        xml += "<E a=\"" + QByteArray::number(i) + "\" b=\"x\"/>";
+    xml += "</SET>";
+    {
+        Handle root = readBy(Fast, xml);
+        QVERIFY(root);
+        QVERIFY(XmlTree::mappedBytes() > mappedBefore);
+
+        // Nodes and attributes made after the read take new room.
+        QByteArray written = xml.left(xml.size() - 6);
+        for (int i = 0; i < count; ++i) {
+            root->addChild("G")->setAttribute("g", i);
+            written += "<G g=\"" + QByteArray::number(i) + "\"/>";
+        }
+        const std::string broken = XmlTreeDiff::linkFault(treeOf(root));
+        QVERIFY2(broken.empty(), broken.c_str());
+        QCOMPARE(root->getChild(count - 1)->getAttribute("a"), "8999");
+        QCOMPARE(root->getChild(2 * count - 1)->getAttribute("g"), "8999");
+        QCOMPARE(buffer(root.get()), written + "</SET>");
+    }
+    QCOMPARE(XmlTree::mappedBytes(), mappedBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReader)

@@ -391,6 +391,7 @@ bool Reader::run()
     const bool read = document();
     // Cut to what was stored.
     resizeZeros(static_cast<std::size_t>(m_zeroOut - m_tree.source.zeros.get()));
+    m_tree.endRead();
     return read;
 }
 

@@ -5,14 +5,22 @@
 #include "XmlTree.h"
 
 #include "TesselHooks.h"
+#include "XmlAssert.h"
 #include "XmlNameTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <unordered_map>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace Tessel {
 
@@ -148,6 +156,28 @@ std::size_t blockSize(std::size_t block)
 {
     return block >= 8 ? 4096 : std::size_t(16) << block;
 }
+
+// Asks the kernel to back the whole 2 MiB pages inside a large block with huge
+// pages where it allows that for blocks that ask: a read then takes one page
+// fault per 2 MiB instead of 512, which from a cold heap is most of its time.
+void adviseHugePages(void* block, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only: failing is fine
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+// Attribute blocks on the C heap before they come from the large pieces, and
+// the size of those (1 MiB).
+const std::size_t kHeapAttributeBlocks = 4;
+const std::size_t kLargeAttributeBlock = 65536;
 
 // The pool of a string of \a size bytes with its zero; kPools and above for the heap.
 std::size_t poolOf(std::size_t size)
@@ -329,6 +359,8 @@ XmlTree::~XmlTree()
             node.release();
             node.~XmlNode();
         }
+        if (block < kHeapBlocks)
+            delete[] m_blocks[block];
     }
 }
 
@@ -345,7 +377,10 @@ XmlNode* XmlTree::newNode(XmlKind kind)
             if (block == kMaxBlocks)
                 throw std::bad_alloc(); // no numbers left for more nodes
             checkAllocation(blockSize(block) * sizeof(XmlSlot));
-            m_blocks.emplace_back(new XmlSlot[blockSize(block)]);
+            m_blocks.reserve(m_blocks.size() + 1);
+            m_blocks.push_back(block < kHeapBlocks
+                                   ? new XmlSlot[blockSize(block)]
+                                   : static_cast<XmlSlot*>(m_pieces.take(blockSize(block) * sizeof(XmlSlot))));
             new (&m_blocks.back()[0].head) XmlBlockHead{this, static_cast<std::uint32_t>(block << kSlotBits)};
             m_usedInLastBlock = 1;
         }
@@ -422,9 +457,16 @@ XmlAttribute* XmlTree::newAttributeRoom(XmlAttribute* current, std::size_t kept,
     // The kept attributes move along to wherever the room is.
     const std::size_t wanted = kept + count;
     if (m_attributesLeft < wanted) {
-        const std::size_t size = std::max<std::size_t>(wanted * 2, 4096);
-        m_attributeBlocks.emplace_back(new XmlAttribute[size]);
-        m_nextAttribute = m_attributeBlocks.back().get();
+        // The first blocks from the C heap, then blocks of 1 MiB or more from the large pieces.
+        const bool large = m_attributeBlocks.size() >= kHeapAttributeBlocks;
+        const std::size_t size = std::max<std::size_t>(wanted * 2, large ? kLargeAttributeBlock : 4096);
+        if (large) {
+            checkAllocation(size * sizeof(XmlAttribute));
+            m_nextAttribute = static_cast<XmlAttribute*>(m_pieces.take(size * sizeof(XmlAttribute)));
+        } else {
+            m_attributeBlocks.emplace_back(new XmlAttribute[size]);
+            m_nextAttribute = m_attributeBlocks.back().get();
+        }
         m_attributesLeft = size;
     }
     XmlAttribute* room = m_nextAttribute;
@@ -433,6 +475,89 @@ XmlAttribute* XmlTree::newAttributeRoom(XmlAttribute* current, std::size_t kept,
     m_nextAttribute += wanted;
     m_attributesLeft -= wanted;
     return room;
+}
+
+// ---- large pieces ----------------------------------------------------------
+
+namespace {
+
+const std::size_t kHugePage = std::size_t(2) << 20;
+// The smallest piece; each new piece takes as much as those before, up to the largest.
+const std::size_t kFirstPiece = kHugePage;
+const std::size_t kLargestPiece = std::size_t(64) << 20;
+
+std::atomic<std::size_t> g_mappedBytes{0};
+
+} // namespace
+
+std::size_t XmlTree::mappedBytes()
+{
+    return g_mappedBytes.load(std::memory_order_relaxed);
+}
+
+void* XmlTree::Pieces::take(std::size_t bytes)
+{
+    TESSEL_ASSERT(bytes % 16 == 0);
+    if (m_left < bytes) {
+        std::size_t mapped = 0;
+        for (const Piece& piece : m_pieces)
+            mapped += piece.size;
+        std::size_t size = std::min(std::max(mapped, kFirstPiece), kLargestPiece);
+        size = std::max(size, (bytes + kHugePage - 1) & ~(kHugePage - 1));
+        m_pieces.reserve(m_pieces.size() + 1);
+#if defined(__linux__)
+        // Mapped with a huge page's room to spare, then cut to a huge page's alignment.
+        void* map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::bad_alloc();
+        char* raw = static_cast<char*>(map);
+        char* begin = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+        if (begin > raw)
+            ::munmap(raw, static_cast<std::size_t>(begin - raw));
+        if (begin + size < raw + size + kHugePage)
+            ::munmap(begin + size, static_cast<std::size_t>(raw + size + kHugePage - (begin + size)));
+        adviseHugePages(begin, size);
+#else
+        char* begin = static_cast<char*>(::operator new(size));
+#endif
+        m_pieces.push_back(Piece{begin, size});
+        g_mappedBytes += size;
+        m_next = begin;
+        m_left = size;
+    }
+    void* room = m_next;
+    m_next += bytes;
+    m_left -= bytes;
+    return room;
+}
+
+void XmlTree::Pieces::trim()
+{
+    if (m_pieces.empty() || m_left == 0)
+        return;
+#if defined(__linux__)
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t spare = m_left / page * page;
+    if (spare > 0) {
+        Piece& last = m_pieces.back();
+        ::munmap(last.begin + last.size - spare, spare);
+        last.size -= spare;
+        g_mappedBytes -= spare;
+    }
+#endif
+    m_left = 0;
+}
+
+XmlTree::Pieces::~Pieces()
+{
+    for (const Piece& piece : m_pieces) {
+#if defined(__linux__)
+        ::munmap(piece.begin, piece.size);
+#else
+        ::operator delete(piece.begin);
+#endif
+        g_mappedBytes -= piece.size;
+    }
 }
 
 char* XmlTree::keepString(const char* text, std::size_t size)
@@ -462,6 +587,7 @@ char* XmlTree::newBuffer(std::size_t size)
 {
     checkAllocation(size + 1);
     m_buffer.reset(new char[size + 1]);
+    adviseHugePages(m_buffer.get(), size + 1);
     m_buffer[size] = '\0';
     return m_buffer.get();
 }

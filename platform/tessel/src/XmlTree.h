@@ -328,18 +328,57 @@ public:
     /// A handle to the root element that owns this tree; null without a root.
     static boost::shared_ptr<TesselElement> adopt(std::unique_ptr<XmlTree> tree);
 
+    /// For a reader that made all it will: gives back the room of the large
+    /// pieces that nothing took, so that the tree holds no more than it uses.
+    void endRead() { m_pieces.trim(); }
+    /// Bytes that the trees of the process hold in large pieces mapped from
+    /// the system, beside what the C heap counts (for the benchmarks).
+    static std::size_t mappedBytes();
+
 private:
+    /// Large pieces mapped from the system, in 2 MiB pages backed by huge
+    /// pages where the kernel allows it, handed out from the front: the
+    /// node blocks and attribute blocks of large documents. A read from a
+    /// cold heap takes a page fault per page it fills, and so one per 2 MiB
+    /// instead of 512 here.
+    class Pieces
+    {
+    public:
+        Pieces() = default;
+        Pieces(const Pieces&) = delete;
+        Pieces& operator=(const Pieces&) = delete;
+        ~Pieces();
+        /// \a bytes (a multiple of 16) for the life of the tree.
+        void* take(std::size_t bytes);
+        /// Unmaps the whole pages after what was taken of the last piece; the
+        /// next take() maps a new one.
+        void trim();
+
+    private:
+        struct Piece
+        {
+            char* begin;
+            std::size_t size;
+        };
+        std::vector<Piece> m_pieces;
+        char* m_next = nullptr;
+        std::size_t m_left = 0;
+    };
+
     XmlAttribute* newAttributeRoom(XmlAttribute* current, std::size_t kept, std::size_t count);
 
     // Unlinks \a node from its parent or the document level.
     void unlink(XmlNode* node);
 
-    std::vector<std::unique_ptr<XmlSlot[]> > m_blocks;
+    // The first blocks are small and on the C heap (kHeapBlocks of them), the
+    // others taken from m_pieces.
+    static const std::size_t kHeapBlocks = 8;
+    std::vector<XmlSlot*> m_blocks;
     std::size_t m_usedInLastBlock = 0; // slot 0 included
     std::uint32_t m_free = 0; // chained through their next links
     std::uint32_t m_firstTop = 0;
 
-    std::vector<std::unique_ptr<XmlAttribute[]> > m_attributeBlocks;
+    std::vector<std::unique_ptr<XmlAttribute[]> > m_attributeBlocks; // the first few; then m_pieces
     std::size_t m_attributesLeft = 0;
     XmlAttribute* m_nextAttribute = nullptr;
 
@@ -360,6 +399,8 @@ private:
     char* m_poolNext = nullptr;
     std::size_t m_poolLeft = 0;
     bool m_dying = false;
+    // The nodes in its pieces are released by ~XmlTree() before it unmaps them.
+    Pieces m_pieces;
 };
 
 /// Walks the children of a node in their order, keeping the block of the
