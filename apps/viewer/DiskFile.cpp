@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,6 +107,15 @@ DiskFile::DiskFile(QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DiskFile::slotTouched);
 }
 
+DiskFile::~DiskFile()
+{
+    if (m_hashing) {
+        *m_hashStop = true;
+        m_hashing->wait();
+        delete m_hashing;
+    }
+}
+
 void DiskFile::watch(const QString& path, const FileFingerprint& known)
 {
     stop();
@@ -128,6 +138,10 @@ void DiskFile::stop()
     m_announced.clear();
     m_readOnly = false;
     m_missing = false;
+    // A hash under way is of a file no longer watched.
+    if (m_hashStop)
+        *m_hashStop = true;
+    m_checkAgain = false;
 }
 
 bool DiskFile::changedOnDisk() const
@@ -181,7 +195,39 @@ void DiskFile::check()
     }
     if (!stat.exists || (stat.size == m_known.size && stat.modified == m_known.modified))
         return;
-    const FileFingerprint now = fingerprintOf(m_path);
+    hashAside();
+}
+
+void DiskFile::hashAside()
+{
+    // One hash at a time; a touch meanwhile is looked at once it is done.
+    if (m_hashing) {
+        m_checkAgain = true;
+        return;
+    }
+    // Hashing a large file would hold up the window: it is done from a copy of the name.
+    const QString path = m_path;
+    auto now = std::make_shared<FileFingerprint>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_hashStop = stop;
+    m_hashing = QThread::create([path, now, stop]() { *now = fingerprintOf(path, true, stop.get()); });
+    connect(m_hashing, &QThread::finished, this, [this, now, stop]() {
+        m_hashing->wait();
+        delete m_hashing;
+        m_hashing = nullptr;
+        m_hashStop.reset();
+        if (!*stop)
+            hashed(*now);
+        if (m_checkAgain) {
+            m_checkAgain = false;
+            check();
+        }
+    });
+    m_hashing->start();
+}
+
+void DiskFile::hashed(const FileFingerprint& now)
+{
     // Only the time changed, or someone wrote back what the viewer knows.
     if (now.size == m_known.size && now.hash == m_known.hash) {
         m_known = now;

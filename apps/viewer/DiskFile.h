@@ -12,8 +12,10 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QFileSystemWatcher;
+class QThread;
 class QTimer;
 
 namespace KivDravoViewer {
@@ -67,6 +69,7 @@ class DiskFile : public QObject
 
 public:
     explicit DiskFile(QObject* parent = nullptr);
+    ~DiskFile() override;
 
     /// Watches \a path, which holds what \a known describes.
     void watch(const QString& path, const FileFingerprint& known);
@@ -98,6 +101,10 @@ private:
     void slotTouched();
     void check();
     void arm();
+    // Hashes the watched file on a thread of its own; its fingerprint \a now
+    // comes back to hashed(), unless the watch was stopped or changed meanwhile.
+    void hashAside();
+    void hashed(const FileFingerprint& now);
 
     QFileSystemWatcher* m_watcher;
     // Writers replace a file in steps: look once they pause.
@@ -108,6 +115,10 @@ private:
     QByteArray m_announced;
     bool m_readOnly = false;
     bool m_missing = false;
+    // The hash under way and what stops it; the file was touched again meanwhile.
+    QThread* m_hashing = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_hashStop;
+    bool m_checkAgain = false;
 };
 
 } // namespace KivDravoViewer

@@ -16,6 +16,7 @@
 #include "ViewSettingsFile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -351,6 +352,37 @@ void saveEventLoop(benchmark::State& state)
     state.counters["longest_pause_ms"] = longest;
 }
 BENCHMARK(saveEventLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Another program moves the file's time: the watch hashes it to tell whether
+// its content changed. The longest wait of the event loop from the touch
+// until the watch has looked ("longest_pause_ms", the longest of the iterations).
+void touchedOnDiskEventLoop(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QString target = fixture().dir.filePath(QStringLiteral("touched.xml"));
+    if (!window->saveAs(target))
+        state.SkipWithError("the document was not saved");
+    double longest = 0;
+    int n = 0;
+    for (auto _ : state) {
+        PauseProbe probe;
+        probe.start();
+        QFile file(target);
+        if (!file.open(QIODevice::ReadWrite)
+            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ++n), QFileDevice::FileModificationTime))
+            state.SkipWithError("the file's time was not set");
+        file.close();
+        QElapsedTimer settled;
+        settled.start();
+        waitUntil([&settled]() { return settled.elapsed() > 600; });
+        longest = std::max(longest, double(probe.longest()));
+    }
+    if (window->isModified())
+        state.SkipWithError("the touch was taken for a change");
+    QFile::remove(target);
+    state.counters["longest_pause_ms"] = longest;
+}
+BENCHMARK(touchedOnDiskEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The find bar's filter turned on for a text of one row in every module, then
 // off: the longest wait of the event loop for each ("on_pause_ms",
