@@ -362,6 +362,7 @@ void touchedOnDiskEventLoop(benchmark::State& state)
     const QString target = fixture().dir.filePath(QStringLiteral("touched.xml"));
     if (!window->saveAs(target))
         state.SkipWithError("the document was not saved");
+    const qint64 wait = 400 + QFileInfo(target).size() / 500000;
     double longest = 0;
     int n = 0;
     for (auto _ : state) {
@@ -372,9 +373,10 @@ void touchedOnDiskEventLoop(benchmark::State& state)
             || !file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ++n), QFileDevice::FileModificationTime))
             state.SkipWithError("the file's time was not set");
         file.close();
+        // The watch settles for 200 ms, then hashes at well over 0.5 GB/s.
         QElapsedTimer settled;
         settled.start();
-        waitUntil([&settled]() { return settled.elapsed() > 600; });
+        waitUntil([&settled, wait]() { return settled.elapsed() > wait; });
         longest = std::max(longest, double(probe.longest()));
     }
     if (window->isModified())
