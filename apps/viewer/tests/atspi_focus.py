@@ -36,7 +36,7 @@ def outer(viewer, document):
     if not os.access(viewer, os.X_OK) or not os.path.isfile(document):
         print("atspi_focus: no viewer at %s or no document at %s" % (viewer, document), file=sys.stderr)
         return 2
-    for tool in ("dbus-run-session", "xvfb-run", "xdotool"):
+    for tool in ("dbus-run-session", "dbus-update-activation-environment", "xvfb-run", "xdotool"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
