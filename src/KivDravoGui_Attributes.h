@@ -59,19 +59,6 @@ inline bool contains(Tessel::TesselElement* element, const Tessel::TesselName& n
     return text(element, name).contains(QString::fromUtf8(word), Qt::CaseInsensitive);
 }
 
-/// True when the two zero-terminated texts are the same bytes (names and
-/// tags match exactly, as the XML layer matches them).
-inline bool sameBytes(const char* a, const char* b)
-{
-    while (*a == *b) {
-        if (!*a)
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
 /// Writes \a value as the attribute's text.
 inline void set(Tessel::TesselElement* element, const char* name, const QString& value)
 {

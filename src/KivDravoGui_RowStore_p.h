@@ -9,6 +9,8 @@
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
+#include <Sova/BlockSize.h>
+
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -61,14 +63,12 @@ struct KivDravoGui_TreeModel::RowStore
         }
     };
 
-    static std::size_t blockSize(std::size_t block) { return block >= 8 ? 4096 : std::size_t(16) << block; }
-
     ~RowStore() { clear(); }
 
     KivDravoGui_TreeItem* make(KivDravoGui_TreeItem* parent, Tessel::TesselElement* setElement)
     {
-        if (blocks.empty() || usedInLast == blockSize(blocks.size() - 1)) {
-            blocks.emplace_back(new Row[blockSize(blocks.size())]);
+        if (blocks.empty() || usedInLast == Sova::blockSize(blocks.size() - 1)) {
+            blocks.emplace_back(new Row[Sova::blockSize(blocks.size())]);
             usedInLast = 0;
         }
         Row& row = blocks.back()[usedInLast];
@@ -91,7 +91,7 @@ struct KivDravoGui_TreeModel::RowStore
     void forEach(Function function)
     {
         for (std::size_t block = 0; block < blocks.size(); ++block) {
-            const std::size_t used = block + 1 == blocks.size() ? usedInLast : blockSize(block);
+            const std::size_t used = block + 1 == blocks.size() ? usedInLast : Sova::blockSize(block);
             for (std::size_t i = 0; i < used; ++i)
                 function(blocks[block][i]);
         }

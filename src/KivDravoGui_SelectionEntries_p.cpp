@@ -16,13 +16,6 @@ namespace KivDravoGui {
 
 using namespace SetMarks;
 
-Sova::StringBase<char> selectedRowKey(const KivDravoGui_TreeItem* item)
-{
-    // "%X" alone would keep only the low 32 bits on 64-bit machines.
-    return Sova::StringBase<char>::doFormat(
-        "%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)));
-}
-
 SelectionEntries::SelectionEntries(Tessel::TesselElement* selections, bool proxied)
     : m_selections(selections)
     , m_proxied(proxied)

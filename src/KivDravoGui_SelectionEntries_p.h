@@ -7,6 +7,8 @@
 // Matching the selection entries recorded in view settings to rows, and the key of a selected row.
 
 #include <Sova/StringBase.h>
+#include "KivDravoGui_AddressKey_p.h"
+
 #include <Tessel/TesselElement.h>
 
 #include <string>
@@ -17,8 +19,12 @@ namespace KivDravoGui {
 
 class KivDravoGui_TreeItem;
 
-/// Key of a tree item in a selected-row map: its whole address in upper-case hexadecimal.
-Sova::StringBase<char> selectedRowKey(const KivDravoGui_TreeItem* item);
+/// Key of a tree item in a selected-row map: its address as addressKey() writes it. Items are keyed
+/// by their own address and rows in the model's item map by their set element's, so the two never match.
+inline Sova::StringBase<char> selectedRowKey(const KivDravoGui_TreeItem* item)
+{
+    return addressKey(reinterpret_cast<std::uintptr_t>(item));
+}
 
 /// The selection entries of a view-settings element, read once, with lookups by id (and by parent) that
 /// give each row only the entries that can match it. The result is that of testing every remaining

@@ -5,6 +5,7 @@
 #include "KivDravoGui_TreeModel.h"
 
 #include "KivDravoGui_AttributeNames_p.h"
+#include "KivDravoGui_AddressKey_p.h"
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_GapSlot_p.h"
 #include "KivDravoGui_Proxy_p.h"
@@ -42,7 +43,7 @@ std::size_t rowsBelow(Tessel::TesselElement* element)
         Tessel::TesselElement* set = sets.back();
         sets.pop_back();
         for (Tessel::TesselElement* child = set->getFirstChildElement(); child; child = child->getNextSiblingElement())
-            if (Attributes::sameBytes(child->getTag(), KivDravoXML::TAG_SET)) {
+            if (Tessel::sameName(child->getTag(), KivDravoXML::TAG_SET)) {
                 ++rows;
                 sets.push_back(child);
             }
@@ -156,10 +157,10 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
                 variables.push_back(child);
             } else if (childTag == setTag) {
                 pending.push_back(child);
-            } else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_SET)) {
+            } else if (Tessel::sameName(childTag, KivDravoXML::TAG_SET)) {
                 setTag = childTag;
                 pending.push_back(child);
-            } else if (Attributes::sameBytes(childTag, KivDravoXML::TAG_VARIABLE)) {
+            } else if (Tessel::sameName(childTag, KivDravoXML::TAG_VARIABLE)) {
                 variableTag = childTag;
                 variables.push_back(child);
             }
@@ -198,19 +199,7 @@ void KivDravoGui_TreeModel::_buildTreeItems(KivDravoGui_TreeItem* parent, Tessel
 
 Sova::StringBase<char> KivDravoGui_TreeModel::itemKey(const Tessel::TesselElement* setElement)
 {
-    // The whole address in upper-case hexadecimal, as "%llX" writes it: a
-    // plain "%X" would keep only its low 32 bits on 64-bit machines, and two
-    // elements could share a key.
-    static const char digits[] = "0123456789ABCDEF";
-    char text[2 * sizeof(std::uintptr_t) + 1];
-    char* start = text + sizeof text - 1;
-    *start = '\0';
-    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(setElement);
-    do {
-        *--start = digits[address & 0xF];
-        address >>= 4;
-    } while (address);
-    return Sova::StringBase<char>(start);
+    return addressKey(reinterpret_cast<std::uintptr_t>(setElement));
 }
 
 KivDravoGui_TreeItem* KivDravoGui_TreeModel::itemOf(const QModelIndex& index) const

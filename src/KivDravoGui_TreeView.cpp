@@ -933,7 +933,7 @@ namespace {
 // lists none of them: a list of a large document's top entries is a large block, new at every call.
 Tessel::TesselElement* setFrom(Tessel::TesselElement* element)
 {
-    while (element && !Attributes::sameBytes(element->getTag(), KivDravoXML::TAG_SET))
+    while (element && !Tessel::sameName(element->getTag(), KivDravoXML::TAG_SET))
         element = element->getNextSiblingElement();
     return element;
 }

@@ -4,6 +4,8 @@
 
 #include "support/TestSupport.h"
 
+#include "KivDravoGui_SelectionEntries_p.h"
+
 #include <KivDravoGui_TreeItem.h>
 #include <KivDravoGui_TreeModel.h>
 
@@ -213,6 +215,10 @@ void tst_KivDravoGui_TreeModel::itemKeyIsWholeAddressInHex()
     const Tessel::TesselElement* element =
         reinterpret_cast<const Tessel::TesselElement*>(static_cast<std::uintptr_t>(address));
     QCOMPARE(QByteArray(KivDravoGui_TreeModel::itemKey(element).c_str()), key);
+    // Selected rows are keyed by the same format, of the tree item's own address.
+    const KivDravoGui::KivDravoGui_TreeItem* item =
+        reinterpret_cast<const KivDravoGui::KivDravoGui_TreeItem*>(static_cast<std::uintptr_t>(address));
+    QCOMPARE(QByteArray(KivDravoGui::selectedRowKey(item).c_str()), key);
 }
 
 void tst_KivDravoGui_TreeModel::itemMapHoldsEveryRowUnderItsKey()
@@ -228,6 +234,8 @@ void tst_KivDravoGui_TreeModel::itemMapHoldsEveryRowUnderItsKey()
         QVERIFY(entry.second);
         QVERIFY(entry.second != model.getRootItem());
         QCOMPARE(entry.first, KivDravoGui_TreeModel::itemKey(entry.second->getSetElement()));
+        // A row's selected-row key names its item, never a set element of the map.
+        QVERIFY(items.find(KivDravoGui::selectedRowKey(entry.second)) == items.end());
         const QByteArray key(entry.first.c_str());
         QVERIFY2(!key.startsWith('0') && key.toUpper() == key, key.constData());
         bool ok = false;

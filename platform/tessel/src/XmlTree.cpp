@@ -8,6 +8,8 @@
 #include "XmlAssert.h"
 #include "XmlNameTable.h"
 
+#include <Sova/BlockSize.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -151,12 +153,6 @@ struct TreeDeleter
     void operator()(TesselElement*) const { delete tree; }
 };
 
-// Nodes per block: small documents take little, large ones few blocks.
-std::size_t blockSize(std::size_t block)
-{
-    return block >= 8 ? 4096 : std::size_t(16) << block;
-}
-
 // Asks the kernel to back the whole 2 MiB pages inside a large block with huge
 // pages where it allows that for blocks that ask: a read then takes one page
 // fault per 2 MiB instead of 512, which from a cold heap is most of its time.
@@ -273,7 +269,7 @@ struct XmlTree::AttributeIndexes
                 std::uint64_t& entry = slots[slot];
                 if (entry == 0
                     || ((entry ^ hash) >> 32 == 0
-                        && XmlNode::sameName(attributes[static_cast<std::uint32_t>(entry) - 1].name, name)))
+                        && sameName(attributes[static_cast<std::uint32_t>(entry) - 1].name, name)))
                     return entry;
             }
         }
@@ -305,7 +301,7 @@ std::uint32_t XmlTree::ownAttributePlace(const XmlNode* node, const char* name)
     const std::uint32_t count = node->attributeCount;
     if (count < kIndexedAttributes) {
         for (std::uint32_t i = 0; i < count; ++i)
-            if (XmlNode::sameName(node->attributes[i].name, name))
+            if (sameName(node->attributes[i].name, name))
                 return i;
         return count;
     }
@@ -316,7 +312,7 @@ std::uint32_t XmlTree::ownAttributePlace(const XmlNode* node, const char* name)
         index.make(node);
     const std::uint64_t entry = index.slotOf(node->attributes, name, AttributeIndexes::Index::hashOf(name));
     const std::uint32_t place = entry ? static_cast<std::uint32_t>(entry) - 1 : count;
-    assert(place == count || XmlNode::sameName(node->attributes[place].name, name));
+    assert(place == count || sameName(node->attributes[place].name, name));
     return place;
 }
 
@@ -353,7 +349,7 @@ XmlTree::~XmlTree()
     // Pooled strings go with their blocks; only the others need freeing.
     m_dying = true;
     for (std::size_t block = 0; block < m_blocks.size(); ++block) {
-        const std::size_t used = block + 1 == m_blocks.size() ? m_usedInLastBlock : blockSize(block);
+        const std::size_t used = block + 1 == m_blocks.size() ? m_usedInLastBlock : Sova::blockSize(block);
         for (std::size_t i = 1; i < used; ++i) {
             XmlNode& node = m_blocks[block][i].node;
             node.release();
@@ -372,15 +368,15 @@ XmlNode* XmlTree::newNode(XmlKind kind)
         m_free = node->m_next;
         node->m_next = 0;
     } else {
-        if (m_blocks.empty() || m_usedInLastBlock == blockSize(m_blocks.size() - 1)) {
+        if (m_blocks.empty() || m_usedInLastBlock == Sova::blockSize(m_blocks.size() - 1)) {
             const std::size_t block = m_blocks.size();
             if (block == kMaxBlocks)
                 throw std::bad_alloc(); // no numbers left for more nodes
-            checkAllocation(blockSize(block) * sizeof(XmlSlot));
+            checkAllocation(Sova::blockSize(block) * sizeof(XmlSlot));
             m_blocks.reserve(m_blocks.size() + 1);
             m_blocks.push_back(block < kHeapBlocks
-                                   ? new XmlSlot[blockSize(block)]
-                                   : static_cast<XmlSlot*>(m_pieces.take(blockSize(block) * sizeof(XmlSlot))));
+                                   ? new XmlSlot[Sova::blockSize(block)]
+                                   : static_cast<XmlSlot*>(m_pieces.take(Sova::blockSize(block) * sizeof(XmlSlot))));
             new (&m_blocks.back()[0].head) XmlBlockHead{this, static_cast<std::uint32_t>(block << kSlotBits)};
             m_usedInLastBlock = 1;
         }
@@ -697,7 +693,7 @@ void XmlNode::removeAttribute(const char* wanted)
     markChanged();
     ownAttributes();
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        if (!XmlNode::sameName(attributes[i].name, wanted))
+        if (!sameName(attributes[i].name, wanted))
             continue;
         dropName(attributes[i].name);
         tree()->dropString(attributes[i].value);
@@ -754,7 +750,7 @@ void XmlNode::removeChildren(const char* tag)
         return;
     for (XmlNode* child = firstChild(); child;) {
         XmlNode* next = child->nextSibling();
-        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag)) {
+        if (child->kind == XmlKind::Element && sameName(child->name, tag)) {
             markChanged();
             tree()->destroy(child);
         }
@@ -852,7 +848,7 @@ ElementList XmlNode::getChildren(const char* tag)
         return list;
     // Element children only: a processing instruction may carry the same name.
     for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next())
-        if (child->kind == XmlKind::Element && XmlNode::sameName(child->name, tag))
+        if (child->kind == XmlKind::Element && sameName(child->name, tag))
             list->push_back(child);
     return list;
 }
@@ -883,7 +879,7 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
         if (tag.empty() || attributeName.empty())
             return list;
         for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next()) {
-            if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, tag.c_str()))
+            if (child->kind != XmlKind::Element || !sameName(child->name, tag.c_str()))
                 continue;
             const XmlAttribute* attribute = child->findAttribute(attributeName.c_str());
             if (attribute && wanted == attribute->value)
@@ -900,10 +896,10 @@ ElementList XmlNode::selectElements(const Sova::StringBase<char>& query)
     const std::string first = text.substr(0, slash);
     const std::string second = text.substr(slash + 1);
     for (XmlChildWalk walk(this); XmlNode* child = walk.get(); walk.next()) {
-        if (child->kind != XmlKind::Element || !XmlNode::sameName(child->name, first.c_str()))
+        if (child->kind != XmlKind::Element || !sameName(child->name, first.c_str()))
             continue;
         for (XmlChildWalk inner(child); XmlNode* grandChild = inner.get(); inner.next())
-            if (grandChild->kind == XmlKind::Element && XmlNode::sameName(grandChild->name, second.c_str()))
+            if (grandChild->kind == XmlKind::Element && sameName(grandChild->name, second.c_str()))
                 list->push_back(grandChild);
     }
     return list;

@@ -15,6 +15,7 @@
 #include "XmlEncoding.h"
 
 #include <Tessel/TesselElement.h>
+#include <Tessel/TesselName.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -99,18 +100,6 @@ public:
             if (attributes[i].name == interned)
                 return &attributes[i];
         return nullptr;
-    }
-    /// \a a equals \a b. Names are short and mostly differ early, so a
-    /// plain loop beats a call to strcmp.
-    static bool sameName(const char* a, const char* b)
-    {
-        while (*a == *b) {
-            if (!*a)
-                return true;
-            ++a;
-            ++b;
-        }
-        return false;
     }
     bool isElement() const { return kind == XmlKind::Element; }
     /// Elements and declarations hold attributes; the other kinds a value.

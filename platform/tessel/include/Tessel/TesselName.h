@@ -38,4 +38,20 @@ private:
     std::string m_copy; // the text, when the table has no room for it
 };
 
+/// True when the zero-terminated texts \a a and \a b are the same bytes, as
+/// the XML layer matches names and tags. Names are short and mostly differ
+/// early, so a plain loop beats a call to strcmp.
+/// \param a one text
+/// \param b the other text
+inline bool sameName(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (!*a)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 } // namespace Tessel
