@@ -196,29 +196,7 @@ struct Fixture
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    // "Right Down Ctrl+End": clicks the named keys on the focused widget, one after the other.
-    void press(const QString& keys)
-    {
-        static const QHash<QString, Qt::Key> names{
-            {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Down"), Qt::Key_Down},
-            {QStringLiteral("Left"), Qt::Key_Left},   {QStringLiteral("Right"), Qt::Key_Right},
-            {QStringLiteral("Home"), Qt::Key_Home},   {QStringLiteral("End"), Qt::Key_End},
-            {QStringLiteral("Tab"), Qt::Key_Tab},     {QStringLiteral("Backtab"), Qt::Key_Backtab},
-            {QStringLiteral("F2"), Qt::Key_F2},       {QStringLiteral("Enter"), Qt::Key_Return},
-            {QStringLiteral("Space"), Qt::Key_Space}, {QStringLiteral("Escape"), Qt::Key_Escape},
-        };
-        for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-            QString name = key;
-            if (name.startsWith(QLatin1String("Ctrl+"))) {
-                modifiers = Qt::ControlModifier;
-                name = name.mid(5);
-            }
-            QVERIFY2(names.contains(name), qPrintable(key));
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
-            QTest::keyClick(target, names.value(name), modifiers);
-        }
-    }
+    void press(const QString& keys) { KivDravoTest::pressKeys(&view, keys); }
 
     // The open editors; a closed one may linger until the events are handled.
     QLineEdit* lineEditor() { return qobject_cast<QLineEdit*>(openEditor()); }

@@ -9,8 +9,11 @@
 #include <KivDravo/KivDravoXML.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <QtGlobal>
 
 #include <string>
@@ -204,6 +207,34 @@ QAction* actionNamed(QMenu* menu, const QString& text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+void pressKeys(QWidget* fallback, const QString& keys)
+{
+    static const QHash<QString, Qt::Key> names{
+        {QStringLiteral("Up"), Qt::Key_Up},         {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Left"), Qt::Key_Left},     {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("PgUp"), Qt::Key_PageUp},   {QStringLiteral("PgDown"), Qt::Key_PageDown},
+        {QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("F2"), Qt::Key_F2},         {QStringLiteral("Enter"), Qt::Key_Return},
+        {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Escape"), Qt::Key_Escape},
+    };
+    for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+        if (key.startsWith(QLatin1Char('\''))) {
+            QTest::keyClicks(target, key.mid(1));
+            continue;
+        }
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        QString name = key;
+        if (name.startsWith(QLatin1String("Ctrl+"))) {
+            modifiers = Qt::ControlModifier;
+            name = name.mid(5);
+        }
+        QVERIFY2(names.contains(name), qPrintable(key));
+        QTest::keyClick(target, names.value(name), modifiers);
+    }
 }
 
 } // namespace KivDravoTest

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace KivDravoTest {
 
@@ -62,6 +63,11 @@ QModelIndex viewCell(KivDravoGui::KivDravoGui_TreeView& view, KivDravoGui::KivDr
 
 // The action of \a menu with the text \a text, or null.
 QAction* actionNamed(QMenu* menu, const QString& text);
+
+// "Right Down Ctrl+End 'text": clicks the named keys, one after the other, on
+// the focused widget (on \a fallback while none has the focus); a word after
+// a quote is typed. An unknown key name fails the test.
+void pressKeys(QWidget* fallback, const QString& keys);
 
 // Opens the protected parts of the view to the tests, and records how the
 // view asks for its menus.

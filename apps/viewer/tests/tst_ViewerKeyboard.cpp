@@ -7,6 +7,7 @@
 // with the viewer's model and its undo stack.
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
+#include "support/TestSupport.h"
 
 #include <KivDravoGui_TreeItem.h>
 
@@ -138,35 +139,7 @@ struct Fixture
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    // "Right Down Ctrl+End 'text": clicks the named keys on the focused widget,
-    // one after the other; a word after a quote is typed.
-    void press(const QString& keys)
-    {
-        static const QHash<QString, Qt::Key> names{
-            {QStringLiteral("Up"), Qt::Key_Up},         {QStringLiteral("Down"), Qt::Key_Down},
-            {QStringLiteral("Left"), Qt::Key_Left},     {QStringLiteral("Right"), Qt::Key_Right},
-            {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
-            {QStringLiteral("PgUp"), Qt::Key_PageUp},   {QStringLiteral("PgDown"), Qt::Key_PageDown},
-            {QStringLiteral("Tab"), Qt::Key_Tab},       {QStringLiteral("Backtab"), Qt::Key_Backtab},
-            {QStringLiteral("F2"), Qt::Key_F2},         {QStringLiteral("Enter"), Qt::Key_Return},
-            {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Escape"), Qt::Key_Escape},
-        };
-        for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-            QString name = key;
-            if (name.startsWith(QLatin1String("Ctrl+"))) {
-                modifiers = Qt::ControlModifier;
-                name = name.mid(5);
-            }
-            if (name.startsWith(QLatin1Char('\''))) {
-                QTest::keyClicks(QApplication::focusWidget(), name.mid(1));
-                continue;
-            }
-            QVERIFY2(names.contains(name), qPrintable(key));
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
-            QTest::keyClick(target, names.value(name), modifiers);
-        }
-    }
+    void press(const QString& keys) { KivDravoTest::pressKeys(&view, keys); }
 
     QLineEdit* lineEditor() { return view.viewport()->findChild<QLineEdit*>(); }
     QComboBox* comboEditor() { return view.viewport()->findChild<QComboBox*>(); }
