@@ -11,6 +11,8 @@
 #include <KivDravo/KivDravoXML.h>
 #include <Tessel/TesselElement.h>
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,15 +34,12 @@ private:
 };
 
 /// The set children of an element by ATTR_ID, the first one of each id, as a query by id selects them,
-/// without a query per id. The children's ids are read only as far as a lookup needs them, each one once,
-/// and so right when entries recorded in the document's order are restored: the child about to be marked
-/// is among the ids just read. The ids are copied, so that nothing done to the document between lookups
-/// can leave the table pointing into freed text.
-///
-/// Ids are read a batch of children at a time: the children of a large document lie far apart, and read
-/// side by side their elements load together. Each slot of the table keeps part of its id's hash beside
-/// the id's place, so that a probe reads no other id unless the hashes agree, and the slots of a batch are
-/// fetched before they are filled.
+/// without a query per id. Ids are read, and copied, only as far as a lookup needs them: restoring entries
+/// recorded in document order finds each among the ids just read, and nothing done to the document between
+/// lookups can leave the table pointing into freed text. Ids are read a batch at a time, so that the
+/// elements of far-apart children load together and their slots are fetched before they are filled; a slot
+/// keeps the upper half of its id's hash, so that a probe compares no id whose hash differs. Kept over
+/// QHash and std::unordered_map by bench_structures.cpp.
 class SetsById
 {
 public:
@@ -52,6 +51,11 @@ public:
             size *= 2;
         m_table.assign(size, 0);
         m_sets.reserve(m_children->size());
+        // Ids are mostly short: copied without the copies of a growing string.
+        m_ids.reserve(16 * m_children->size());
+        Q_ASSERT((size & (size - 1)) == 0);
+        // A slot's place in m_sets + 1 takes its lower 32 bits.
+        Q_ASSERT(m_children->size() < 0xFFFFFFFFull);
     }
 
     /// The first set child whose ATTR_ID is exactly \a id, or null.
@@ -59,13 +63,18 @@ public:
     {
         const std::size_t length = std::strlen(id);
         const std::uint64_t hash = hashOf(id, length);
+        // m_sets holds only the first child of each id: the batch read last answers
+        // lookups in document order without a probe of the table.
+        for (std::size_t set = m_lastBatch; set < m_sets.size(); ++set)
+            if (sameId(m_sets[set], id, length, hash))
+                return m_sets[set].element;
         if (Tessel::TesselElement* known = lookUp(id, length, hash))
             return known;
         // Not among the ids read so far: read on until it turns up.
         while (m_read < m_children->size()) {
-            const std::size_t before = m_sets.size();
+            m_lastBatch = m_sets.size();
             readBatch();
-            for (std::size_t set = before; set < m_sets.size(); ++set)
+            for (std::size_t set = m_lastBatch; set < m_sets.size(); ++set)
                 if (sameId(m_sets[set], id, length, hash))
                     return m_sets[set].element;
         }
@@ -103,7 +112,7 @@ private:
             const std::uint64_t entry = m_table[slot];
             if ((entry ^ hash) >> 32 != 0)
                 continue;
-            const Set& set = m_sets[static_cast<std::size_t>(entry & 0xFFFFFFFFull) - 1];
+            const Set& set = setOf(entry);
             if (sameId(set, id, length, hash))
                 return set.element;
         }
@@ -135,14 +144,24 @@ private:
         std::size_t slot = firstSlot(read.hash);
         for (; m_table[slot] != 0; slot = (slot + 1) & mask) {
             const std::uint64_t entry = m_table[slot];
-            if ((entry ^ read.hash) >> 32 == 0
-                && sameId(m_sets[static_cast<std::size_t>(entry & 0xFFFFFFFFull) - 1], read.id, read.length,
-                          read.hash))
+            if ((entry ^ read.hash) >> 32 == 0 && sameId(setOf(entry), read.id, read.length, read.hash))
                 return;
         }
         m_table[slot] = slotOf(read.hash, m_sets.size());
         m_sets.push_back(Set{read.child, m_ids.size(), read.length, read.hash});
         m_ids.append(read.id, read.length);
+        // Less than half full, so that every probe ends at a free slot.
+        Q_ASSERT(2 * m_sets.size() <= m_table.size());
+        Q_ASSERT(m_sets.size() <= m_read && m_read <= m_children->size());
+    }
+
+    const Set& setOf(std::uint64_t entry) const
+    {
+        const std::size_t position = static_cast<std::size_t>(entry & 0xFFFFFFFFull);
+        Q_ASSERT(position >= 1 && position <= m_sets.size());
+        const Set& set = m_sets[position - 1];
+        Q_ASSERT(set.offset + set.length <= m_ids.size() && (set.hash ^ entry) >> 32 == 0);
+        return set;
     }
 
     static std::uint64_t hashOf(const char* text, std::size_t length)
@@ -161,6 +180,7 @@ private:
 
     const Tessel::ElementList m_children;
     std::size_t m_read = 0; // children whose ids have been read
+    std::size_t m_lastBatch = 0; // the first of m_sets that the last batch added
     std::vector<Set> m_sets; // the first child of each id read, in document order
     std::vector<std::uint64_t> m_table;
     std::string m_ids;

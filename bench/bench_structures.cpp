@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: 2026 The KivDravoGui developers
+//
+// SPDX-License-Identifier: MIT
+
+// The library's hand-made lookups against the standard containers that would
+// replace them, each used as the library uses it: the id table of expanded
+// sets restoring an entry for every set child.
+#include "bench_support.h"
+
+#include "KivDravoGui_ExpandedSets_p.h"
+
+#include <KivDravo/KivDravoXML.h>
+
+#include <QByteArray>
+#include <QHash>
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using KivDravo::KivDravoXML;
+
+// ---- expanded sets by id ----------------------------------------------------
+
+// A set with one set child per row of the generated document of \a modules,
+// each with an id of its own and, like a row, a few variables, so that the
+// children lie apart as in a document; and the ids in document order.
+struct SetChildren
+{
+    explicit SetChildren(int modules)
+    {
+        const std::size_t count = KivDravoBench::documentRows(modules);
+        const std::string set = KivDravoXML::TAG_SET;
+        const std::string variable = std::string("<") + KivDravoXML::TAG_VARIABLE + " " + KivDravoXML::ATTR_VIEWDISP;
+        std::string text = "<" + set + ">";
+        char id[32];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::snprintf(id, sizeof id, "MODULE_%07zu", i * 7919 % 10000019);
+            ids.emplace_back(id);
+            text += "<" + set + " " + KivDravoXML::ATTR_ID + "=\"" + id + "\">";
+            for (const char* column : {"Name", "Value", "Unit", "Comment"})
+                text += variable + "=\"" + column + "\" " + KivDravoXML::ATTR_VALUE + "=\"" + id + "\"/>";
+            text += "</" + set + ">";
+        }
+        text += "</" + set + ">";
+        contents = KivDravoBench::readText(text);
+    }
+
+    boost::shared_ptr<Tessel::TesselElement> contents;
+    std::vector<std::string> ids;
+};
+
+// Every id looked up once in document order, as restoring recorded entries does.
+template <typename Table>
+void restoreEveryId(benchmark::State& state, int modules)
+{
+    const SetChildren sets(modules);
+    for (auto _ : state) {
+        Table table(sets.contents.get());
+        std::size_t found = 0;
+        for (const std::string& id : sets.ids)
+            found += table.find(id.c_str()) != nullptr;
+        if (found != sets.ids.size())
+            state.SkipWithError("an id was not found");
+    }
+}
+
+// SetsById's lazy reading over a standard container: ids are read child by
+// child until the one wanted turns up, the first of each id kept.
+template <typename Map, typename Key>
+class StandardSetsById
+{
+public:
+    explicit StandardSetsById(Tessel::TesselElement* contents)
+        : m_children(contents->getChildren(KivDravoXML::TAG_SET))
+    {
+        m_map.reserve(static_cast<int>(m_children->size()));
+    }
+
+    Tessel::TesselElement* find(const char* id)
+    {
+        const Key key(id);
+        const auto known = m_map.find(key);
+        if (known != m_map.end())
+            return known.value();
+        const Tessel::TesselName& name = KivDravoGui::attributeNames().id;
+        while (m_read < m_children->size()) {
+            Tessel::TesselElement* child = (*m_children)[m_read++];
+            const char* childId = child ? child->getNamedAttribute(name) : nullptr;
+            if (!childId)
+                continue;
+            const auto added = m_map.insert(Key(childId), child);
+            if (added.second && added.first.key() == key)
+                return child;
+        }
+        return nullptr;
+    }
+
+private:
+    const Tessel::ElementList m_children;
+    std::size_t m_read = 0;
+    Map m_map;
+};
+
+// The two maps behind one interface: QHash's insert replaces, find's iterator has value().
+struct UnorderedMap
+{
+    typedef std::unordered_map<std::string, Tessel::TesselElement*> Map;
+    struct Iterator
+    {
+        Map::iterator it;
+        bool operator!=(const Iterator& other) const { return it != other.it; }
+        Tessel::TesselElement* value() const { return it->second; }
+        const std::string& key() const { return it->first; }
+    };
+    void reserve(int count) { map.reserve(static_cast<std::size_t>(count)); }
+    Iterator find(const std::string& key) { return Iterator{map.find(key)}; }
+    Iterator end() { return Iterator{map.end()}; }
+    std::pair<Iterator, bool> insert(std::string key, Tessel::TesselElement* set)
+    {
+        const auto added = map.emplace(std::move(key), set);
+        return {Iterator{added.first}, added.second};
+    }
+    Map map;
+};
+
+struct Hash
+{
+    typedef QHash<QByteArray, Tessel::TesselElement*> Map;
+    struct Iterator
+    {
+        Map::iterator it;
+        bool operator!=(const Iterator& other) const { return it != other.it; }
+        Tessel::TesselElement* value() const { return it.value(); }
+        const QByteArray& key() const { return it.key(); }
+    };
+    void reserve(int count) { map.reserve(count); }
+    Iterator find(const QByteArray& key) { return Iterator{map.find(key)}; }
+    Iterator end() { return Iterator{map.end()}; }
+    std::pair<Iterator, bool> insert(const QByteArray& key, Tessel::TesselElement* set)
+    {
+        const Map::iterator known = map.find(key);
+        if (known != map.end())
+            return {Iterator{known}, false};
+        return {Iterator{map.insert(key, set)}, true};
+    }
+    Map map;
+};
+
+void setsByIdTable(benchmark::State& state, int modules)
+{
+    restoreEveryId<KivDravoGui::SetsById>(state, modules);
+}
+KIVDRAVO_BENCH_CASE("expandedSets_SetsById", setsByIdTable);
+
+void setsByIdUnorderedMap(benchmark::State& state, int modules)
+{
+    restoreEveryId<StandardSetsById<UnorderedMap, std::string> >(state, modules);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("expandedSets_unordered_map", setsByIdUnorderedMap, 0);
+
+void setsByIdHash(benchmark::State& state, int modules)
+{
+    restoreEveryId<StandardSetsById<Hash, QByteArray> >(state, modules);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("expandedSets_QHash", setsByIdHash, 0);
+
+} // namespace
