@@ -4,19 +4,24 @@
 
 // The library's hand-made lookups against the standard containers that would
 // replace them, each used as the library uses it: the id table of expanded
-// sets restoring an entry for every set child.
+// sets restoring an entry for every set child, and the rows held by
+// persistent indexes asked about every row in the model's order.
 #include "bench_support.h"
 
 #include "KivDravoGui_ExpandedSets_p.h"
+#include "KivDravoGui_PersistentRows_p.h"
 
 #include <KivDravo/KivDravoXML.h>
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -167,5 +172,73 @@ void setsByIdHash(benchmark::State& state, int modules)
     restoreEveryId<StandardSetsById<Hash, QByteArray> >(state, modules);
 }
 KIVDRAVO_BENCH_ALTERNATIVE("expandedSets_QHash", setsByIdHash, 0);
+
+// ---- rows held by persistent indexes ----------------------------------------
+
+// One address per row of the generated document of \a modules, rising as the
+// model makes its rows, and the one row in eight that a view holds (expanded
+// or hidden), spread as a hash spreads them.
+struct HeldRows
+{
+    explicit HeldRows(int modules)
+    {
+        const std::size_t count = KivDravoBench::documentRows(modules);
+        const std::uintptr_t base = 4096;
+        for (std::size_t i = 0; i < count; ++i) {
+            rows.push_back(base + i * 128);
+            if ((i * 2654435761u) % 8 == 0)
+                held.push_back(rows.back());
+        }
+    }
+
+    std::vector<std::uintptr_t> rows;
+    std::vector<std::uintptr_t> held;
+};
+
+// Reads the held rows, then asks about every row in order, as the view does for each expanded set.
+template <typename Held>
+void askEveryRow(benchmark::State& state, int modules)
+{
+    const HeldRows rows(modules);
+    for (auto _ : state) {
+        Held held(rows.held);
+        std::size_t count = 0;
+        for (std::uintptr_t row : rows.rows)
+            count += held.mayBeHeld(row);
+        if (count != rows.held.size())
+            state.SkipWithError("a held row was missed");
+    }
+}
+
+template <typename Set>
+struct StandardHeld
+{
+    explicit StandardHeld(const std::vector<std::uintptr_t>& items)
+    {
+        set.reserve(static_cast<int>(items.size()));
+        for (std::uintptr_t item : items)
+            set.insert(item);
+    }
+    bool mayBeHeld(std::uintptr_t item) const { return set.find(item) != set.end(); }
+    Set set;
+};
+
+void heldRowsPersistentRows(benchmark::State& state, int modules)
+{
+    askEveryRow<KivDravoGui::PersistentRows>(state, modules);
+}
+KIVDRAVO_BENCH_CASE("heldRows_PersistentRows", heldRowsPersistentRows);
+
+void heldRowsUnorderedSet(benchmark::State& state, int modules)
+{
+    askEveryRow<StandardHeld<std::unordered_set<std::uintptr_t> > >(state, modules);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("heldRows_unordered_set", heldRowsUnorderedSet, 0);
+
+void heldRowsSet(benchmark::State& state, int modules)
+{
+    askEveryRow<StandardHeld<QSet<quintptr> > >(state, modules);
+}
+KIVDRAVO_BENCH_ALTERNATIVE("heldRows_QSet", heldRowsSet, 0);
 
 } // namespace
