@@ -4,14 +4,17 @@
 
 // The library's hand-made lookups against the standard containers that would
 // replace them, each used as the library uses it: the id table of expanded
-// sets restoring an entry for every set child, and the rows held by
-// persistent indexes asked about every row in the model's order.
+// sets restoring an entry for every set child, the rows held by persistent
+// indexes asked about every row in the model's order, and the attribute name
+// table asked for names already in it.
 #include "bench_support.h"
 
 #include "KivDravoGui_ExpandedSets_p.h"
 #include "KivDravoGui_PersistentRows_p.h"
+#include "XmlNameTable.h"
 
 #include <KivDravo/KivDravoXML.h>
+#include <Tessel/TesselName.h>
 
 #include <QByteArray>
 #include <QHash>
@@ -19,7 +22,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -240,5 +246,66 @@ void heldRowsSet(benchmark::State& state, int modules)
     askEveryRow<StandardHeld<QSet<quintptr> > >(state, modules);
 }
 KIVDRAVO_BENCH_ALTERNATIVE("heldRows_QSet", heldRowsSet, 0);
+
+// ---- the attribute name table -----------------------------------------------
+
+// The attribute names of the contents format and a few of a host's, as
+// attributes name them: texts of their own, not the table's copies.
+std::vector<std::string> attributeTexts()
+{
+    const char* const names[] = {KivDravoXML::ATTR_ID,        KivDravoXML::ATTR_NAME,       KivDravoXML::ATTR_VALUE,
+                                 KivDravoXML::ATTR_VIEWTYPE,  KivDravoXML::ATTR_VIEWDISP,   KivDravoXML::ATTR_VIEWICON,
+                                 KivDravoXML::ATTR_CLASS,     KivDravoXML::ATTR_ROW_INDEX,  KivDravoXML::ATTR_IS_LABELED,
+                                 KivDravoXML::ATTR_IS_ENABLE, KivDravoXML::ATTR_IS_EXPANDED, "RGB_FG",
+                                 "RGB_BG",                    "UNIT",                       "MIN",
+                                 "MAX"};
+    std::vector<std::string> texts;
+    for (const char* name : names) {
+        texts.emplace_back(name);
+        (void)Tessel::TesselName(name); // now in the table
+    }
+    return texts;
+}
+
+// \a count lookups of names the table holds, spread over them.
+template <typename Find>
+void findNames(benchmark::State& state, int count, Find find)
+{
+    const std::vector<std::string> texts = attributeTexts();
+    std::vector<const char*> asked;
+    for (int i = 0; i < count; ++i)
+        asked.push_back(texts[(static_cast<std::size_t>(i) * 2654435761u >> 7) % texts.size()].c_str());
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const char* text : asked)
+            found += find(text) != nullptr;
+        if (found != asked.size())
+            state.SkipWithError("a name was not found");
+    }
+}
+
+void namesNameTable(benchmark::State& state, int count)
+{
+    findNames(state, count, [](const char* text) { return Tessel::NameTable::find(text); });
+}
+KIVDRAVO_BENCH_ITEMS_CASE("findName_NameTable", namesNameTable);
+
+// The standard set that would replace the table: its copies never move, and
+// since documents are read on several threads at once, a lookup takes the lock.
+void namesUnorderedSet(benchmark::State& state, int count)
+{
+    std::mutex lock;
+    const std::vector<std::string> texts = attributeTexts();
+    const std::deque<std::string> copies(texts.begin(), texts.end());
+    std::unordered_set<std::string_view> names(copies.begin(), copies.end());
+    findNames(state, count, [&](const char* text) -> const char* {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto found = names.find(std::string_view(text));
+        return found == names.end() ? nullptr : found->data();
+    });
+}
+static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_namesUnorderedSet(
+    "findName_unordered_set", namesUnorderedSet, ::KivDravoBench::CaseKind::Alternative,
+    ::KivDravoBench::CaseScale::Items);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "XmlNameTable.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,13 +15,14 @@ namespace Tessel {
 
 namespace {
 
-// Open addressing, never more than half full, so that a probe always ends
-// at an empty slot. Each name is stored after a byte with its length and
-// before a zero. The slots and the texts are taken once and never freed,
-// so a copy handed out stays valid for the process's life.
+// Open addressing; finding takes no lock (kept over a locked std::unordered_set
+// by bench_structures.cpp). A copy is its length's byte, the name, a zero,
+// never freed.
 const std::size_t kSlots = std::size_t(1) << 14;
-const std::size_t kMostNames = kSlots / 2;
+const std::size_t kMostNames = kSlots / 2; // so that every probe ends at a free slot
 const std::size_t kBytes = std::size_t(256) * 1024;
+static_assert((kSlots & (kSlots - 1)) == 0, "slots are picked by a mask");
+static_assert(NameTable::kLongestName <= 255, "a copy's length fits its byte");
 
 struct Table
 {
@@ -56,12 +58,17 @@ std::uint32_t hashOf(const char* text, std::size_t length)
 // The slot that holds the name, or the empty slot where it would go.
 std::size_t probe(const Table& table, const char* text, std::size_t length, const char*& found)
 {
-    for (std::size_t slot = hashOf(text, length) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
+    assert(length <= NameTable::kLongestName);
+    const std::size_t first = hashOf(text, length) & (kSlots - 1);
+    for (std::size_t slot = first;; slot = (slot + 1) & (kSlots - 1)) {
         const char* name = table.slots[slot].load(std::memory_order_acquire);
         if (!name || (static_cast<unsigned char>(name[-1]) == length && std::memcmp(name, text, length) == 0)) {
             found = name;
             return slot;
         }
+        assert(NameTable::holds(name) && name[static_cast<unsigned char>(name[-1])] == '\0');
+        // Half the slots stay free: a probe never comes round to where it began.
+        assert(((slot + 1) & (kSlots - 1)) != first);
     }
 }
 
@@ -89,6 +96,7 @@ const char* NameTable::intern(const char* text, std::size_t length)
     copy[length] = '\0';
     names.used += length + 2;
     ++names.names;
+    assert(names.used <= kBytes && names.names <= kMostNames && !names.slots[slot].load(std::memory_order_relaxed));
     names.slots[slot].store(copy, std::memory_order_release);
     return copy;
 }

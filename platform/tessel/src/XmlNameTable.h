@@ -6,11 +6,10 @@
 
 #include <Tessel/TesselExport.h>
 
-// The process-wide table of attribute names. Every attribute name that an
-// XmlNode holds is the table's copy whenever the table holds that text, so
-// that a name resolved once (TesselName) is found by comparing addresses.
-// The table only grows; a name it cannot take once it never takes, so an
-// attribute whose name is not the table's copy never equals one that is.
+// The process-wide table of attribute names. An XmlNode's attribute name is
+// the table's copy whenever the table holds that text, so that a name
+// resolved once (TesselName) is found by its address. The table only grows,
+// and a name it cannot take once it never takes.
 
 #include <cstddef>
 
