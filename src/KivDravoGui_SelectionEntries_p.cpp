@@ -6,6 +6,8 @@
 
 #include "KivDravoGui_SetMarks_p.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -63,18 +65,22 @@ int SelectionEntries::match(Tessel::TesselElement* set, bool& consumed)
         best = earlier(best, firstMatch(m_byId, row.instance, row));
         best = earlier(best, firstMatch(m_byParent, row.instance, row));
     }
+    Q_ASSERT(best.position < 0 ? !best.consumed
+                               : m_entries[static_cast<std::size_t>(best.position)].element != nullptr);
     consumed = best.consumed;
     return best.position;
 }
 
 void SelectionEntries::consume(int position)
 {
+    Q_ASSERT(position >= 0 && static_cast<std::size_t>(position) < m_entries.size());
     Entry& entry = m_entries[static_cast<std::size_t>(position)];
     if (!entry.element)
         return;
     Tessel::TesselElement* element = entry.element;
     entry.element = nullptr;
     --m_live;
+    Q_ASSERT(m_live >= 0);
     m_selections->removeChild(element);
 }
 
@@ -104,6 +110,8 @@ SelectionEntries::Found SelectionEntries::firstMatch(Lookup& lookup, const std::
     while (head < positions.size() && !m_entries[static_cast<std::size_t>(positions[head])].element)
         ++head;
     for (std::size_t i = head; i < positions.size(); ++i) {
+        // In list order, so that the first match is the first entry that matches.
+        Q_ASSERT(i == 0 || positions[i - 1] < positions[i]);
         const Entry& entry = m_entries[static_cast<std::size_t>(positions[i])];
         if (entry.element && matches(entry, row, found.consumed)) {
             found.position = positions[i];

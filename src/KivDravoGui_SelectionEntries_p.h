@@ -93,7 +93,7 @@ private:
     std::vector<Entry> m_entries;
     Lookup m_byId;
     Lookup m_byParent;
-    int m_live = 0;
+    int m_live = 0; // entries not consumed
 };
 
 } // namespace KivDravoGui
