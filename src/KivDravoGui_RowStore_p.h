@@ -75,12 +75,14 @@ struct KivDravoGui_TreeModel::RowStore
         KivDravoGui_TreeItem* item = new (row.storage) KivDravoGui_TreeItem(parent, setElement);
         row.setElement = setElement;
         ++usedInLast;
+        Q_ASSERT(usedInLast <= Sova::blockSize(blocks.size() - 1));
         return item;
     }
 
     /// The placeholder that stands for every gap among the sub-rows of \a parent.
     KivDravoGui_TreeItem* gapSlotOf(KivDravoGui_TreeItem* parent)
     {
+        Q_ASSERT(parent);
         std::unique_ptr<KivDravoGui_TreeItem>& placeholder = gapSlots[parent];
         if (!placeholder)
             placeholder.reset(new KivDravoGui_TreeItem(parent, nullptr));
@@ -92,6 +94,7 @@ struct KivDravoGui_TreeModel::RowStore
     {
         for (std::size_t block = 0; block < blocks.size(); ++block) {
             const std::size_t used = block + 1 == blocks.size() ? usedInLast : Sova::blockSize(block);
+            Q_ASSERT(used <= Sova::blockSize(block));
             for (std::size_t i = 0; i < used; ++i)
                 function(blocks[block][i]);
         }

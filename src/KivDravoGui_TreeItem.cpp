@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@ bool readRowIndex(const char* text, int& index)
 
 int* KivDravoGui_TreeItem::cellColumns() const
 {
+    // A dense store gave its column numbers back: nothing may read or write them.
+    Q_ASSERT(!m_cellsDense && !m_columnsInMap);
+    Q_ASSERT(m_cellCount <= m_cellCapacity && (m_cells || m_cellCapacity == 0));
     return CellStore::columnsOf(m_cells, static_cast<std::size_t>(m_cellCapacity));
 }
 
@@ -159,6 +163,7 @@ void KivDravoGui_TreeItem::growCells()
     m_cellCapacity = capacity;
     m_cellsOwned = true;
     m_cellsDense = false;
+    Q_ASSERT(m_cellCount < m_cellCapacity);
 }
 
 Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_t count)
@@ -174,6 +179,7 @@ Tessel::TesselElement** KivDravoGui_TreeItem::BuildContext::takeCells(std::size_
         freeCells = cellBlocks.back().get();
         freeBytes = size;
     }
+    Q_ASSERT(bytes <= freeBytes && reinterpret_cast<std::uintptr_t>(freeCells) % alignof(Tessel::TesselElement*) == 0);
     Tessel::TesselElement** cells = CellStore::start(freeCells, count);
     freeCells += bytes;
     freeBytes -= bytes;
@@ -188,6 +194,7 @@ void KivDravoGui_TreeItem::BuildContext::dropColumns(Tessel::TesselElement** cel
     if (freeCells != start + bytes)
         return;
     unsigned char* columns = reinterpret_cast<unsigned char*>(cells + count);
+    Q_ASSERT(columns <= freeCells && !cellBlocks.empty());
     freeBytes += static_cast<std::size_t>(freeCells - columns);
     freeCells = columns;
 }
@@ -299,6 +306,7 @@ unsigned KivDravoGui_TreeItem::getRowIndex() const
     // while that slot still holds the row.
     if (m_slotHint >= 0 && m_slotHint < siblings.size() && siblings[m_slotHint] == this)
         return static_cast<unsigned>(m_slotHint);
+    Q_ASSERT(m_slotHint >= kDisplaced);
     if (m_slotHint == kDisplaced)
         return unsigned(-1);
     // Added to more than one slot and pushed out of the earliest, or a copy.
@@ -472,6 +480,7 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
         return;
     }
     if (m_cellsDense) {
+        Q_ASSERT(column >= 0 && m_cellCount <= m_cellCapacity);
         if (column < m_cellCount) {
             m_cells[column] = variable;
             return;
@@ -506,6 +515,9 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
     m_cells[at] = variable;
     columns[at] = column;
     ++m_cellCount;
+    // Ascending columns, each once: getVariableInColumn() searches them.
+    Q_ASSERT(m_cellCount <= m_cellCapacity && (at == 0 || columns[at - 1] < column)
+             && (at + 1 == m_cellCount || columns[at + 1] > column));
 }
 
 
