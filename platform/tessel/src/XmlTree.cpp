@@ -365,6 +365,7 @@ XmlNode* XmlTree::newNode(XmlKind kind)
     XmlNode* node = nullptr;
     if (m_free) {
         node = this->node(m_free);
+        assert(node->kind == XmlKind::Free);
         m_free = node->m_next;
         node->m_next = 0;
     } else {
@@ -393,6 +394,7 @@ XmlNode* XmlTree::newNode(XmlKind kind)
 
 void XmlTree::append(XmlNode* parent, XmlNode* node)
 {
+    assert(node->tree() == this && node != parent && (!parent || parent->tree() == this));
     const std::uint32_t number = node->number();
     std::uint32_t& first = parent ? parent->m_firstChild : m_firstTop;
     node->m_parent = parent ? parent->number() : 0;
@@ -406,10 +408,13 @@ void XmlTree::append(XmlNode* parent, XmlNode* node)
         first = number;
         node->m_previous = number;
     }
+    // The first sibling links back to the last, which links on to nothing.
+    assert(this->node(this->node(first)->m_previous) == node && node->m_next == 0);
 }
 
 void XmlTree::unlink(XmlNode* node)
 {
+    assert(node->tree() == this);
     XmlNode* parent = node->parent();
     std::uint32_t& first = parent ? parent->m_firstChild : m_firstTop;
     const std::uint32_t number = node->number();
@@ -423,10 +428,12 @@ void XmlTree::unlink(XmlNode* node)
         this->node(node->m_next ? node->m_next : first)->m_previous = node->m_previous;
     }
     node->m_parent = node->m_previous = node->m_next = 0;
+    assert(!first || this->node(this->node(first)->m_previous)->m_next == 0);
 }
 
 void XmlTree::destroy(XmlNode* top)
 {
+    assert(top->kind != XmlKind::Free);
     // Unlink, then free the subtree without recursion: documents may nest very deeply.
     unlink(top);
     XmlNode* node = top;

@@ -17,6 +17,7 @@
 #include <Tessel/TesselElement.h>
 #include <Tessel/TesselName.h>
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -271,7 +272,11 @@ public:
     /// The node numbered \a number (not 0).
     XmlNode* node(std::uint32_t number) const
     {
-        return &m_blocks[number >> kSlotBits][number & (kBlockSlots - 1)].node;
+        const std::size_t block = number >> kSlotBits;
+        const std::uint32_t slot = number & (kBlockSlots - 1);
+        // Slot 0 holds the block's head; the last block is used up to m_usedInLastBlock.
+        assert(block < m_blocks.size() && slot != 0 && (block + 1 < m_blocks.size() || slot < m_usedInLastBlock));
+        return &m_blocks[block][slot].node;
     }
 
     /// The text the fast reader read the nodes from, as it left it: it ends
@@ -427,6 +432,8 @@ private:
 
 inline void XmlTree::appendAfter(XmlNode* parent, XmlNode* last, XmlNode* node)
 {
+    assert(node->tree() == this && node != parent && (!parent || parent->tree() == this));
+    assert(!last || (last->tree() == this && last->m_next == 0 && last->parent() == parent));
     const std::uint32_t number = node->number();
     node->m_parent = parent ? parent->number() : 0;
     node->m_next = 0;
@@ -442,8 +449,10 @@ inline void XmlTree::appendAfter(XmlNode* parent, XmlNode* last, XmlNode* node)
 inline void XmlTree::endChildren(XmlNode* parent, XmlNode* last)
 {
     const std::uint32_t first = parent ? parent->m_firstChild : m_firstTop;
-    if (first)
+    if (first) {
+        assert(last && last->m_next == 0 && last->parent() == parent);
         node(first)->m_previous = last->number();
+    }
 }
 
 inline XmlTree* XmlNode::tree() const
@@ -463,9 +472,12 @@ inline XmlNode* XmlNode::linked(std::uint32_t number) const
     const XmlSlot* own = reinterpret_cast<const XmlSlot*>(this);
     const XmlBlockHead& head = own[-std::ptrdiff_t(m_slot)].head;
     // Most links stay inside the block: read in order, relatives are made side by side.
-    if ((number ^ head.first) < XmlTree::kBlockSlots)
-        return const_cast<XmlNode*>(&own[std::ptrdiff_t(number - head.first) - std::ptrdiff_t(m_slot)].node);
-    return head.tree->node(number);
+    XmlNode* const node = (number ^ head.first) < XmlTree::kBlockSlots
+        ? const_cast<XmlNode*>(&own[std::ptrdiff_t(number - head.first) - std::ptrdiff_t(m_slot)].node)
+        : head.tree->node(number);
+    // Links stay within the tree and never lead to a freed slot.
+    assert(node->number() == number && node->tree() == head.tree && node->kind != XmlKind::Free);
+    return node;
 }
 
 } // namespace Tessel
