@@ -75,6 +75,19 @@ QString startOf(const char* value, std::size_t bound, bool& cut)
     return QString::fromUtf8(value, static_cast<int>(end));
 }
 
+// Whether QItemDelegate draws an icon in \a option's state in the icon's
+// normal mode (enabled, not selected), where it draws the icon's own pixmap.
+bool drawsIconAsPixmap(const QStyleOptionViewItem& option)
+{
+    return (option.state & QStyle::State_Enabled) && !(option.state & QStyle::State_Selected);
+}
+
+// The icon state QItemDelegate draws \a option's cell in.
+QIcon::State iconStateOf(const QStyleOptionViewItem& option)
+{
+    return (option.state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+}
+
 // What a line edit holds of the UTF-8 \a value once given it: no more than its maximum length.
 QString heldBy(const QLineEdit& line, const char* value)
 {
@@ -212,9 +225,9 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
                                           const QModelIndex& index) const
 {
     // Qt's delegate keeps the icon of the last cell it painted and would
-    // draw it in a cell painted here without decoration. So it paints every
-    // cell with an icon, and the next cell once more, which clears the icon;
-    // it also paints what cannot be laid out without measuring the text.
+    // draw it in a cell painted here. So once it painted a cell with an icon
+    // it paints the next cell too, which clears the icon; it also paints what
+    // cannot be laid out without measuring the text.
     if (!index.isValid()) {
         baseMayHoldIcon = false;
         QItemDelegate::paint(painter, option, index);
@@ -227,7 +240,10 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
         QItemDelegate::paint(painter, option, shown.cell());
         return;
     }
-    if (!textFillsCell(option) || namesIcon(index)) {
+    // A picture is drawn here only while Qt's delegate holds none, and in the
+    // icon's normal mode, where Qt draws the icon's own pixmap.
+    const bool picture = namesIcon(index);
+    if (!textFillsCell(option) || (picture && (baseMayHoldIcon || !drawsIconAsPixmap(option)))) {
         // Not asked for the decoration here: the model may load its picture each time.
         baseMayHoldIcon = true;
         QItemDelegate::paint(painter, option, index);
@@ -241,16 +257,25 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
         QItemDelegate::paint(painter, option, index);
         return;
     }
-    const QVariant decoration = index.data(Qt::DecorationRole);
-    if (decoration.isValid() || baseMayHoldIcon) {
-        baseMayHoldIcon = isIcon(decoration);
+    const QVariant shownDecoration = index.data(Qt::DecorationRole);
+    const QStyleOptionViewItem opt = setOptions(index, option);
+    QPixmap pixmap;
+    QRect decorationRect;
+    if (picture && isIcon(shownDecoration)) {
+        const QIcon icon = qvariant_cast<QIcon>(shownDecoration);
+        pixmap = decoration(opt, shownDecoration);
+        decorationRect = QRect(QPoint(0, 0), icon.actualSize(option.decorationSize, QIcon::Normal, iconStateOf(option)));
+    }
+    // A pixmap of another scale than 1 is left to Qt's drawing of the icon.
+    const bool unscaled = pixmap.devicePixelRatio() == 1.0 && painter->device()->devicePixelRatioF() == 1.0;
+    if ((shownDecoration.isValid() && (pixmap.isNull() || !unscaled)) || baseMayHoldIcon) {
+        baseMayHoldIcon = isIcon(shownDecoration);
         QItemDelegate::paint(painter, option, index);
         return;
     }
 
-    // What QItemDelegate::paint() does for a cell without decoration, except
-    // that the text is not laid out to be measured: it takes the whole cell.
-    const QStyleOptionViewItem opt = setOptions(index, option);
+    // What QItemDelegate::paint() does, except that the text is not laid out
+    // to be measured: it takes the whole cell.
     const QVariant check = index.data(Qt::CheckStateRole);
     QRect checkRect;
     Qt::CheckState checkState = Qt::Unchecked;
@@ -265,7 +290,6 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         displayRect = QRect(0, 0, 1, 1); // any valid extent lays out the same
     }
-    QRect decorationRect;
     doLayout(opt, &checkRect, &decorationRect, &displayRect, false);
 
     painter->save();
@@ -273,7 +297,7 @@ void KivDravoGui_ItemDelegate::_paintItem(QPainter* painter, const QStyleOptionV
         painter->setClipRect(opt.rect);
     drawBackground(painter, opt, index);
     drawCheck(painter, opt, checkRect, checkState);
-    drawDecoration(painter, opt, decorationRect, QPixmap());
+    drawDecoration(painter, opt, decorationRect, pixmap);
     drawDisplay(painter, opt, displayRect, text);
     drawFocus(painter, opt, displayRect);
     painter->restore();

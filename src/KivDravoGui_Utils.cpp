@@ -52,15 +52,16 @@ void KivDravoGui_Utils::setDefaultImageDir(Sova::StringBase<char> dir)
 
 namespace {
 
-// The search of the image directories: each file found is handed to \a read (bool(const char* fullName))
-// until one reads. The message is written when none does.
+// The search of the image directories: each path a picture may lie at is handed to \a read
+// (bool(const char* fullName), false for a file that is missing or Qt cannot read) until one reads.
+// The message is written when none does.
 template <typename Read>
 void findPicture(const char* name, const char* subDir, Read read)
 {
     if (ImageFiles::isPlainName(name)) {
         for (const char* variable : ImageFiles::roots) {
             const char* root = Sova_Env::GetEnv(variable);
-            if (!Sova::File::exist(root) || !Sova::File::isdir(root))
+            if (!Sova::File::isdir(root)) // false too for a root that does not exist
                 continue;
             Sova::FileName fileName;
             fileName.SetHead(root);
@@ -69,9 +70,7 @@ void findPicture(const char* name, const char* subDir, Read read)
                 fileName.SetBase(name);
                 fileName.SetExtension(extension);
                 const Sova::StringBase<char> fullName = fileName.GetFullName(true, 0, 0, 0, 0, false);
-                if (fullName.empty() || !Sova::File::exist(fullName.c_str()))
-                    continue;
-                if (read(fullName.c_str()))
+                if (!fullName.empty() && read(fullName.c_str()))
                     return;
             }
         }
@@ -102,11 +101,13 @@ ImageCache::Picture keptPicture(const char* name, const char* subDir, Form form)
     if (!name)
         return picture;
     findPicture(name, subDir, [&picture, form](const char* fullName) {
-        const QByteArray path(fullName);
+        // Only a regular file has a stamp; nothing else is read here.
         ImageCache::FileStamp stamp;
-        const bool stamped = ImageCache::stampOf(fullName, stamp);
+        if (!ImageCache::stampOf(fullName, stamp))
+            return false;
+        const QByteArray path(fullName);
         bool made = false;
-        if (!stamped || !ImageCache::find(path, stamp, picture)) {
+        if (!ImageCache::find(path, stamp, picture)) {
             picture = ImageCache::Picture();
             readImage(fullName, picture.image);
             made = true;
@@ -121,7 +122,7 @@ ImageCache::Picture keptPicture(const char* name, const char* subDir, Form form)
                 made = true;
             }
         }
-        if (made && stamped)
+        if (made)
             ImageCache::keep(path, stamp, picture);
         return !picture.image.isNull();
     });
@@ -161,7 +162,9 @@ QImage KivDravoGui_Utils::_loadImage(const char* name, const char* subDir)
 {
     QImage image;
     if (name)
-        findPicture(name, subDir, [&image](const char* fullName) { return readImage(fullName, image); });
+        findPicture(name, subDir, [&image](const char* fullName) {
+            return Sova::File::exist(fullName) && readImage(fullName, image);
+        });
     return image;
 }
 
