@@ -23,7 +23,6 @@
 #include <QTreeView>
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -100,36 +99,14 @@ void firstPaintQTreeView(benchmark::State& state, int modules)
 }
 KIVDRAVO_BENCH_ALTERNATIVE("firstPaint_QTreeView", firstPaintQTreeView, 0);
 
-// The generated document with a picture that is found on every module row's
-// name cell, as register documents draw a chip before each module.
-const std::string& picturesText(int modules)
-{
-    static std::map<int, std::string> texts;
-    std::string& text = texts[modules];
-    if (text.empty()) {
-        const std::string& plain = documentText(modules);
-        const std::string moduleName = "<VARIABLE VIEWDISP=\"Name\" VIEWTYPE=\"HEADER\"";
-        text.reserve(plain.size() + plain.size() / 50);
-        std::size_t copied = 0;
-        int module = 0;
-        for (std::size_t at = plain.find(moduleName); at != std::string::npos; at = plain.find(moduleName, at + 1)) {
-            const std::size_t end = at + moduleName.size();
-            text.append(plain, copied, end - copied);
-            text += module++ % 2 ? " VIEWICON=\"clock\"" : " VIEWICON=\"chip\"";
-            copied = end;
-        }
-        text.append(plain, copied, std::string::npos);
-    }
-    return text;
-}
-
-// 5b. The first paint of a new view over a model built before, on that
-// document: each shown module row asks for its picture as it is painted.
+// 5b. The first paint of a new view over a model built before, on the
+// document with pictures that are found: each shown module row asks for its
+// two pictures as it is painted.
 // Without keeping pictures, each paint reads and decodes the files again.
 void firstPaintBuilt(benchmark::State& state, int modules, bool keepPictures)
 {
     KivDravoGui::KivDravoGui_Utils::setImageCacheEnabled(keepPictures);
-    boost::shared_ptr<Tessel::TesselElement> contents = read(picturesText(modules));
+    boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules, KivDravoBench::DocumentKind::Pictures);
     KivDravoGui_TreeModel model;
     model.setDravoContents(contents);
     for (auto _ : state) {
@@ -162,7 +139,7 @@ KIVDRAVO_BENCH_CASE("firstPaintBuilt_TreeViewKept", firstPaintBuiltTreeViewKept)
 
 void firstPaintBuiltQTreeView(benchmark::State& state, int modules)
 {
-    boost::shared_ptr<Tessel::TesselElement> contents = read(picturesText(modules));
+    boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readDocument(modules, KivDravoBench::DocumentKind::Pictures);
     QStandardItemModel model;
     KivDravoBench::buildStandardModel(model, contents.get()); // loads each picture once
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "KivDravoGui_ImageFiles_p.h"
 #include "KivDravoGui_ImageRoot_p.h"
 #include "KivDravoGui_Proxy_p.h"
+#include "KivDravoGui_QtCompat.h"
 
 #include <Gui/Fenn/ImageManager.h>
 #include <Sova/Env.h>
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPalette>
+#include <QThread>
 
 #include <new>
 #include <string>
@@ -178,6 +180,62 @@ QColor KivDravoGui_Utils::getRGBColor(QString text)
     return QColor(red, green, blue, 255);
 }
 
+namespace {
+
+// \a palette with a row's colours: \a foreground for the text roles, \a background for the background
+// roles (each RRGGBB, or null for none).
+QPalette withRowColours(QPalette palette, const char* foreground, const char* background)
+{
+    if (foreground) {
+        const QBrush brush(KivDravoGui_Utils::getRGBColor(QString::fromUtf8(foreground)), Qt::SolidPattern);
+        palette.setBrush(QPalette::All, QPalette::WindowText, brush);
+        palette.setBrush(QPalette::All, QPalette::Text, brush);
+    }
+    if (background) {
+        const QBrush brush(KivDravoGui_Utils::getRGBColor(QString::fromUtf8(background)), Qt::SolidPattern);
+        palette.setBrush(QPalette::All, QPalette::Window, brush);
+        palette.setBrush(QPalette::All, QPalette::Base, brush);
+    }
+    return palette;
+}
+
+// The same, made once for each of the last few palettes and pairs of colours asked for on the
+// application's thread: every cell of every row asks, and rows of a document mostly repeat a few colours.
+QPalette rowPalette(const QPalette& palette, const char* foreground, const char* background)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return withRowColours(palette, foreground, background);
+    struct Made
+    {
+        QPalette base;
+        QByteArray foreground;
+        QByteArray background;
+        QPalette result;
+    };
+    static QList<Made> made; // most recently used first
+    // A null text stands for a colour the row does not set.
+    const auto same = [](const QByteArray& known, const char* colour) {
+        return colour ? !known.isNull() && known == colour : known.isNull();
+    };
+    for (int i = 0; i < made.size(); ++i) {
+        const Made& known = made.at(i);
+        if (known.base.isCopyOf(palette) && known.base.currentColorGroup() == palette.currentColorGroup()
+            && QtCompat::resolveMask(known.base) == QtCompat::resolveMask(palette)
+            && same(known.foreground, foreground) && same(known.background, background)) {
+            made.move(i, 0);
+            return made.first().result;
+        }
+    }
+    const auto textOf = [](const char* colour) { return colour ? QByteArray(colour) : QByteArray(); };
+    made.prepend(Made{palette, textOf(foreground), textOf(background), withRowColours(palette, foreground, background)});
+    if (made.size() > 8)
+        made.removeLast();
+    return made.first().result;
+}
+
+} // namespace
+
 QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(QModelIndex& index,
                                                                 const QStyleOptionViewItem& option)
 {
@@ -188,16 +246,10 @@ QStyleOptionViewItem KivDravoGui_Utils::getComponentStyleOption(QModelIndex& ind
         return result;
 
     const AttributeNames& names = attributeNames();
-    if (const char* foreground = setElement->getNamedAttribute(names.foreground)) {
-        const QBrush brush(getRGBColor(QString::fromUtf8(foreground)), Qt::SolidPattern);
-        result.palette.setBrush(QPalette::All, QPalette::WindowText, brush);
-        result.palette.setBrush(QPalette::All, QPalette::Text, brush);
-    }
-    if (const char* background = setElement->getNamedAttribute(names.background)) {
-        const QBrush brush(getRGBColor(QString::fromUtf8(background)), Qt::SolidPattern);
-        result.palette.setBrush(QPalette::All, QPalette::Window, brush);
-        result.palette.setBrush(QPalette::All, QPalette::Base, brush);
-    }
+    const char* foreground = setElement->getNamedAttribute(names.foreground);
+    const char* background = setElement->getNamedAttribute(names.background);
+    if (foreground || background)
+        result.palette = rowPalette(option.palette, foreground, background);
     return result;
 }
 

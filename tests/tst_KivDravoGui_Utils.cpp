@@ -53,6 +53,7 @@ private slots:
     void styleOptionTakesRowColours_data();
     void styleOptionTakesRowColours();
     void styleOptionOfForeignIndexIsUnchanged();
+    void styleOptionsOfRowsWithOtherColours();
     void changedPictureIsSeen_data();
     void changedPictureIsSeen();
     void keptPicturesAreBounded();
@@ -534,6 +535,41 @@ void tst_KivDravoGui_Utils::styleOptionOfForeignIndexIsUnchanged()
     QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(foreign, option).palette, option.palette);
     QModelIndex invalid;
     QCOMPARE(KivDravoGui_Utils::getComponentStyleOption(invalid, option).palette, option.palette);
+}
+
+void tst_KivDravoGui_Utils::styleOptionsOfRowsWithOtherColours()
+{
+    // Rows asked in turn with one option, as a paint asks: each gets its own colours.
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(document("<SET>"
+                                    "<SET RGB_FG=\"102030\" RGB_BG=\"FF8000\"><VARIABLE VIEWDISP=\"A\" VALUE=\"a\"/></SET>"
+                                    "<SET RGB_FG=\"405060\"><VARIABLE VIEWDISP=\"A\" VALUE=\"b\"/></SET>"
+                                    "<SET RGB_BG=\"FF8000\"><VARIABLE VIEWDISP=\"A\" VALUE=\"c\"/></SET>"
+                                    "<SET><VARIABLE VIEWDISP=\"A\" VALUE=\"d\"/></SET>"
+                                    "<SET RGB_FG=\"102030\" RGB_BG=\"00FF00\"><VARIABLE VIEWDISP=\"A\" VALUE=\"e\"/></SET>"
+                                    "</SET>"));
+    QStyleOptionViewItem option;
+    option.palette.setColor(QPalette::Text, QColor(1, 2, 3));
+    option.palette.setColor(QPalette::Base, QColor(4, 5, 6));
+    QStyleOptionViewItem inactive(option);
+    inactive.palette.setCurrentColorGroup(QPalette::Inactive);
+
+    const QList<QPair<QColor, QColor>> expected{{QColor(16, 32, 48), QColor(255, 128, 0)},
+                                                {QColor(64, 80, 96), QColor(4, 5, 6)},
+                                                {QColor(1, 2, 3), QColor(255, 128, 0)},
+                                                {QColor(1, 2, 3), QColor(4, 5, 6)},
+                                                {QColor(16, 32, 48), QColor(0, 255, 0)}};
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < expected.size(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            for (const QStyleOptionViewItem* given : {&option, &inactive}) {
+                const QPalette palette = KivDravoGui_Utils::getComponentStyleOption(index, *given).palette;
+                QCOMPARE(palette.currentColorGroup(), given->palette.currentColorGroup());
+                QCOMPARE(palette.color(QPalette::Active, QPalette::Text), expected[row].first);
+                QCOMPARE(palette.color(QPalette::Active, QPalette::Base), expected[row].second);
+            }
+        }
+    }
 }
 
 void tst_KivDravoGui_Utils::changedPictureIsSeen_data()
