@@ -164,21 +164,35 @@ QModelIndex gridRow(const QTreeView* view, const RowGrid& grid, int number)
     return at.isValid() ? at.sibling(at.row(), 0) : QModelIndex();
 }
 
-// The grid from \a near when it is shown, else from the first shown row.
-bool gridNear(const QTreeView* view, const QPersistentModelIndex& near, RowGrid& grid)
+// The grid from \a near when it is shown (\a fromNear, with its number in \a nearNumber), else from the
+// first shown row.
+bool gridNear(const QTreeView* view, const QPersistentModelIndex& near, RowGrid& grid, bool* fromNear = nullptr,
+              int* nearNumber = nullptr)
 {
     int number = 0;
-    return rowGrid(view, near, grid, number) || rowGrid(view, firstShownRow(view), grid, number);
+    const bool found = rowGrid(view, near, grid, number);
+    if (fromNear)
+        *fromNear = found;
+    if (nearNumber)
+        *nearNumber = number;
+    return found || rowGrid(view, firstShownRow(view), grid, number);
 }
+
+// How far from \a near a row found may be before it becomes the new one: the view finds a row from the
+// last one it placed in a few steps, where moving a persistent index is two lookups in the model's
+// table of them, which on a large document miss the cache.
+const int nearEnough = 16;
 
 QModelIndex shownRow(const QTreeView* view, int number, QPersistentModelIndex& near)
 {
     if (number < 0)
         return QModelIndex();
     RowGrid grid;
-    if (gridNear(view, near, grid)) {
+    bool fromNear = false;
+    int nearNumber = 0;
+    if (gridNear(view, near, grid, &fromNear, &nearNumber)) {
         const QModelIndex row = gridRow(view, grid, number);
-        if (row.isValid())
+        if (row.isValid() && (!fromNear || qAbs(number - nearNumber) > nearEnough))
             near = row;
         return row;
     }
