@@ -70,6 +70,9 @@ struct MarkChange
     const char* attribute; // ATTR_IS_EXPANDED or ATTR_IS_VISIBLE
     Bytes before;
     Bytes after;
+    // The set's row where the change was made from one; null to look it up. Rows live until the
+    // model resets, which drops every step.
+    KivDravoGui_TreeItem* item = nullptr;
 };
 
 // What the steps share with their recorder. A step whose recorder has gone does nothing.
@@ -124,6 +127,12 @@ struct KivDravoGui_UndoRecorder::Private
             stack->clear();
     }
 
+    // The row of \a change's set, without a search of the item map when the change knows it.
+    QModelIndex rowOf(const MarkChange& change) const
+    {
+        return change.item ? model->indexOf(change.item) : rowOf(change.set);
+    }
+
     QModelIndex rowOf(Tessel::TesselElement* set) const
     {
         const KivDravoGui_TreeModel::ItemMap& items = model->getAllTreeItemsMap();
@@ -133,12 +142,12 @@ struct KivDravoGui_UndoRecorder::Private
 
     // The row of \a set as \a view shows it; invalid when the view shows another model or a proxy
     // leaves the row out.
-    QModelIndex shownRowOf(const KivDravoGui_TreeView* view, Tessel::TesselElement* set) const
+    QModelIndex shownRowOf(const KivDravoGui_TreeView* view, const MarkChange& change) const
     {
         const QAbstractItemModel* shown = view ? view->model() : nullptr;
         if (!shown || Proxy::treeModelBehind(shown) != model)
             return QModelIndex();
-        const QModelIndex row = rowOf(set);
+        const QModelIndex row = rowOf(change);
         if (const QSortFilterProxyModel* proxy = Proxy::sortFilterProxyOf(shown))
             return proxy->mapFromSource(row);
         return row;
@@ -263,7 +272,7 @@ void KivDravoGui_UndoRecorder::Private::apply(KivDravoGui_UndoRecorder* recorder
         const Bytes& to = back ? change.before : change.after;
         written.push_back(Written{&change, bytesOf(change.set, change.attribute)});
         const bool expansion = change.attribute == KivDravoXML::ATTR_IS_EXPANDED;
-        const QModelIndex shown = shownIn ? shownRowOf(shownIn, change.set) : QModelIndex();
+        const QModelIndex shown = shownIn ? shownRowOf(shownIn, change) : QModelIndex();
         // The view writes its own mark when a row opens or closes: the recorded bytes go in after it.
         if (expansion && shown.isValid())
             shownIn->setExpanded(shown, opensRow(to));
@@ -274,7 +283,7 @@ void KivDravoGui_UndoRecorder::Private::apply(KivDravoGui_UndoRecorder* recorder
     applying = false;
     for (const Written& change : written) {
         const Bytes& to = back ? change.change->before : change.change->after;
-        Q_EMIT recorder->markWritten(rowOf(change.change->set), QString::fromLatin1(change.change->attribute),
+        Q_EMIT recorder->markWritten(rowOf(*change.change), QString::fromLatin1(change.change->attribute),
                                      textOf(change.from), textOf(to));
     }
 }
@@ -354,7 +363,8 @@ bool KivDravoGui_UndoRecorder::hideRows(const QModelIndexList& rows, bool hidden
             continue;
         listed.insert(set);
         changes.push_back(MarkChange{set, KivDravoXML::ATTR_IS_VISIBLE, bytesOf(set, KivDravoXML::ATTR_IS_VISIBLE),
-                                     hidden ? Bytes(QByteArray(KivDravoXML::VALUE_FALSE)) : Bytes()});
+                                     hidden ? Bytes(QByteArray(KivDravoXML::VALUE_FALSE)) : Bytes(),
+                                     Proxy::rowOf(source)});
     }
     if (changes.empty())
         return false;
@@ -374,7 +384,7 @@ bool KivDravoGui_UndoRecorder::showHiddenRows()
         Tessel::TesselElement* set = entry.second ? entry.second->getSetElement() : nullptr;
         if (set && SetMarks::isHiddenSet(set))
             changes.push_back(MarkChange{set, KivDravoXML::ATTR_IS_VISIBLE, bytesOf(set, KivDravoXML::ATTR_IS_VISIBLE),
-                                         Bytes()});
+                                         Bytes(), entry.second});
     }
     if (changes.empty())
         return false;
