@@ -12,6 +12,8 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
+#include <functional>
+
 namespace KivDravoGui {
 
 class KivDravoGui_TreeView;
@@ -70,6 +72,40 @@ public:
     /// \param text the text looked for
     static bool cellMatches(const QModelIndex& cell, const QString& text);
 
+    /// Which rows of the source model a search made elsewhere shows: true
+    /// for the row \a sourceRow under \a sourceParent (a source index).
+    using RowTest = std::function<bool(int sourceRow, const QModelIndex& sourceParent)>;
+    /// Shows the source rows that \a accepted accepts, and no other: the
+    /// result of a search for \a text in \a column made elsewhere, for
+    /// example a slice at a time with rowMatches() between the events of
+    /// a large model, so that the proxy itself looks at no cell. \a accepted
+    /// must accept the rows above each row it accepts; it is asked once for
+    /// each row the proxy maps, and again for a row whose data changes, so
+    /// it should be cheap. One reset of the proxy; no row is opened and no
+    /// arrangement is kept, even with a reveal view: that is the caller's.
+    /// searchText() and searchColumn() then answer \a text and \a column;
+    /// setSearchText() or setSearchColumn() with another value search as
+    /// before. A null \a accepted shows every row.
+    /// \param text the text the rows were found for
+    /// \param column the column searched, or -1 for every shown column
+    /// \param accepted the rows to show, or null
+    void setAcceptedRows(const QString& text, int column, const RowTest& accepted);
+    /// Whether the cell of the source row \a sourceRow under \a sourceParent
+    /// in \a column holds \a text (-1: any column the reveal view shows,
+    /// whether it shows this proxy or its source model; every column
+    /// without one), as cellMatches() says: the row's own cells, not the
+    /// rows below it. The source model's rows only; nothing is changed.
+    /// \param sourceRow the row under \a sourceParent
+    /// \param sourceParent the parent row, of the source model
+    /// \param text the text looked for, ignoring case
+    /// \param column a column of the source model, or -1
+    bool rowMatches(int sourceRow, const QModelIndex& sourceParent, const QString& text, int column) const;
+    /// Whether the document marks the set of \a row invisible (ATTR_IS_VISIBLE
+    /// = VALUE_FALSE), so that applyFilterSettings() hides the row; false
+    /// for an index of another model than a tree model.
+    /// \param row an index of a tree model
+    static bool isRowHiddenByMarks(const QModelIndex& row);
+
 protected:
     /// True when no search is on, or a searched cell of the row holds the text.
     /// \param sourceRow the row under \a sourceParent
@@ -85,6 +121,8 @@ private:
     QPointer<KivDravoGui_TreeView> m_view;
     // The arrangement a search covers, from the view's saveState(); empty while none is kept.
     QByteArray m_kept;
+    // The rows of setAcceptedRows(); null while the proxy searches itself.
+    RowTest m_accepted;
 };
 
 } // namespace KivDravoGui

@@ -4,6 +4,8 @@
 
 #include "KivDravoGui_SearchProxy.h"
 
+#include "KivDravoGui_Proxy_p.h"
+#include "KivDravoGui_SetMarks_p.h"
 #include "KivDravoGui_TreeModel.h"
 #include "KivDravoGui_TreeView.h"
 
@@ -11,6 +13,39 @@
 #include <Tessel/TesselElement.h>
 
 namespace KivDravoGui {
+
+namespace {
+
+// Whether \a value holds \a text, ignoring case, when both are ASCII: 1 (yes), 0 (no), or -1 when
+// not decided here. ASCII letters fold as in ASCII, but a character beyond ASCII may fold to one of
+// them: a match found among ASCII characters stands, no match is told only for an all-ASCII value.
+int asciiContains(const char* value, const QString& text)
+{
+    const int length = static_cast<int>(text.size());
+    const QChar* needle = text.constData();
+    for (int i = 0; i < length; ++i) {
+        if (needle[i].unicode() >= 0x80)
+            return -1;
+    }
+    if (length == 0)
+        return 1;
+    auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    const unsigned first = lower(needle[0].unicode());
+    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(value); *at; ++at) {
+        if (*at >= 0x80)
+            return -1;
+        if (lower(*at) != first)
+            continue;
+        int matched = 1;
+        while (matched < length && at[matched] && lower(at[matched]) == lower(needle[matched].unicode()))
+            ++matched;
+        if (matched == length)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 KivDravoGui_SearchProxy::KivDravoGui_SearchProxy(QObject* parent)
     : QSortFilterProxyModel(parent)
@@ -28,6 +63,13 @@ void KivDravoGui_SearchProxy::setSearchText(const QString& text)
     const bool shown = m_view && m_view->model() == this;
     if (!shown)
         m_kept.clear();
+    if (m_accepted) {
+        if (text == m_text)
+            return;
+        // Searched here again, from the next filtering on.
+        m_accepted = nullptr;
+        setRecursiveFilteringEnabled(true);
+    }
     if (text == m_text)
         return;
     if (!shown) {
@@ -66,6 +108,10 @@ void KivDravoGui_SearchProxy::setSearchColumn(int column)
     if (column == m_column)
         return;
     m_column = column;
+    if (m_accepted) {
+        m_accepted = nullptr;
+        setRecursiveFilteringEnabled(true);
+    }
     if (m_text.isEmpty())
         return;
     const bool shown = m_view && m_view->model() == this;
@@ -99,14 +145,59 @@ bool KivDravoGui_SearchProxy::cellMatches(const QModelIndex& cell, const QString
     if (const auto* tree = qobject_cast<const KivDravoGui_TreeModel*>(cell.model())) {
         Tessel::TesselElement* variable = tree->getVariableAtIndex(cell, Qt::DisplayRole);
         const char* value = variable ? variable->getAttribute(KivDravo::KivDravoXML::ATTR_VALUE) : nullptr;
-        return value && QString::fromUtf8(value).contains(text, Qt::CaseInsensitive);
+        if (!value)
+            return false;
+        // Most values and texts are ASCII: looked at in place, without a copy.
+        const int ascii = asciiContains(value, text);
+        return ascii >= 0 ? ascii == 1 : QString::fromUtf8(value).contains(text, Qt::CaseInsensitive);
     }
     const QVariant shown = cell.data(Qt::DisplayRole);
     return shown.isValid() && shown.toString().contains(text, Qt::CaseInsensitive);
 }
 
+void KivDravoGui_SearchProxy::setAcceptedRows(const QString& text, int column, const RowTest& accepted)
+{
+    beginResetModel();
+    m_text = accepted ? text : QString();
+    m_column = column;
+    m_accepted = accepted;
+    // The rows above a match are accepted by the test itself: Qt's look below every rejected row
+    // would visit the whole model again.
+    setRecursiveFilteringEnabled(!accepted);
+    endResetModel();
+}
+
+bool KivDravoGui_SearchProxy::rowMatches(int sourceRow, const QModelIndex& sourceParent, const QString& text,
+                                         int column) const
+{
+    const QAbstractItemModel* source = sourceModel();
+    if (!source)
+        return false;
+    if (column >= 0)
+        return cellMatches(source->index(sourceRow, column, sourceParent), text);
+    const int columns = source->columnCount(sourceParent);
+    for (int each = 0; each < columns; ++each) {
+        // The proxy keeps every column, so the view's column numbers are the source's.
+        if (m_view && m_view->isColumnHidden(each))
+            continue;
+        if (cellMatches(source->index(sourceRow, each, sourceParent), text))
+            return true;
+    }
+    return false;
+}
+
+bool KivDravoGui_SearchProxy::isRowHiddenByMarks(const QModelIndex& row)
+{
+    if (!qobject_cast<const KivDravoGui_TreeModel*>(row.model()))
+        return false;
+    Tessel::TesselElement* set = Proxy::setElementOf(row);
+    return set && SetMarks::isHiddenSet(set);
+}
+
 bool KivDravoGui_SearchProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
+    if (m_accepted)
+        return m_accepted(sourceRow, sourceParent);
     if (m_text.isEmpty())
         return true;
     const QAbstractItemModel* source = sourceModel();

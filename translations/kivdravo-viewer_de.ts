@@ -278,6 +278,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>Speichern abbrechen</translation>
     </message>
     <message>
+        <source>Cancel Filtering</source>
+        <translation>Filtern abbrechen</translation>
+    </message>
+    <message>
         <source>Cannot open the document</source>
         <translation>Das Dokument kann nicht geöffnet werden</translation>
     </message>
@@ -355,6 +359,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
     <message>
         <source>%1, search wrapped</source>
         <translation>%1, Suche am Anfang fortgesetzt</translation>
+    </message>
+    <message>
+        <source>Cancel Loading</source>
+        <translation>Laden abbrechen</translation>
     </message>
 </context>
 <context>
@@ -789,6 +797,22 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
     <message>
         <source>Saving: %1%</source>
         <translation>Speichern: %1 %</translation>
+    </message>
+    <message>
+        <source>Filtering: %1%</source>
+        <translation>Filtern: %1 %</translation>
+    </message>
+    <message>
+        <source>Turning the filter off: %1%</source>
+        <translation>Filter wird ausgeschaltet: %1 %</translation>
+    </message>
+    <message>
+        <source>Turning the filter off...</source>
+        <translation>Filter wird ausgeschaltet …</translation>
+    </message>
+    <message>
+        <source>Showing the matching rows...</source>
+        <translation>Passende Zeilen werden gezeigt …</translation>
     </message>
     <message>
         <source>Saving...</source>

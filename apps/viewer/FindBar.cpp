@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 
@@ -138,6 +139,12 @@ bool FindBar::filtering() const
 
 void FindBar::setFiltering(bool on)
 {
+    m_filter->setChecked(on);
+}
+
+void FindBar::showFiltering(bool on)
+{
+    const QSignalBlocker blocker(m_filter);
     m_filter->setChecked(on);
 }
 

@@ -40,6 +40,9 @@ public:
     bool filtering() const;
     /// Sets the "Filter" toggle; announces it with filterChanged() when it changes.
     void setFiltering(bool on);
+    /// Sets the "Filter" toggle without announcing it: the filter was
+    /// turned on or off elsewhere (a cancelled filtering).
+    void showFiltering(bool on);
     /// Shows \a message beside the buttons (empty to clear it).
     void setMessage(const QString& message);
     QString message() const;

@@ -123,6 +123,9 @@ MainWindow::MainWindow(const WindowSettings& settings, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The bar hides and the filter ends as the widgets go, after this window's own parts.
+    m_findBar->disconnect(this);
+    m_filter->disconnect(this);
     // Gone without being closed: the journal keeps the edits for next time.
     if (m_session->journal())
         m_session->journal()->stop();
@@ -141,6 +144,7 @@ void MainWindow::connectActions()
     on("cancelLoadAction", [this]() {
         m_session->loader()->cancel();
         m_session->saver()->cancel();
+        m_filter->cancel();
     });
     on("closeDocumentAction", &MainWindow::closeFile);
     on("quitAction", &QWidget::close);
@@ -177,7 +181,26 @@ void MainWindow::connectActions()
     connect(m_findBar, &FindBar::filterChanged, this, [this]() {
         const QString column = m_findBar->column();
         m_filter->setFilter(m_findBar->filtering() ? m_findBar->text() : QString(),
-                            column.isEmpty() || !model() ? -1 : model()->getColumnIndex(column));
+                            column.isEmpty() || !model() ? -1 : model()->getColumnIndex(column), m_rowCount);
+    });
+    // A long filtering shows its progress and Cancel as a load does; the window stays usable.
+    connect(m_filter, &RowFilter::slow, this, [this]() {
+        action(QStringLiteral("cancelLoadAction"))->setText(tr("Cancel Filtering"));
+        action(QStringLiteral("cancelLoadAction"))->setEnabled(true);
+        m_actions->setFilterProgress(0, 0, false);
+        m_actions->setBusy(true);
+    });
+    connect(m_filter, &RowFilter::progress, this, [this](qint64 done, qint64 size, bool off) {
+        m_actions->setFilterProgress(done, size, off);
+    });
+    connect(m_filter, &RowFilter::finished, this, [this](bool cancelled) {
+        if (cancelled)
+            m_findBar->showFiltering(m_filter->isOn());
+        if (m_session->loader()->isLoading() || m_session->saver()->isSaving())
+            return;
+        action(QStringLiteral("cancelLoadAction"))->setText(tr("Cancel Loading"));
+        action(QStringLiteral("cancelLoadAction"))->setEnabled(false);
+        m_actions->setBusy(false);
     });
     connect(m_filter, &RowFilter::modelChanged, this, [this]() {
         connectSelection();

@@ -288,4 +288,18 @@ void WindowActions::setSaveProgress(qint64 written, qint64 size)
         m_window->statusBar()->showMessage(m_progressText);
 }
 
+void WindowActions::setFilterProgress(qint64 done, qint64 size, bool turningOff)
+{
+    if (size > 0) {
+        setBarPerMille(done, size);
+        m_progressText = turningOff ? tr("Turning the filter off: %1%").arg(done * 100 / size)
+                                    : tr("Filtering: %1%").arg(done * 100 / size);
+    } else {
+        m_busyBar->setRange(0, 0);
+        m_progressText = turningOff ? tr("Turning the filter off...") : tr("Showing the matching rows...");
+    }
+    if (m_busy)
+        m_window->statusBar()->showMessage(m_progressText);
+}
+
 } // namespace KivDravoViewer

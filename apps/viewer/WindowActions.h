@@ -53,6 +53,10 @@ public:
     /// Shows how far a save has come, while the busy indicator is shown:
     /// \a written of \a size bytes (0: the text is being made).
     void setSaveProgress(qint64 written, qint64 size);
+    /// Shows how far the find bar's filter has come, while the busy indicator
+    /// is shown: \a done of \a size rows matched (0: the rows being shown),
+    /// or, \a turningOff, looked at to bring the arrangement back.
+    void setFilterProgress(qint64 done, qint64 size, bool turningOff);
     /// The text of the load's progress in the status bar; empty when no load is shown.
     QString progressText() const { return m_busy ? m_progressText : QString(); }
     bool isBusy() const { return m_busy; }

@@ -6,6 +6,7 @@
 // the user types, the matching cell made current.
 #include "DetailsPane.h"
 #include "FindBar.h"
+#include "RowFilter.h"
 #include "ViewSettingsFile.h"
 #include "ViewerTestSupport.h"
 
@@ -14,6 +15,10 @@
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QPointer>
+#include <QUndoStack>
+
+#include <KivDravoGui_SearchProxy.h>
 
 using namespace ViewerTest;
 
@@ -30,6 +35,11 @@ private slots:
     void filterShowsMatchesAndTheirAncestors();
     void filterOffBringsBackTheArrangement();
     void savingRecordsTheArrangementWithoutFilter();
+    void filterInSlicesShowsWhatTheSynchronousFilterShows_data();
+    void filterInSlicesShowsWhatTheSynchronousFilterShows();
+    void cancelLeavesThePreviousRows();
+    void editDuringFilteringIsNotLost();
+    void closingOrOpeningDuringFilteringIsSafe();
 };
 
 namespace {
@@ -52,6 +62,63 @@ QStringList shownIds(TestWindow& window)
                                    : static_cast<const QSortFilterProxyModel*>(row.model())->mapToSource(row)),
                          KivDravoXML::ATTR_ID);
     return ids;
+}
+
+// A document of nested rows with texts in two columns, some of them hidden, for the filter in slices.
+const char* const kSliceDocument = R"(<SET ID="root">
+  <SET ID="m1"><VARIABLE VIEWDISP="Name" VALUE="Module one"/><VARIABLE VIEWDISP="Note" VALUE="clock"/>
+    <SET ID="m1.r1"><VARIABLE VIEWDISP="Name" VALUE="Register clock"/><VARIABLE VIEWDISP="Note" VALUE="x"/></SET>
+    <SET ID="m1.r2"><VARIABLE VIEWDISP="Name" VALUE="Register data"/><VARIABLE VIEWDISP="Note" VALUE="Clock gate"/>
+      <SET ID="m1.r2.b1"><VARIABLE VIEWDISP="Name" VALUE="bit CLK"/></SET>
+      <SET ID="m1.r2.b2"><VARIABLE VIEWDISP="Name" VALUE="bit data"/></SET>
+    </SET>
+  </SET>
+  <SET ID="m2"><VARIABLE VIEWDISP="Name" VALUE="Module two"/>
+    <SET ID="m2.r1" IS_VISIBLE="FALSE"><VARIABLE VIEWDISP="Name" VALUE="Register clock, hidden"/>
+      <SET ID="m2.r1.b1"><VARIABLE VIEWDISP="Name" VALUE="bit data"/></SET>
+    </SET>
+    <SET ID="m2.r2"><VARIABLE VIEWDISP="Name" VALUE="Register two"/><VARIABLE VIEWDISP="Note" VALUE="data"/></SET>
+  </SET>
+  <SET ID="m3"><VARIABLE VIEWDISP="Name" VALUE="Module three"/><VARIABLE VIEWDISP="Note" VALUE="none"/></SET>
+</SET>
+)";
+
+KivDravoViewer::RowFilter* filterOf(TestWindow& window)
+{
+    return window.findChild<KivDravoViewer::RowFilter*>();
+}
+
+// The IDs the synchronous filter shows: the library's search proxy over the window's model, filtering
+// as it always has, its rows walked in display order without those the document hides.
+QStringList synchronousIds(TestWindow& window, const QString& text, const QString& header)
+{
+    KivDravoGui::KivDravoGui_SearchProxy proxy;
+    proxy.setSourceModel(window.model());
+    proxy.setSearchColumn(header.isEmpty() ? -1 : window.model()->getColumnIndex(header));
+    proxy.setSearchText(text);
+    QStringList ids;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < proxy.rowCount(parent); ++row) {
+            const QModelIndex index = proxy.index(row, 0, parent);
+            const QModelIndex source = proxy.mapToSource(index);
+            if (KivDravoGui::KivDravoGui_SearchProxy::isRowHiddenByMarks(source))
+                continue;
+            ids << attribute(setOf(source), KivDravoXML::ATTR_ID);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return ids;
+}
+
+// Turns the filter on for \a text in \a header (empty: all columns), one row a slice, and waits for it.
+void filterInSlices(TestWindow& window, const QString& text, const QString& header)
+{
+    KivDravoViewer::RowFilter* filter = filterOf(window);
+    filter->setSliceMilliseconds(0);
+    window.findBar()->setColumn(header);
+    window.findBar()->setText(text);
+    window.findBar()->setFiltering(true);
 }
 
 } // namespace
@@ -298,6 +365,149 @@ void tst_ViewerFind::savingRecordsTheArrangementWithoutFilter()
     QVERIFY(!window.findBar()->filtering());
     QVERIFY(window.treeView()->model() == window.model());
     QCOMPARE(readAll(viewSettingsPath(folder.path)), unfiltered);
+}
+
+void tst_ViewerFind::filterInSlicesShowsWhatTheSynchronousFilterShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("every column") << "clock" << "";
+    QTest::newRow("another case") << "CLOCK" << "";
+    QTest::newRow("one column") << "clock" << "Note";
+    QTest::newRow("below hidden rows") << "data" << "Name";
+    QTest::newRow("a letter") << "t" << "";
+    QTest::newRow("nothing") << "nowhere" << "";
+}
+
+void tst_ViewerFind::filterInSlicesShowsWhatTheSynchronousFilterShows()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, header);
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("slices.xml"), kSliceDocument)));
+    ViewerTreeView* view = window.treeView();
+    view->expand(rowOf(window, "m2"));
+    select(window, "m2.r2");
+    const QStringList before = shownIds(window);
+    const QStringList expected = synchronousIds(window, text, header);
+
+    filterInSlices(window, text, header);
+    // Under way: the view still shows the document, and the window handles its events meanwhile.
+    KivDravoViewer::RowFilter* filter = filterOf(window);
+    QVERIFY(filter->isBusy());
+    QVERIFY(view->model() == window.model());
+    QTRY_VERIFY(!filter->isBusy());
+    QVERIFY(view->model() != window.model());
+    QCOMPARE(shownIds(window), expected);
+    QVERIFY(window.countText().startsWith(QStringLiteral("%1 of 10 rows shown").arg(expected.size())));
+
+    // Off in slices too, with the arrangement it covered.
+    window.findBar()->setFiltering(false);
+    QVERIFY(filter->isBusy());
+    QTRY_VERIFY(!filter->isBusy());
+    QVERIFY(view->model() == window.model());
+    QCOMPARE(shownIds(window), before);
+    QVERIFY(view->isRowHidden(rowOf(window, "m2.r1").row(), rowOf(window, "m2")));
+    QCOMPARE(view->currentIndex(), rowOf(window, "m2.r2"));
+    QVERIFY(window.countText().startsWith(QStringLiteral("10 rows")));
+}
+
+void tst_ViewerFind::cancelLeavesThePreviousRows()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("slices.xml"), kSliceDocument)));
+    ViewerTreeView* view = window.treeView();
+    KivDravoViewer::RowFilter* filter = filterOf(window);
+    const QStringList before = shownIds(window);
+
+    // Cancelled from off: the view and the toggle as they were.
+    filterInSlices(window, QStringLiteral("clock"), QString());
+    QVERIFY(filter->isBusy());
+    filter->cancel();
+    QVERIFY(!filter->isBusy());
+    QVERIFY(!filter->isOn());
+    QVERIFY(view->model() == window.model());
+    QCOMPARE(shownIds(window), before);
+    QVERIFY(!window.findBar()->filtering());
+
+    // Cancelled while the rows of another text are shown: those stay.
+    filterInSlices(window, QStringLiteral("clock"), QString());
+    QTRY_VERIFY(!filter->isBusy());
+    const QStringList clock = shownIds(window);
+    filter->setFilter(QStringLiteral("data"), -1);
+    QVERIFY(filter->isBusy());
+    filter->cancel();
+    QCOMPARE(shownIds(window), clock);
+    QVERIFY(filter->isOn());
+    QVERIFY(window.findBar()->filtering());
+    // And turning it off brings back the document's rows.
+    window.findBar()->setFiltering(false);
+    QTRY_VERIFY(!filter->isBusy());
+    QCOMPARE(shownIds(window), before);
+}
+
+void tst_ViewerFind::editDuringFilteringIsNotLost()
+{
+    Folder folder;
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(folder.write(QStringLiteral("slices.xml"), kSliceDocument)));
+    KivDravoViewer::RowFilter* filter = filterOf(window);
+    filterInSlices(window, QStringLiteral("clock"), QStringLiteral("Name"));
+    QVERIFY(filter->isBusy());
+    // The first row is matched already, the last one not yet: both edits count.
+    ViewerModel* model = window.model();
+    QVERIFY(model->setData(rowOf(window, "m1.r1").siblingAtColumn(model->getColumnIndex(QStringLiteral("Name"))),
+                           QStringLiteral("Register plain"), Qt::EditRole));
+    QVERIFY(model->setData(rowOf(window, "m3").siblingAtColumn(model->getColumnIndex(QStringLiteral("Name"))),
+                           QStringLiteral("Module clock"), Qt::EditRole));
+    QTRY_VERIFY(!filter->isBusy());
+    QCOMPARE(valueOf(window, "m1.r1", "Name"), QStringLiteral("Register plain"));
+    QCOMPARE(valueOf(window, "m3", "Name"), QStringLiteral("Module clock"));
+    QCOMPARE(shownIds(window), synchronousIds(window, QStringLiteral("clock"), QStringLiteral("Name")));
+    // m2 for its hidden row, which the edit of m1.r1 leaves alone.
+    QCOMPARE(shownIds(window), (QStringList{"m2", "m3"}));
+    // Undone, the edits are the document's as any other.
+    window.undoStack()->undo();
+    QCOMPARE(valueOf(window, "m3", "Name"), QStringLiteral("Module three"));
+}
+
+void tst_ViewerFind::closingOrOpeningDuringFilteringIsSafe()
+{
+    Folder folder;
+    const QString first = folder.write(QStringLiteral("slices.xml"), kSliceDocument);
+    const QString second = folder.write(QStringLiteral("find.xml"), kFindDocument);
+    {
+        TestWindow window(folder.settings);
+        QVERIFY(window.openFile(first));
+        KivDravoViewer::RowFilter* filter = filterOf(window);
+        // Another file opened while the rows are matched, and while they are being shown.
+        filterInSlices(window, QStringLiteral("clock"), QString());
+        QVERIFY(filter->isBusy());
+        QVERIFY(window.openFile(second));
+        QVERIFY(!filter->isBusy());
+        QVERIFY(window.treeView()->model() == window.model());
+        QCOMPARE(shownIds(window), (QStringList{"a", "b", "c", "e"}));
+        filterInSlices(window, QStringLiteral("alpha"), QString());
+        QTRY_VERIFY(window.treeView()->model() != window.model());
+        QVERIFY(window.openFile(first));
+        QVERIFY(window.treeView()->model() == window.model());
+        QCOMPARE(shownIds(window), (QStringList{"m1", "m2", "m3"}));
+        // Closed during a filtering.
+        filterInSlices(window, QStringLiteral("clock"), QString());
+        QVERIFY(filter->isBusy());
+        QVERIFY(window.close());
+        QVERIFY(!filter->isBusy());
+    }
+    // Gone during a filtering, without a close.
+    auto* window = new TestWindow(folder.settings);
+    QVERIFY(window->openFile(first));
+    filterInSlices(*window, QStringLiteral("clock"), QString());
+    QVERIFY(filterOf(*window)->isBusy());
+    QTest::qWait(1);
+    delete window;
+    QTest::qWait(20);
 }
 
 QTEST_MAIN(tst_ViewerFind)
