@@ -31,9 +31,9 @@ double contrast(const QColor& a, const QColor& b)
     return (qMax(first, second) + 0.05) / (qMin(first, second) + 0.05);
 }
 
-QColor readableOn(const QColor& colour, const QColor& background)
+QColor readableOn(const QColor& colour, const QColor& background, double minimum)
 {
-    if (contrast(colour, background) >= kReadable)
+    if (contrast(colour, background) >= minimum)
         return colour;
     const QColor hsl = colour.toHsl();
     const double hue = hsl.hslHueF();
@@ -48,7 +48,7 @@ QColor readableOn(const QColor& colour, const QColor& background)
             if (shifted < 0.0 || shifted > 1.0)
                 continue;
             const QColor candidate = QColor::fromHslF(hue, saturation, shifted).toRgb();
-            if (contrast(candidate, background) >= kReadable)
+            if (contrast(candidate, background) >= minimum)
                 return candidate;
         }
     }

@@ -36,7 +36,10 @@ public:
     void releaseIndexes()
     {
         const QModelIndexList kept = persistentIndexList();
-        changePersistentIndexList(kept, QModelIndexList(kept.size(), QModelIndex()));
+        QModelIndexList none;
+        for (int i = 0; i < kept.size(); ++i)
+            none.append(QModelIndex());
+        changePersistentIndexList(kept, none);
     }
 };
 

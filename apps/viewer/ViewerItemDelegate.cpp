@@ -21,13 +21,13 @@ const QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inact
 // \a plainly, black or white. A palette left alone stays a copy of the view's,
 // which styles keep their drawings by.
 void makeReadable(QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole role, const QColor& background,
-                  bool plainly = false)
+                  bool plainly = false, double minimum = ReadableColours::kReadable)
 {
     using namespace ReadableColours;
     const QColor colour = palette.color(group, role);
-    if (contrast(colour, background) >= kReadable)
+    if (contrast(colour, background) >= minimum)
         return;
-    palette.setColor(group, role, plainly ? blackOrWhiteOn(background) : readableOn(colour, background));
+    palette.setColor(group, role, plainly ? blackOrWhiteOn(background) : readableOn(colour, background, minimum));
 }
 
 } // namespace
@@ -47,9 +47,10 @@ void ViewerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     for (const QPalette::ColorGroup group : kEnabledGroups) {
         if (foreground.canConvert<QBrush>()) {
             // The library draws the document's text colour on buttons and
-            // drop-downs itself: their face is what gives way where it cannot be read.
+            // drop-downs itself: their face is what gives way where it cannot be read, with the
+            // contrast of normal text, which the style's shading of the face does not undo.
             const QColor ink = foreground.value<QBrush>().color();
-            makeReadable(palette, group, QPalette::Button, ink);
+            makeReadable(palette, group, QPalette::Button, ink, false, ReadableColours::kReadableOnControls);
         } else {
             // The theme's text on a row the document coloured: light text of a dark theme on a light row.
             const QColor row = background.canConvert<QBrush>() ? background.value<QBrush>().color()

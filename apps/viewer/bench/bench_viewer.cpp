@@ -388,7 +388,10 @@ BENCHMARK(touchedOnDiskEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The find bar's filter turned on for a text of one row in every module, then
 // off: the longest wait of the event loop for each ("on_pause_ms",
-// "off_pause_ms", the longest of the iterations).
+// "off_pause_ms", the longest of the iterations) and the whole of each
+// ("on_ms", "off_ms"), the filter working in slices meanwhile. At 1,000,000
+// rows (KIVDRAVO_VIEWER_BENCH_MODULES=100000, by hand only) the one layout
+// of the 200,000 rows shown, Qt's, is most of the longest pause.
 void filterEventLoop(benchmark::State& state)
 {
     std::unique_ptr<MainWindow> window = openWindow();
@@ -403,19 +406,26 @@ void filterEventLoop(benchmark::State& state)
     auto shown = [&window]() { return window->countText().contains(QLatin1String("shown")); };
     double on = 0;
     double off = 0;
+    double onWhole = 0;
+    double offWhole = 0;
     for (auto _ : state) {
         PauseProbe probe;
         probe.start();
         bar->setFiltering(true);
         waitUntil(shown);
         on = std::max(on, double(probe.longest()));
+        onWhole = std::max(onWhole, double(probe.elapsed()));
         probe.start();
         bar->setFiltering(false);
         waitUntil([&shown]() { return !shown(); });
         off = std::max(off, double(probe.longest()));
+        offWhole = std::max(offWhole, double(probe.elapsed()));
     }
     state.counters["on_pause_ms"] = on;
     state.counters["off_pause_ms"] = off;
+    state.counters["on_ms"] = onWhole;
+    state.counters["off_ms"] = offWhole;
+    state.counters["rows"] = static_cast<double>(kModules) * 10;
 }
 BENCHMARK(filterEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 

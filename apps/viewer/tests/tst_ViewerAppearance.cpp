@@ -53,6 +53,8 @@ private slots:
     void documentTextColoursReadInEveryTheme();
     void buttonsAndCheckBoxesReadInEveryTheme_data();
     void buttonsAndCheckBoxesReadInEveryTheme();
+    void labelsOnButtonsAndDropDownsReadInTheirDocumentColour_data();
+    void labelsOnButtonsAndDropDownsReadInTheirDocumentColour();
     void desktopIconsGiveWayToOursOnTheDarkTheme();
     void documentPicturesShowTheirOutlineOnTheDarkTheme_data();
     void documentPicturesShowTheirOutlineOnTheDarkTheme();
@@ -391,6 +393,106 @@ void tst_ViewerAppearance::buttonsAndCheckBoxesReadInEveryTheme()
     const QPair<QColor, QColor> frame = groundAndMark(box);
     QVERIFY2(ReadableColours::contrast(frame.first, frame.second) >= ReadableColours::kReadable,
              qPrintable(frame.first.name() + QLatin1Char(' ') + frame.second.name()));
+}
+
+namespace {
+
+// Buttons and drop-downs whose labels are in a document colour, dark and light.
+const char* const kColouredControls = R"(<SET ID="root">
+  <SET ID="navy" RGB_FG="000080"><VARIABLE VIEWDISP="Name" VALUE="navy"/>
+    <VARIABLE VIEWDISP="Act" VIEWTYPE="BUTTON" VALUE="Recalculate"/>
+    <VARIABLE VIEWDISP="Pick" VIEWTYPE="DROPDOWN" VALUE="WWWWWWWW"/></SET>
+  <SET ID="pale" RGB_FG="F4F4F4"><VARIABLE VIEWDISP="Name" VALUE="pale"/>
+    <VARIABLE VIEWDISP="Act" VIEWTYPE="BUTTON" VALUE="Recalculate"/>
+    <VARIABLE VIEWDISP="Pick" VIEWTYPE="DROPDOWN" VALUE="WWWWWWWW"/></SET>
+  <SET ID="grey" RGB_FG="808080"><VARIABLE VIEWDISP="Name" VALUE="grey"/>
+    <VARIABLE VIEWDISP="Act" VIEWTYPE="BUTTON" VALUE="Recalculate"/>
+    <VARIABLE VIEWDISP="Pick" VIEWTYPE="DROPDOWN" VALUE="WWWWWWWW"/></SET>
+</SET>)";
+
+// The face of the control drawn in \a cell on \a base, and the label's pixel that stands out most from
+// it: only the middle of the control, inside its frame.
+QPair<QColor, QColor> faceAndLabel(const QImage& cell, const QColor& base)
+{
+    const int top = cell.height() * 3 / 10;
+    const int bottom = cell.height() * 7 / 10;
+    int left = cell.width();
+    int right = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            if (ReadableColours::contrast(QColor(cell.pixel(x, y)), base) > 1.05) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    QHash<QRgb, int> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left + 4; x <= right - 4; ++x)
+            ++counts[cell.pixel(x, y)];
+    QRgb face = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            face = it.key();
+        }
+    }
+    QColor label(face);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (ReadableColours::contrast(QColor(it.key()), QColor(face)) > ReadableColours::contrast(label, QColor(face)))
+            label = QColor(it.key());
+    }
+    return qMakePair(QColor(face), label);
+}
+
+} // namespace
+
+void tst_ViewerAppearance::labelsOnButtonsAndDropDownsReadInTheirDocumentColour_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::addColumn<int>("row");
+    for (const Theme theme : {Theme::Light, Theme::Dark}) {
+        const char* name = theme == Theme::Light ? "light" : "dark";
+        QTest::addRow("%s, navy", name) << theme << 0;
+        QTest::addRow("%s, pale", name) << theme << 1;
+        QTest::addRow("%s, grey", name) << theme << 2;
+    }
+}
+
+void tst_ViewerAppearance::labelsOnButtonsAndDropDownsReadInTheirDocumentColour()
+{
+    QFETCH(Theme, theme);
+    QFETCH(int, row);
+    applyTheme(theme);
+    boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromBuffer(kColouredControls);
+    QVERIFY(contents);
+    KivDravoGui::KivDravoGui_TreeModel model;
+    model.setDravoContents(contents);
+    ViewerTreeView view;
+    view.setItemDelegate(new ViewerItemDelegate(&view));
+    view.setModel(&model);
+    view.resize(600, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int column = 1; column < model.columnCount(); ++column)
+        view.header()->resizeSection(column, 140);
+    view.clearSelection();
+    view.setCurrentIndex(QModelIndex());
+    view.viewport()->repaint();
+    const QImage image = view.viewport()->grab().toImage();
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    for (const char* header : {"Act", "Pick"}) {
+        const QRect rect = view.visualRect(model.index(row, model.getColumnIndex(QLatin1String(header))));
+        const qreal ratio = image.devicePixelRatio();
+        const QImage cell = image.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+        const QPair<QColor, QColor> drawn = faceAndLabel(cell, base);
+        QVERIFY2(ReadableColours::contrast(drawn.first, drawn.second) >= ReadableColours::kReadable,
+                 qPrintable(QLatin1String(header) + QLatin1Char(' ') + drawn.first.name() + QLatin1Char(' ')
+                            + drawn.second.name()));
+    }
+    // The document keeps its colours.
+    QCOMPARE(QString::fromUtf8(contents->getChildren("SET")->front()->getAttribute("RGB_FG")), QStringLiteral("000080"));
 }
 
 void tst_ViewerAppearance::desktopIconsGiveWayToOursOnTheDarkTheme()
