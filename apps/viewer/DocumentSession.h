@@ -135,9 +135,9 @@ public:
     /// unchanged), false with \a error empty when the save was cancelled
     /// (DocumentSaver::cancel(); the file unchanged too). Saved but not known
     /// to have reached the disk, it returns true with \a warning saying so;
-    /// else \a warning is cleared. The text is made at once, the file
-    /// written on a thread of its own while this one handles its events: the
-    /// caller takes no edits meanwhile.
+    /// else \a warning is cleared. The text is made in slices between this
+    /// thread's events, the file written on a thread of its own: the caller
+    /// takes no edits meanwhile. Asks nothing: save() and saveAs() ask first.
     bool write(const QString& path, QString* error, QString* warning = nullptr);
     DocumentSaver* saver() const { return m_saver; }
 
