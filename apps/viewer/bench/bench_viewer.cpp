@@ -9,12 +9,14 @@
 // waits meanwhile) and closing. Runs offscreen.
 //
 //   kivdravo-viewer-bench [--benchmark_filter=...]
+#include "DocumentSession.h"
 #include "MainWindow.h"
 #include "ViewerModel.h"
 #include "ViewerTreeView.h"
 #include "FindBar.h"
 #include "ViewSettingsFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -352,6 +354,39 @@ void saveEventLoop(benchmark::State& state)
     state.counters["longest_pause_ms"] = longest;
 }
 BENCHMARK(saveEventLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// File ▸ Save after one edit, cancelled at its first progress report while
+// the text is being made: the longest wait of the event loop until the save
+// has returned, the text made so far let go ("longest_pause_ms", the longest
+// of the iterations; "made_at_cancel", the share of the text made then, the
+// least of them).
+void saveCancelledEventLoop(benchmark::State& state)
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    const QString target = fixture().dir.filePath(QStringLiteral("cancelled.xml"));
+    if (!window->saveAs(target))
+        state.SkipWithError("the document was not saved");
+    window->model()->setData(window->model()->index(5000, 1), QStringLiteral("cancelled"), Qt::EditRole);
+    double longest = 0;
+    double made = 1;
+    for (auto _ : state) {
+        PauseProbe probe;
+        probe.start();
+        const QMetaObject::Connection cancel = QObject::connect(
+            window->session()->saver(), &DocumentSaver::progress, window.get(), [&](qint64 done, qint64 size) {
+                made = std::min(made, 2.0 * double(done) / double(std::max<qint64>(size, 1)));
+                window->action(QStringLiteral("cancelLoadAction"))->trigger();
+            });
+        if (window->save())
+            state.SkipWithError("the save was not cancelled");
+        QObject::disconnect(cancel);
+        longest = std::max(longest, double(probe.longest()));
+    }
+    QFile::remove(target);
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["made_at_cancel"] = made;
+}
+BENCHMARK(saveCancelledEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Another program moves the file's time: the watch hashes it to tell whether
 // its content changed. The longest wait of the event loop from the touch
