@@ -23,6 +23,10 @@ class TesselElement;
 
 namespace KivDravoGui {
 
+namespace HeaderTexts {
+class Columns;
+}
+
 /// One row of the tree table: a set element of the contents document, its
 /// variable elements by column, its parent row and its sub-rows.
 ///
@@ -132,15 +136,12 @@ public:
 private:
     friend class KivDravoGui_TreeModel;
 
-    // What one model build shares between its rows: the header texts in
-    // ASCII lower case, so that variables find their column without a
-    // QString made for each, and the storage of the rows' cells, which lives
-    // as long as the rows.
+    // What one model build shares between its rows: the model's index of
+    // its header texts, and the storage of the rows' cells, which lives as
+    // long as the rows.
     struct BuildContext
     {
-        std::vector<std::string> exact; // the header texts as UTF-8
-        std::vector<std::string> folded;
-        std::vector<char> plain; // the header text is ASCII and folded holds it
+        HeaderTexts::Columns* headers = nullptr;
         std::vector<std::unique_ptr<unsigned char[]> > cellBlocks;
         unsigned char* freeCells = nullptr;
         std::size_t freeBytes = 0;

@@ -6,6 +6,7 @@
 
 // The rows of one model build, in blocks that grow with the document, freed flat.
 
+#include "KivDravoGui_HeaderTexts_p.h"
 #include "KivDravoGui_TreeItem.h"
 #include "KivDravoGui_TreeModel.h"
 
@@ -33,6 +34,8 @@ struct KivDravoGui_TreeModel::RowStore
     std::vector<std::unique_ptr<Row[]> > blocks;
     std::size_t usedInLast = 0;
     KivDravoGui_TreeItem::BuildContext context;
+    // The model's header texts by column; it outlives the builds.
+    HeaderTexts::Columns headers;
     // One placeholder per parent whose gaps were asked for, shared by all its gaps.
     std::unordered_map<const KivDravoGui_TreeItem*, std::unique_ptr<KivDravoGui_TreeItem> > gapSlots;
 

@@ -8,7 +8,7 @@
 #include "KivDravoGui_Attributes.h"
 #include "KivDravoGui_CellStore_p.h"
 #include "KivDravoGui_CellText_p.h"
-#include "KivDravoGui_HeaderFold_p.h"
+#include "KivDravoGui_HeaderTexts_p.h"
 
 #include <KivDravo/KivDravoXML.h>
 #include <Sova/MsgManData.h>
@@ -201,9 +201,6 @@ void KivDravoGui_TreeItem::BuildContext::dropColumns(Tessel::TesselElement** cel
 
 void KivDravoGui_TreeItem::BuildContext::clear()
 {
-    exact.clear();
-    folded.clear();
-    plain.clear();
     cellBlocks.clear();
     freeCells = nullptr;
     freeBytes = 0;
@@ -340,10 +337,19 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         QString name = Attributes::text(variable, KivDravoXML::ATTR_VIEWDISP);
         if (name.isNull())
             name = QStringLiteral(""); // an absent header is the empty header text
-        int column = getColumnIndexOf(name, headerMap);
-        if (column == -1) {
-            column = headerMap.size();
-            headerMap.insert(column, name);
+        int column;
+        if (HeaderTexts::Columns* columns = HeaderTexts::Columns::ofModel(headerMap)) {
+            // The model's own map: its index answers as getColumnIndexOf() would, and follows the new text.
+            columns->follow(headerMap);
+            column = columns->of(name);
+            if (column == -1)
+                column = columns->append(headerMap, name);
+        } else {
+            column = getColumnIndexOf(name, headerMap);
+            if (column == -1) {
+                column = headerMap.size();
+                headerMap.insert(column, name);
+            }
         }
         putVariable(column, variable);
     }
@@ -357,20 +363,9 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
 {
     if (!setElement)
         return;
-    const QMap<int, QString>& headers = headerMap;
-    // The folded texts follow the header map; anything else that changed it starts them anew.
-    if (context.folded.size() != static_cast<std::size_t>(headers.size())) {
-        context.exact.clear();
-        context.folded.clear();
-        context.plain.clear();
-        for (int column = 0; column < headers.size(); ++column) {
-            const QMap<int, QString>::const_iterator it = headers.constFind(column);
-            const QString header = it == headers.constEnd() ? QString() : *it;
-            context.exact.push_back(header.toUtf8().toStdString());
-            context.folded.emplace_back();
-            context.plain.push_back(HeaderFold::fold(header, context.folded.back()));
-        }
-    }
+    HeaderTexts::Columns& index = *context.headers;
+    // The index follows the header map; anything else that changed the map has it made anew.
+    index.follow(headerMap);
 
     const bool cellsTaken = count > 0 && !m_columnsInMap && m_cellCount == 0 && !m_cellsOwned;
     if (cellsTaken) {
@@ -403,57 +398,15 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         const char* raw = variable->getNamedAttribute(viewDisp);
         if (!raw)
             raw = "";
-        // Mostly a header is spelt as where it was first met. The header texts
-        // of a build never fold to the same text, so the one that is equal is
-        // also the first that compares equal ignoring case.
-        const int columns = static_cast<int>(context.folded.size());
-        int column = -1;
-        // Rows mostly list their variables in the same order: try the column
-        // after the last one first.
-        if (guess < columns && std::strcmp(raw, context.exact[guess].c_str()) == 0) {
-            place(guess, variable);
-            ++guess;
-            continue;
-        }
-        for (int i = 0; i < columns; ++i) {
-            if (std::strcmp(raw, context.exact[i].c_str()) == 0) {
-                column = i;
-                break;
-            }
-        }
-        if (column != -1) {
-            guess = column + 1;
-            place(column, variable);
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char high = 0;
-        for (; raw[length]; ++length)
-            high |= static_cast<unsigned char>(raw[length]);
-        const bool ascii = high < 0x80;
-        QString text; // made only when a comparison needs Qt
-        for (int i = 0; i < columns && column == -1; ++i) {
-            if (ascii && context.plain[i]) {
-                if (HeaderFold::equalsFolded(raw, length, context.folded[i]))
-                    column = i;
-                continue;
-            }
-            // Text that is not ASCII may still fold to ASCII letters, and the
-            // other way round: compare as Qt does.
-            if (text.isNull())
-                text = HeaderFold::headerText(raw);
-            const QMap<int, QString>::const_iterator it = headers.constFind(i);
-            if (QString::compare(text, it == headers.constEnd() ? QString() : *it, Qt::CaseInsensitive) == 0)
-                column = i;
-        }
-        if (column == -1) {
-            if (text.isNull())
-                text = HeaderFold::headerText(raw);
-            column = headers.size();
-            headerMap.insert(column, text);
-            context.exact.push_back(text.toUtf8().toStdString());
-            context.folded.emplace_back();
-            context.plain.push_back(HeaderFold::fold(text, context.folded.back()));
+        // Mostly a header is spelt as where it was first met, and rows mostly
+        // list their variables in the same order: the column after the last
+        // one is tried first.
+        int column = index.ofUtf8(raw, guess);
+        if (column < 0) {
+            const QString text = HeaderTexts::headerText(raw);
+            column = index.of(text);
+            if (column < 0)
+                column = index.append(headerMap, text);
         }
         guess = column + 1;
         place(column, variable);
@@ -523,6 +476,10 @@ void KivDravoGui_TreeItem::putVariable(int column, Tessel::TesselElement* variab
 
 int KivDravoGui_TreeItem::getColumnIndexOf(QString& name, QMap<int, QString>& headerMap) const
 {
+    // The model's own map, unchanged since its index saw it, is looked up there.
+    const HeaderTexts::Columns* columns = HeaderTexts::Columns::ofModel(headerMap);
+    if (columns && columns->follows(headerMap))
+        return columns->of(name);
     const int count = headerMap.size();
     for (int column = 0; column < count; ++column) {
         if (QString::compare(name, headerMap.value(column), Qt::CaseInsensitive) == 0)

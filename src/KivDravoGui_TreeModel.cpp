@@ -59,6 +59,8 @@ KivDravoGui_TreeModel::KivDravoGui_TreeModel(QObject* parent)
     , m_rootItem(new KivDravoGui_TreeItem(0, 0))
     , m_rowStore(new RowStore)
 {
+    m_rowStore->headers.belongTo(&m_headerMap);
+    m_rowStore->context.headers = &m_rowStore->headers;
 }
 
 KivDravoGui_TreeModel::~KivDravoGui_TreeModel()
@@ -404,11 +406,9 @@ Tessel::TesselElement* KivDravoGui_TreeModel::getVariableAtIndex(const QModelInd
 
 int KivDravoGui_TreeModel::getColumnIndex(const QString& header)
 {
-    const int count = static_cast<int>(m_headerMap.size());
-    for (int column = 0; column < count; ++column)
-        if (QString::compare(header, m_headerMap.value(column), Qt::CaseInsensitive) == 0)
-            return column;
-    return -1;
+    // Indexed anew when a host changed the map since.
+    m_rowStore->headers.follow(m_headerMap);
+    return m_rowStore->headers.of(header);
 }
 
 QMap<int, QString>& KivDravoGui_TreeModel::getHeaderMap()

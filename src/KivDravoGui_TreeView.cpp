@@ -55,6 +55,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -347,10 +348,16 @@ void KivDravoGui_TreeView::_buildHeaderMenu(QMap<int, QString> headerMap)
     // Actions stay once added; those of columns the model does not have are
     // kept out of sight, and the others show whether their column is shown
     // now (a new model shows every column again).
-    const HeaderTexts::Columns columns(headerMap);
+    // Texts that are a model's, unchanged, are looked up in its index.
+    KivDravoGui_TreeModel* owner = _viewTreeModel();
+    if (!owner || !headerMap.isSharedWith(owner->getHeaderMap()))
+        owner = getDefaultModel();
+    if (owner && !headerMap.isSharedWith(owner->getHeaderMap()))
+        owner = nullptr;
+    std::unique_ptr<const HeaderTexts::Columns> columns(owner ? nullptr : new HeaderTexts::Columns(headerMap));
     const QList<QAction*> all = headerMenu->actions();
     for (QAction* action : all) {
-        const int column = columns.of(action->text());
+        const int column = columns ? columns->of(action->text()) : owner->getColumnIndex(action->text());
         action->setVisible(column >= 0);
         if (column >= 0)
             action->setChecked(!isColumnHidden(column));
@@ -982,7 +989,6 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
     if (!tree || !headerMenu || !settings)
         return;
     QHeaderView* header = this->header();
-    const HeaderTexts::Columns columns(tree->getHeaderMap());
     HeaderTexts::Actions actions(headerMenu->actions());
     struct Step
     {
@@ -1004,7 +1010,7 @@ void KivDravoGui_TreeView::setViewHeaders(Tessel::TesselElement* settings)
         if (!display)
             continue;
         const QString name = QString::fromUtf8(display);
-        const int column = columns.of(name);
+        const int column = tree->getColumnIndex(name);
         if (column < 0 || column >= header->count())
             continue;
         const char* visibility = entry->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
