@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 
+#include "KivDravoGui_HeaderTexts_p.h"
 #include "KivDravoGui_SelectionEntries_p.h"
 
 #include <KivDravoGui_TreeItem.h>
@@ -21,6 +22,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +53,9 @@ private slots:
     void indexOutsideTheModelIsInvalid_data();
     void indexOutsideTheModelIsInvalid();
     void getColumnIndexIgnoresCase();
+    void headerLookupsFollowHostEdits_data();
+    void headerLookupsFollowHostEdits();
+    void foldedHashKeepsTogetherWhatCompareCallsEqual();
     void variableAtIndexOnlyForDisplayAndEditRoles_data();
     void variableAtIndexOnlyForDisplayAndEditRoles();
     void indexOfRow();
@@ -504,6 +509,164 @@ void tst_KivDravoGui_TreeModel::getColumnIndexIgnoresCase()
     QCOMPARE(model.getColumnIndex(QStringLiteral("")), 2);
     QCOMPARE(model.getColumnIndex(QStringLiteral("Val")), -1);
     QCOMPARE(model.getHeaderMap().value(1), QStringLiteral("Value"));
+}
+
+namespace {
+
+// Column numbers 0 to size - 1 in order, a missing one read as empty: the lookup every index must agree with.
+int scannedColumn(const QString& text, const QMap<int, QString>& headers)
+{
+    for (int column = 0; column < headers.size(); ++column)
+        if (QString::compare(text, headers.value(column), Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+enum class HeaderEdit { None, Insert, Rename, Remove, Clear, Assign, ThroughIterator };
+
+} // namespace
+
+Q_DECLARE_METATYPE(HeaderEdit)
+
+void tst_KivDravoGui_TreeModel::headerLookupsFollowHostEdits_data()
+{
+    QTest::addColumn<HeaderEdit>("edit");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+
+    // The document's columns: 0 "A", 1 "Value", 2 "Größe", 3 "𐐀x", 4 "σ" (also for "Σ"), 5 "".
+    QTest::newRow("as built") << HeaderEdit::None << 0 << QString();
+    QTest::newRow("insert a new text") << HeaderEdit::Insert << 6 << QStringLiteral("Fresh");
+    QTest::newRow("insert an earlier column's text") << HeaderEdit::Insert << 6 << QStringLiteral("value");
+    QTest::newRow("insert past the end") << HeaderEdit::Insert << 9 << QStringLiteral("Far");
+    QTest::newRow("insert below zero") << HeaderEdit::Insert << -1 << QStringLiteral("Below");
+    QTest::newRow("rename") << HeaderEdit::Rename << 0 << QStringLiteral("Zed");
+    QTest::newRow("rename to a later column's text") << HeaderEdit::Rename << 0 << QStringLiteral("VALUE");
+    QTest::newRow("rename to the empty text") << HeaderEdit::Rename << 1 << QString();
+    QTest::newRow("letter case only") << HeaderEdit::Rename << 1 << QStringLiteral("vALUE");
+    QTest::newRow("letter case only, not ASCII") << HeaderEdit::Rename << 2 << QStringLiteral("GRÖßE");
+    QTest::newRow("final sigma") << HeaderEdit::Rename << 0 << QStringLiteral("ς");
+    QTest::newRow("sharp s spelt out") << HeaderEdit::Rename << 0 << QStringLiteral("grösse");
+    QTest::newRow("other case beyond the BMP") << HeaderEdit::Rename << 0 << QStringLiteral("\U00010428X");
+    QTest::newRow("Kelvin sign") << HeaderEdit::Rename << 0 << QStringLiteral("\u212A");
+    QTest::newRow("lone surrogate") << HeaderEdit::Rename << 0 << QString(QChar(0xd801));
+    QTest::newRow("remove the first") << HeaderEdit::Remove << 0 << QString();
+    QTest::newRow("remove the last") << HeaderEdit::Remove << 5 << QString();
+    QTest::newRow("clear") << HeaderEdit::Clear << 0 << QString();
+    QTest::newRow("assign another map") << HeaderEdit::Assign << 0 << QString();
+    QTest::newRow("write through an iterator") << HeaderEdit::ThroughIterator << 0 << QStringLiteral("value");
+}
+
+// A host's edit of the header map, through the reference getHeaderMap() gives,
+// is followed by every lookup, and by a row added with the map afterwards.
+void tst_KivDravoGui_TreeModel::headerLookupsFollowHostEdits()
+{
+    QFETCH(HeaderEdit, edit);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+
+    KivDravoGui_TreeModel model;
+    model.setDravoContents(document(QStringLiteral("<SET><SET><VARIABLE VIEWDISP=\"A\"/><VARIABLE VIEWDISP=\"Value\"/>"
+                                                   "<VARIABLE VIEWDISP=\"Größe\"/><VARIABLE VIEWDISP=\"\U00010400x\"/>"
+                                                   "<VARIABLE VIEWDISP=\"σ\"/><VARIABLE VIEWDISP=\"Σ\"/><VARIABLE/>"
+                                                   "</SET></SET>")));
+    QMap<int, QString>& headers = model.getHeaderMap();
+    QCOMPARE(headers.size(), 6);
+    KivDravoGui_TreeItem* row = static_cast<KivDravoGui_TreeItem*>(model.index(0, 0).internalPointer());
+    QVERIFY(row);
+    // Looked up once before the edit.
+    QCOMPARE(model.getColumnIndex(QStringLiteral("a")), 0);
+
+    switch (edit) {
+    case HeaderEdit::None:
+        break;
+    case HeaderEdit::Insert:
+    case HeaderEdit::Rename:
+        headers[column] = text;
+        break;
+    case HeaderEdit::Remove:
+        headers.remove(column);
+        break;
+    case HeaderEdit::Clear:
+        headers.clear();
+        break;
+    case HeaderEdit::Assign: {
+        QMap<int, QString> other;
+        other.insert(0, QStringLiteral("Other"));
+        other.insert(1, QStringLiteral("a"));
+        headers = other;
+        break;
+    }
+    case HeaderEdit::ThroughIterator:
+        *headers.begin() = text;
+        break;
+    }
+
+    const auto probe = [&](const char* when) {
+        QStringList probes{QString(), QStringLiteral("a"), QStringLiteral("VALUE"), QStringLiteral("σ"),
+                           QStringLiteral("ς"), QStringLiteral("GRÖSSE"), QStringLiteral("größe"),
+                           QStringLiteral("k"), QStringLiteral("\U00010428x"), QStringLiteral("Fresh"),
+                           QStringLiteral("New")};
+        for (const QString& header : qAsConst(headers))
+            probes << header << header.toUpper() << header.toLower();
+        for (QString wanted : qAsConst(probes)) {
+            const int expected = scannedColumn(wanted, headers);
+            // The first lookup after an edit scans; once the model indexed the map anew, its index answers.
+            QVERIFY2(row->getColumnIndexOf(wanted, headers) == expected, qPrintable(when + (": " + wanted)));
+            QVERIFY2(model.getColumnIndex(wanted) == expected, qPrintable(when + (": " + wanted)));
+            QVERIFY2(row->getColumnIndexOf(wanted, headers) == expected, qPrintable(when + (": " + wanted)));
+        }
+    };
+    probe("after the edit");
+
+    // A row added with the model's map places its variables as it would with a copy of the map.
+    Handle added = document(QStringLiteral("<SET><VARIABLE VIEWDISP=\"Fresh\"/><VARIABLE VIEWDISP=\"a\"/>"
+                                           "<VARIABLE VIEWDISP=\"New\"/><VARIABLE VIEWDISP=\"fresh\"/></SET>"));
+    QMap<int, QString> plain;
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+        plain.insert(it.key(), it.value());
+    KivDravoGui_TreeItem withModelMap(nullptr, added.get());
+    KivDravoGui_TreeItem withPlainMap(nullptr, added.get());
+    withModelMap.addColumnVariables(headers, added.get());
+    withPlainMap.addColumnVariables(plain, added.get());
+    QCOMPARE(headers, plain);
+    QCOMPARE(withModelMap.getColumnVariablesMap(), withPlainMap.getColumnVariablesMap());
+    probe("after a row was added");
+}
+
+// The index groups header texts by a hash of their folded code units: two texts
+// that QString::compare() calls equal ignoring case must never hash apart.
+// Sorted by that comparison, equal texts stand next to each other.
+void tst_KivDravoGui_TreeModel::foldedHashKeepsTogetherWhatCompareCallsEqual()
+{
+    std::vector<QString> texts;
+    texts.reserve(0x10000 + 8 * 1024);
+    for (char32_t unit = 0; unit < 0x10000; ++unit)
+        texts.push_back(QString(QChar(static_cast<char16_t>(unit))));
+    // Beyond the BMP, every block of a high surrogate where a letter has another case.
+    for (char32_t block = 0x10000; block < 0x110000; block += 0x400) {
+        bool cased = false;
+        for (char32_t c = block; c < block + 0x400 && !cased; ++c)
+            cased = QChar::toCaseFolded(c) != c || QChar::toUpper(c) != c || QChar::toLower(c) != c;
+        for (char32_t c = block; cased && c < block + 0x400; ++c)
+            texts.push_back(QString::fromUcs4(&c, 1));
+    }
+    const auto before = [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    };
+    std::sort(texts.begin(), texts.end(), before);
+    int equalPairs = 0;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        if (QString::compare(texts[i - 1], texts[i], Qt::CaseInsensitive) != 0)
+            continue;
+        ++equalPairs;
+        QVERIFY2(KivDravoGui::HeaderTexts::foldedHash(texts[i - 1]) == KivDravoGui::HeaderTexts::foldedHash(texts[i]),
+                 qPrintable(QString::number(texts[i - 1].toUcs4().value(0), 16) + QLatin1Char(' ')
+                            + QString::number(texts[i].toUcs4().value(0), 16)));
+    }
+    // Letters in both cases beyond the BMP too.
+    QVERIFY(equalPairs > 1000);
+    QVERIFY(QString::compare(QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), Qt::CaseInsensitive) == 0);
 }
 
 void tst_KivDravoGui_TreeModel::variableAtIndexOnlyForDisplayAndEditRoles_data()
