@@ -208,6 +208,49 @@ KIVDRAVO_BENCH_ALTERNATIVE("readBuild_QDomDocument", readBuildDomDocument, 10000
 
 namespace {
 
+// A build that meets \a count variables with count / 2 header texts: rows of
+// 100 variables, 50 of them with new texts (every seventh not ASCII) and 50
+// with the texts of the row before, every fifth of those in other letter
+// case. Rows are few, so that the time is the header texts' lookups.
+void buildHeaderTexts(benchmark::State& state, int count)
+{
+    const int rows = count / 100;
+    const auto header = [](int number, bool upper) {
+        if (number % 7 == 6)
+            return std::string(upper ? "GR\xc3\x96\xc3\x9f" "E " : "Gr\xc3\xb6\xc3\x9f" "e ") + std::to_string(number);
+        return std::string(upper ? "HEADER " : "Header ") + std::to_string(number);
+    };
+    std::string text = "<SET>\n";
+    for (int row = 0; row < rows; ++row) {
+        text += "<SET>";
+        for (int i = 0; i < 50; ++i) {
+            text += "<VARIABLE VIEWDISP=\"" + header(row * 50 + i, false) + "\" VALUE=\"v\"/>";
+            if (row > 0)
+                text += "<VARIABLE VIEWDISP=\"" + header((row - 1) * 50 + i, i % 5 == 4) + "\" VALUE=\"w\"/>";
+        }
+        text += "</SET>\n";
+    }
+    text += "</SET>\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readText(text);
+        state.ResumeTiming();
+        std::unique_ptr<KivDravoGui::KivDravoGui_TreeModel> model(new KivDravoGui::KivDravoGui_TreeModel);
+        model->setDravoContents(contents);
+        benchmark::DoNotOptimize(model->columnCount());
+        state.PauseTiming();
+        if (model->columnCount() != rows * 50) {
+            state.SkipWithError("the build did not give each header text one column");
+            break;
+        }
+        model.reset();
+        contents.reset();
+        state.ResumeTiming();
+    }
+    state.counters["headerTexts"] = static_cast<double>(rows * 50);
+}
+KIVDRAVO_BENCH_ITEMS_CASE("build_headerTexts", buildHeaderTexts);
+
 // The item map, filled from the rows when it is first asked for.
 void fillItemMap(benchmark::State& state, int modules)
 {

@@ -404,7 +404,8 @@ void KivDravoGui_TreeItem::addColumnVariables(QMap<int, QString>& headerMap,
         int column = index.ofUtf8(raw, guess);
         if (column < 0) {
             const QString text = HeaderTexts::headerText(raw);
-            column = index.of(text);
+            if (column == HeaderTexts::Columns::kAskOf)
+                column = index.of(text);
             if (column < 0)
                 column = index.append(headerMap, text);
         }
