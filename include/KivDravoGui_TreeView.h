@@ -309,6 +309,11 @@ public:
     /// model's selectedRows(0) gives them, in time that grows with the rows
     /// selected (the selection model's asks every range for each row).
     QModelIndexList selectedRows() const;
+    /// The text of the cell of \a index as selectedRowsText() writes it: the
+    /// text the cell shows, after "[x]" or "[ ]" for a check box, with tabs
+    /// and line breaks as spaces; empty for an invalid index.
+    /// \param index the cell, of any model
+    static QString cellText(const QModelIndex& index);
 
 public Q_SLOTS:
     /// Shows or hides the column named by the action's text, following its

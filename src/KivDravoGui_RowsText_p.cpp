@@ -42,6 +42,8 @@ QVector<int> pathOf(QModelIndex index)
     return path;
 }
 
+} // namespace
+
 QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
 {
     QString text = model.data(index, Qt::DisplayRole).toString();
@@ -52,8 +54,6 @@ QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
     }
     return flattened(text);
 }
-
-} // namespace
 
 QString selectedRows(const QTreeView* view, int* rows)
 {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QAbstractItemModel;
+class QModelIndex;
 class QTreeView;
 
 namespace KivDravoGui {
@@ -17,6 +19,10 @@ namespace RowsText {
 // box's text comes after "[x]" or "[ ]"; tabs and line breaks in texts become spaces. \a rows, when
 // given, is set to the number of rows. Empty when no row is selected.
 QString selectedRows(const QTreeView* view, int* rows = nullptr);
+
+// The text of the cell of \a index in such a line: after "[x]" or "[ ]" for a check box, tabs and line
+// breaks as spaces.
+QString cellText(const QAbstractItemModel& model, const QModelIndex& index);
 
 } // namespace RowsText
 } // namespace KivDravoGui

@@ -1457,6 +1457,11 @@ void KivDravoGui_TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::E
         CellKeys::openQuietly(this, next);
 }
 
+QString KivDravoGui_TreeView::cellText(const QModelIndex& index)
+{
+    return index.isValid() ? RowsText::cellText(*index.model(), index) : QString();
+}
+
 QString KivDravoGui_TreeView::selectedRowsText() const
 {
     return RowsText::selectedRows(this);

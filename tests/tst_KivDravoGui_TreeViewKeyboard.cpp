@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
 
     void selectedRowsAsTabSeparatedText_data();
     void selectedRowsAsTabSeparatedText();
+    void cellTextOfAnyModel_data();
+    void cellTextOfAnyModel();
     void copyCellValue_data();
     void copyCellValue();
     void expandSubtree_data();
@@ -558,6 +561,33 @@ void tst_KivDravoGui_TreeViewKeyboard::selectedRowsAsTabSeparatedText()
     fixture.view.selectionModel()->setCurrentIndex(fixture.cell("a", Text), QItemSelectionModel::NoUpdate);
     QTest::keyClick(&fixture.view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), expected);
+}
+
+void tst_KivDravoGui_TreeViewKeyboard::cellTextOfAnyModel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("check"); // -1: no check box
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << QStringLiteral("baud") << -1 << QStringLiteral("baud");
+    QTest::newRow("checked with a text") << QStringLiteral("on") << int(Qt::Checked) << QStringLiteral("[x] on");
+    QTest::newRow("unchecked alone") << QString() << int(Qt::Unchecked) << QStringLiteral("[ ]");
+    QTest::newRow("tabs and line breaks") << QStringLiteral("a\tb\nc\r\nd") << -1 << QStringLiteral("a b c  d");
+}
+
+void tst_KivDravoGui_TreeViewKeyboard::cellTextOfAnyModel()
+{
+    QFETCH(QString, text);
+    QFETCH(int, check);
+    QFETCH(QString, expected);
+
+    QStandardItemModel model(1, 1);
+    auto* item = new QStandardItem(text);
+    if (check >= 0)
+        item->setData(check, Qt::CheckStateRole);
+    model.setItem(0, 0, item);
+    QCOMPARE(KivDravoGui::KivDravoGui_TreeView::cellText(model.index(0, 0)), expected);
+    QCOMPARE(KivDravoGui::KivDravoGui_TreeView::cellText(QModelIndex()), QString());
 }
 
 void tst_KivDravoGui_TreeViewKeyboard::copyCellValue_data()

@@ -4,6 +4,8 @@
 
 #include "DocumentText.h"
 
+#include <KivDravoGui_TreeView.h>
+
 #include <QCoreApplication>
 #include <QAbstractItemModel>
 #include <QFile>
@@ -20,16 +22,6 @@ namespace KivDravoViewer {
 
 namespace {
 
-// Texts with layout characters would break the lines and columns of a table.
-QString flattened(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
 // Deeper rows are not indented further, so that a line stays short at any depth.
 const int kIndentedLevels = 32;
 
@@ -43,17 +35,6 @@ QString indentation(int depth)
 }
 
 } // namespace
-
-QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
-{
-    QString text = model.data(index, Qt::DisplayRole).toString();
-    const QVariant check = model.data(index, Qt::CheckStateRole);
-    if (check.isValid()) {
-        const QString box = check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-        text = text.isEmpty() ? box : box + QLatin1Char(' ') + text;
-    }
-    return text;
-}
 
 void forEachRowInDisplayOrder(const QAbstractItemModel& model,
                                const std::function<void(const QModelIndex&, int)>& visit)
@@ -91,13 +72,15 @@ QVector<QModelIndex> rowsInDisplayOrder(const QAbstractItemModel& model)
 void dumpTable(const QAbstractItemModel& model, QTextStream& out)
 {
     const int columns = model.columnCount();
+    // A tab or line break in a header text would break the table's lines.
+    static const QRegularExpression layout(QStringLiteral("[\t\n\r]"));
     QStringList headers;
     for (int column = 0; column < columns; ++column)
-        headers << flattened(model.headerData(column, Qt::Horizontal).toString());
+        headers << model.headerData(column, Qt::Horizontal).toString().replace(layout, QStringLiteral(" "));
     auto cellsOf = [&](const QModelIndex& row, int depth) {
         QStringList cells;
         for (int column = 0; column < columns; ++column)
-            cells << flattened(cellText(model, row.siblingAtColumn(column)));
+            cells << KivDravoGui::KivDravoGui_TreeView::cellText(row.siblingAtColumn(column));
         if (!cells.isEmpty())
             cells[0].prepend(indentation(depth));
         return cells;

@@ -18,9 +18,6 @@ class QTextStream;
 
 namespace KivDravoViewer {
 
-/// The text a cell shows: its display text, preceded by "[x]" or "[ ]" for a check box.
-QString cellText(const QAbstractItemModel& model, const QModelIndex& index);
-
 /// Calls \a visit with every row of \a model in display order (depth first,
 /// gap slots left out) as a column-0 index, and its depth (0 for top rows).
 /// Does not recurse, so any depth of nesting is fine.

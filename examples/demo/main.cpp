@@ -83,17 +83,6 @@ bool parseArguments(int argc, char** argv, Options& options)
     return true;
 }
 
-QString cellText(const QAbstractItemModel& model, const QModelIndex& index)
-{
-    QString text = model.data(index, Qt::DisplayRole).toString();
-    const QVariant check = model.data(index, Qt::CheckStateRole);
-    if (check.isValid()) {
-        const QString box = check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-        text = text.isEmpty() ? box : box + QLatin1Char(' ') + text;
-    }
-    return text;
-}
-
 // Rows in display order, without recursion (documents may nest deeply).
 void dumpRows(const QAbstractItemModel& model, QTextStream& out)
 {
@@ -123,7 +112,7 @@ void dumpRows(const QAbstractItemModel& model, QTextStream& out)
         }
         QStringList cells;
         for (int column = 0; column < model.columnCount(first.parent()); ++column)
-            cells << cellText(model, model.index(row, column, level.parent));
+            cells << KivDravoGui_TreeView::cellText(model.index(row, column, level.parent));
         out << indent << cells.join(QStringLiteral(" | ")) << '\n';
         if (model.rowCount(first) > 0)
             stack.push_back(Level{first, 0});
