@@ -21,6 +21,8 @@ const QColor kInk(0x30, 0x3a, 0x46);
 const QColor kPaper(0xf4, 0xf6, 0xf8);
 const QColor kAccent(0x2a, 0x6f, 0xc9);
 const QColor kFolder(0xe0, 0xa8, 0x38);
+// Lines with no paper behind them, on a light or a dark bar alike.
+const QColor kMidInk(0x84, 0x8c, 0x96);
 
 void arrow(QPainter& p, bool left)
 {
@@ -137,7 +139,7 @@ void draw(QPainter& p, Kind kind)
         break;
     case Quit:
     case CloseBar:
-        p.setPen(QPen(kind == Quit ? QColor(0xc0, 0x30, 0x30) : kInk, 4, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kind == Quit ? QColor(0xc0, 0x30, 0x30) : kMidInk, 4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
         p.drawLine(QPointF(24, 8), QPointF(8, 24));
         break;

@@ -56,6 +56,8 @@ private slots:
     void labelsOnButtonsAndDropDownsReadInTheirDocumentColour_data();
     void labelsOnButtonsAndDropDownsReadInTheirDocumentColour();
     void desktopIconsGiveWayToOursOnTheDarkTheme();
+    void ownIconsReadInEveryTheme_data();
+    void ownIconsReadInEveryTheme();
     void documentPicturesShowTheirOutlineOnTheDarkTheme_data();
     void documentPicturesShowTheirOutlineOnTheDarkTheme();
     void firstWindowFitsTheScreen_data();
@@ -530,6 +532,46 @@ void tst_ViewerAppearance::desktopIconsGiveWayToOursOnTheDarkTheme()
         for (int x = 0; x < dark.width() && !reads; ++x)
             reads = qAlpha(dark.pixel(x, y)) == 255 && ReadableColours::contrast(QColor(dark.pixel(x, y)), bar) >= 3;
     QVERIFY(reads);
+}
+
+void tst_ViewerAppearance::ownIconsReadInEveryTheme_data()
+{
+    QTest::addColumn<Theme>("theme");
+    QTest::addColumn<int>("kind");
+    for (const Theme theme : {Theme::Light, Theme::Dark}) {
+        for (int kind = ViewerIcons::Open; kind <= ViewerIcons::CloseBar; ++kind) {
+            QTest::addRow("%s %s", theme == Theme::Light ? "Light" : "Dark",
+                          qPrintable(ViewerIcons::themeName(static_cast<ViewerIcons::Kind>(kind))))
+                << theme << kind;
+        }
+    }
+}
+
+void tst_ViewerAppearance::ownIconsReadInEveryTheme()
+{
+    // Each of our drawings shows on the tool bar and the find bar of either
+    // theme: a third of what it paints, at least, stands out from the window.
+    QFETCH(Theme, theme);
+    QFETCH(int, kind);
+    applyTheme(theme);
+    const QColor bar = QApplication::palette().color(QPalette::Window);
+    const QImage icon = ViewerIcons::fallback(static_cast<ViewerIcons::Kind>(kind))
+                            .pixmap(32, 32)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    int painted = 0;
+    int reading = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            if (qAlpha(icon.pixel(x, y)) < 128)
+                continue;
+            ++painted;
+            if (ReadableColours::contrast(QColor(icon.pixel(x, y)), bar) >= 2)
+                ++reading;
+        }
+    }
+    QVERIFY(painted > 0);
+    QVERIFY2(reading * 3 >= painted, qPrintable(QStringLiteral("%1 of %2").arg(reading).arg(painted)));
 }
 
 void tst_ViewerAppearance::documentPicturesShowTheirOutlineOnTheDarkTheme_data()
