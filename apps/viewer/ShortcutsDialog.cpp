@@ -66,6 +66,8 @@ ShortcutsDialog::ShortcutsDialog(QWidget* window)
     if (const QScreen* screen = window->screen())
         width = qMin(width, screen->availableGeometry().width());
     header->resizeSection(0, qMax(actions / 3, qMin(actions, width - frame - keys)));
+    // The rows are measured at the keys' width: the stretch only widens that column later.
+    header->resizeSection(1, keys);
     list->resizeRowsToContents();
     resize(width, 420);
 }

@@ -258,6 +258,10 @@ void tst_ViewerWindowKeyboard::shortcutListFitsAndNamesActionsByName()
         const int needed = list->fontMetrics().horizontalAdvance(list->item(row, 0)->text());
         if (needed + margins > header->sectionSize(0))
             QVERIFY2(list->rowHeight(row) > 3 * list->fontMetrics().height() / 2, qPrintable(list->item(row, 0)->text()));
+        // No taller than its texts need at the widths shown: measured with a key
+        // column still narrow, "Ctrl+Shift+Z, Ctrl+Y" took two lines it no longer needs.
+        QVERIFY2(list->rowHeight(row) <= qMax(items->sizeHintForRow(row), list->verticalHeader()->minimumSectionSize()),
+                 qPrintable(list->item(row, 0)->text()));
     }
     installTranslations(QLocale(QLocale::English));
 }
