@@ -194,6 +194,10 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <source>%1: not XML: the file is text that begins with “%2”, and an XML document begins with “&lt;”</source>
         <translation>%1: kein XML: die Datei ist Text, der mit „%2“ beginnt, und ein XML-Dokument beginnt mit „&lt;“</translation>
     </message>
+    <message>
+        <source>%1: not XML: the file holds binary data, not text</source>
+        <translation>%1: kein XML: die Datei enthält Binärdaten, keinen Text</translation>
+    </message>
 </context>
 <context>
     <name>KivDravoViewer::DroppedTextsDock</name>

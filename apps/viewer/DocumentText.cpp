@@ -143,6 +143,14 @@ QString describeUnreadFile(const QString& path, const QByteArray& head, qint64 s
     if (at == head.size() || head[at] == '<' || head.contains('\0') || head.startsWith("\xFF\xFE")
         || head.startsWith("\xFE\xFF"))
         return describeReadError(path, error);
+    // Control characters other than white space are no text either: the bytes of a binary file.
+    for (int each = at; each < head.size(); ++each) {
+        const uchar byte = static_cast<uchar>(head[each]);
+        if ((byte < 0x20 && (byte < '\t' || byte > '\r')) || byte == 0x7f)
+            return QCoreApplication::translate("KivDravoViewer::DocumentText",
+                                               "%1: not XML: the file holds binary data, not text")
+                .arg(path);
+    }
     QString begins = QString::fromUtf8(head.mid(at)).section(QLatin1Char('\n'), 0, 0).trimmed();
     if (begins.size() > 40)
         begins = begins.left(40) + QChar(0x2026);

@@ -206,6 +206,10 @@ void tst_ViewerMainWindow::openFailureReportsAndKeepsDocument_data()
                                       << ": the file is empty: it holds only white space";
     QTest::newRow("text, not XML") << "notes.xml" << QByteArray("  Register notes\nuart0: 8 bits\n")
                                    << ": not XML: the file is text that begins with \u201cRegister notes\u201d";
+    QTest::newRow("text, not UTF-8") << "latin1.txt" << QByteArray("Sensor b\xf6rd\n")
+                                     << ": not XML: the file is text that begins with \u201cSensor b\ufffdrd\u201d";
+    QTest::newRow("binary, no zero byte") << "junk.xml" << QByteArray("\x8f\xa1\x02\xc3\x1b\x07\xfe\x91")
+                                          << ": not XML: the file holds binary data, not text";
     // The XML layer says what is wrong with these.
     QTest::newRow("zero bytes") << "binary.xml" << QByteArray("PK\x03\x04\0\0", 6) << ":1:5: zero byte";
     QTest::newRow("text after a space, then a tag") << "late.xml" << QByteArray(" \n<SET>") << ":2:";
