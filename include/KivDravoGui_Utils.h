@@ -117,8 +117,8 @@ public:
     /// those it had when it was read is not read again: the image, pixmap
     /// and icon made from it then are handed out. At most 256 files and
     /// 64 MiB of pixels are kept, the least recently used given up first;
-    /// turning it off frees them. Loads may run on any thread; only those on
-    /// the application's thread add pictures.
+    /// turning it off on the application's thread frees them. Loads may run
+    /// on any thread; only those on the application's thread add pictures.
     /// \param enabled true to keep pictures
     static void setImageCacheEnabled(bool enabled);
     /// True while loaded pictures are kept.

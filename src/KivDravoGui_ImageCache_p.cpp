@@ -131,7 +131,8 @@ bool isOn()
 void setOn(bool on)
 {
     keeping.store(on, std::memory_order_relaxed);
-    if (!on)
+    // Pixmaps and icons are released on the application's thread only; elsewhere they wait for it.
+    if (!on && (onApplicationThread() || !QCoreApplication::instance()))
         releaseAll();
 }
 

@@ -46,7 +46,8 @@ struct Picture
 
 /// True while pictures are kept.
 bool isOn();
-/// Turns keeping on or off; off frees what is kept. On the application's thread.
+/// Turns keeping on or off; off frees what is kept when called on the application's thread (or without
+/// an application), else when the application ends.
 void setOn(bool on);
 
 /// Fills \a picture with what was kept for \a path at \a stamp; false when nothing was. Off the

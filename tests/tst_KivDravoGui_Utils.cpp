@@ -20,7 +20,10 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +60,7 @@ private slots:
     void changedPictureIsSeen_data();
     void changedPictureIsSeen();
     void keptPicturesAreBounded();
+    void keptPicturesOnAnotherThread();
 
 private:
     QStringList m_messages;
@@ -721,6 +725,37 @@ void tst_KivDravoGui_Utils::keptPicturesAreBounded()
     QCOMPARE(KivDravoGui_Utils::loadPixmap("p256").cacheKey(), keys[256]);
     QCOMPARE(KivDravoGui_Utils::loadPixmap("p1").cacheKey(), keys[1]);
     QVERIFY(KivDravoGui_Utils::loadPixmap("p0").cacheKey() != keys[0]);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void tst_KivDravoGui_Utils::keptPicturesOnAnotherThread()
+{
+    QFETCH_GLOBAL(bool, keep);
+    if (!keep)
+        QSKIP("only kept pictures are shared between threads");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    qputenv("VANTIR", QFile::encodeName(temp.path()));
+    const QString kept = temp.filePath(QStringLiteral("%1/kept.bmp").arg(QLatin1String(kDefaultDir)));
+    const QString other = temp.filePath(QStringLiteral("%1/other.bmp").arg(QLatin1String(kDefaultDir)));
+    QVERIFY(writeFile(kept, pictureBytes(Qt::red)));
+    QVERIFY(writeFile(other, pictureBytes(Qt::blue)));
+    QTRY_VERIFY(settled(kept) && settled(other));
+    const qint64 keptKey = KivDravoGui_Utils::loadImage("kept").cacheKey();
+
+    // Another thread is handed the kept image, and keeps nothing itself:
+    // pixmaps and icons are made and released on the application's thread.
+    qint64 keptThere = 0;
+    qint64 otherThere = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&keptThere, &otherThere] {
+        keptThere = KivDravoGui_Utils::loadImage("kept").cacheKey();
+        otherThere = KivDravoGui_Utils::loadImage("other").cacheKey();
+    }));
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    QCOMPARE(keptThere, keptKey);
+    QVERIFY(otherThere != 0);
+    QVERIFY(KivDravoGui_Utils::loadImage("other").cacheKey() != otherThere);
     QVERIFY(m_messages.isEmpty());
 }
 
