@@ -39,6 +39,7 @@ void countAndFree(benchmark::State& state, std::unique_ptr<Model>& model, Source
         rows = KivDravoBench::countRows(*model);
     model.reset();
     source.reset();
+    KivDravoBench::coolHeap();
     state.ResumeTiming();
 }
 
@@ -63,6 +64,7 @@ void parsePugixml(benchmark::State& state, int modules)
             break;
         }
         document.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
     setBytes(state, modules, Kind);
@@ -84,6 +86,7 @@ void readTessel(benchmark::State& state, int modules)
             break;
         }
         contents.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
     setBytes(state, modules, Kind);
@@ -120,6 +123,7 @@ void readFilePlain(benchmark::State& state, int modules)
             break;
         }
         buffer.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
     setBytes(state, modules, Kind);
@@ -140,6 +144,7 @@ void readFileTessel(benchmark::State& state, int modules)
             break;
         }
         contents.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
     setBytes(state, modules, Kind);
@@ -264,6 +269,7 @@ void fillItemMap(benchmark::State& state, int modules)
         state.PauseTiming();
         model.reset();
         contents.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
 }

@@ -504,8 +504,21 @@ const std::string& documentFile(int modules, DocumentKind kind)
     return path;
 }
 
+namespace {
+HeapMode g_heapMode = HeapMode::Cold;
+} // namespace
+
+void coolHeap()
+{
+#if defined(__GLIBC__)
+    if (g_heapMode == HeapMode::Cold)
+        malloc_trim(0);
+#endif
+}
+
 void setHeapMode(HeapMode mode)
 {
+    g_heapMode = mode;
 #if defined(__GLIBC__)
     if (mode == HeapMode::Warm) {
         mallopt(M_MMAP_THRESHOLD, 1 << 30);

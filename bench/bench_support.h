@@ -80,6 +80,11 @@ enum class HeapMode { Cold, Warm };
 /// Sets \a mode for what runs next, giving back to the system what the
 /// heap holds free when it is cold.
 void setHeapMode(HeapMode mode);
+/// On a cold heap, gives back to the system what the heap holds free, for a
+/// case to call with its timer paused after freeing what an iteration made:
+/// a block freed in the middle of the heap would otherwise serve the next
+/// iteration with its pages already there.
+void coolHeap();
 
 /// A freshly read copy of \a text; aborts the run when it cannot be read.
 boost::shared_ptr<Tessel::TesselElement> readText(const std::string& text);
