@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -770,6 +771,18 @@ void tst_TesselReader::largeDocumentGrowsAfterItsRead()
         QCOMPARE(buffer(root.get()), written + "</SET>");
     }
     QCOMPARE(XmlTree::mappedBytes(), mappedBefore);
+
+    // A text of megabytes is read in a buffer of its own mapping, which goes
+    // with the tree, also when the text is left to pugixml after all.
+    const QByteArray large = "<SET V=\"" + QByteArray(5 << 20, 'v') + "\"/>";
+    for (const QByteArray& text : {large, large + "after the root"}) {
+        std::string error;
+        Handle read = TesselInterface::readFromBuffer(text.constData(), &error);
+        QVERIFY2(read, error.c_str());
+        QCOMPARE(std::strlen(read->getAttribute("V")), std::size_t(5 << 20));
+        read.reset();
+        QCOMPARE(XmlTree::mappedBytes(), mappedBefore);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TesselReader)

@@ -227,7 +227,7 @@ boost::shared_ptr<TesselElement> readOtherwise(std::unique_ptr<XmlTree> tree, co
                                                std::string* error)
 {
     // Only the text is kept: the nodes go before pugixml makes its own.
-    const std::unique_ptr<char[]> text = tree->releaseBuffer();
+    const XmlTree::Buffer text = tree->releaseBuffer();
     tree.reset();
     const char* data = text ? text.get() : ""; // none for an empty text
     const std::size_t size = text ? end.size : 0;

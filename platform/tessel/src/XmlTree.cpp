@@ -470,6 +470,7 @@ XmlAttribute* XmlTree::newAttributeRoom(XmlAttribute* current, std::size_t kept,
             m_attributeBlocks.emplace_back(new XmlAttribute[size]);
             m_nextAttribute = m_attributeBlocks.back().get();
         }
+        m_attributesInPieces = large;
         m_attributesLeft = size;
     }
     XmlAttribute* room = m_nextAttribute;
@@ -488,8 +489,43 @@ const std::size_t kHugePage = std::size_t(2) << 20;
 // The smallest piece; each new piece takes as much as those before, up to the largest.
 const std::size_t kFirstPiece = kHugePage;
 const std::size_t kLargestPiece = std::size_t(64) << 20;
+// Read buffers from this size up have a mapping of their own.
+const std::size_t kLargeBuffer = std::size_t(4) << 20;
 
 std::atomic<std::size_t> g_mappedBytes{0};
+
+// A block of \a size bytes (a multiple of kHugePage) of its own mapping,
+// aligned to a huge page and advised to be backed by huge pages.
+char* mapHuge(std::size_t size)
+{
+#if defined(__linux__)
+    // Mapped with a huge page's room to spare, then cut to a huge page's alignment.
+    void* map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        throw std::bad_alloc();
+    char* raw = static_cast<char*>(map);
+    char* begin = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+    if (begin > raw)
+        ::munmap(raw, static_cast<std::size_t>(begin - raw));
+    if (begin + size < raw + size + kHugePage)
+        ::munmap(begin + size, static_cast<std::size_t>(raw + size + kHugePage - (begin + size)));
+    adviseHugePages(begin, size);
+#else
+    char* begin = static_cast<char*>(::operator new(size));
+#endif
+    g_mappedBytes += size;
+    return begin;
+}
+
+void unmapHuge(char* begin, std::size_t size)
+{
+#if defined(__linux__)
+    ::munmap(begin, size);
+#else
+    ::operator delete(begin);
+#endif
+    g_mappedBytes -= size;
+}
 
 } // namespace
 
@@ -498,33 +534,38 @@ std::size_t XmlTree::mappedBytes()
     return g_mappedBytes.load(std::memory_order_relaxed);
 }
 
+void XmlTree::endRead()
+{
+    // The room left in the last attribute block goes back with the rest.
+    if (m_attributesInPieces && m_attributesLeft
+        && m_pieces.giveBack(m_nextAttribute + m_attributesLeft, m_attributesLeft * sizeof(XmlAttribute)))
+        m_attributesLeft = 0;
+    m_pieces.trim();
+}
+
+bool XmlTree::Pieces::giveBack(void* end, std::size_t bytes)
+{
+    if (m_pieces.empty() || static_cast<char*>(end) != m_next)
+        return false;
+    TESSEL_ASSERT(static_cast<std::size_t>(m_next - m_pieces.back().begin) >= bytes);
+    m_next -= bytes;
+    m_left += bytes;
+    return true;
+}
+
 void* XmlTree::Pieces::take(std::size_t bytes)
 {
     TESSEL_ASSERT(bytes % 16 == 0);
     if (m_left < bytes) {
+        trim(); // what is left of the last piece is too small: it goes back
         std::size_t mapped = 0;
         for (const Piece& piece : m_pieces)
             mapped += piece.size;
         std::size_t size = std::min(std::max(mapped, kFirstPiece), kLargestPiece);
         size = std::max(size, (bytes + kHugePage - 1) & ~(kHugePage - 1));
         m_pieces.reserve(m_pieces.size() + 1);
-#if defined(__linux__)
-        // Mapped with a huge page's room to spare, then cut to a huge page's alignment.
-        void* map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED)
-            throw std::bad_alloc();
-        char* raw = static_cast<char*>(map);
-        char* begin = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
-        if (begin > raw)
-            ::munmap(raw, static_cast<std::size_t>(begin - raw));
-        if (begin + size < raw + size + kHugePage)
-            ::munmap(begin + size, static_cast<std::size_t>(raw + size + kHugePage - (begin + size)));
-        adviseHugePages(begin, size);
-#else
-        char* begin = static_cast<char*>(::operator new(size));
-#endif
+        char* begin = mapHuge(size);
         m_pieces.push_back(Piece{begin, size});
-        g_mappedBytes += size;
         m_next = begin;
         m_left = size;
     }
@@ -553,14 +594,8 @@ void XmlTree::Pieces::trim()
 
 XmlTree::Pieces::~Pieces()
 {
-    for (const Piece& piece : m_pieces) {
-#if defined(__linux__)
-        ::munmap(piece.begin, piece.size);
-#else
-        ::operator delete(piece.begin);
-#endif
-        g_mappedBytes -= piece.size;
-    }
+    for (const Piece& piece : m_pieces)
+        unmapHuge(piece.begin, piece.size);
 }
 
 char* XmlTree::keepString(const char* text, std::size_t size)
@@ -589,10 +624,20 @@ char* XmlTree::takeBuffer(const char* text, std::size_t size)
 char* XmlTree::newBuffer(std::size_t size)
 {
     checkAllocation(size + 1);
-    m_buffer.reset(new char[size + 1]);
-    adviseHugePages(m_buffer.get(), size + 1);
+    // A large one in a mapping of its own: advising huge pages for a block of
+    // the C heap would leave the advice on the host's heap after it.
+    const std::size_t mapped = size + 1 >= kLargeBuffer ? (size + 1 + kHugePage - 1) & ~(kHugePage - 1) : 0;
+    m_buffer = Buffer(mapped ? mapHuge(mapped) : new char[size + 1], XmlBufferDelete{mapped});
     m_buffer[size] = '\0';
     return m_buffer.get();
+}
+
+void XmlBufferDelete::operator()(char* buffer) const
+{
+    if (mapped)
+        unmapHuge(buffer, mapped);
+    else
+        delete[] buffer;
 }
 
 const char* XmlTree::Source::valueAt(std::size_t at) const

@@ -189,6 +189,14 @@ union XmlSlot
     XmlNode node;
 };
 
+/// Frees a tree's read buffer: from the C heap, or for a large one its own
+/// mapping of \a mapped bytes.
+struct XmlBufferDelete
+{
+    std::size_t mapped = 0;
+    void operator()(char* buffer) const;
+};
+
 /// Owns every node of one document, the text they were read from and the
 /// strings copied into it. Nodes are made in blocks, many at a time, and
 /// keep their address for their life; a removed node's slot is reused.
@@ -261,8 +269,9 @@ public:
     char* newBuffer(std::size_t size);
     /// The last buffer made by newBuffer() or takeBuffer().
     char* buffer() const { return m_buffer.get(); }
+    typedef std::unique_ptr<char[], XmlBufferDelete> Buffer;
     /// Hands the buffer over; the tree holds none after.
-    std::unique_ptr<char[]> releaseBuffer() { return std::move(m_buffer); }
+    Buffer releaseBuffer() { return std::move(m_buffer); }
 
     /// The first element at document level, or null.
     XmlNode* root() const;
@@ -324,9 +333,9 @@ public:
 
     /// For a reader that made all it will: gives back the room of the large
     /// pieces that nothing took, so that the tree holds no more than it uses.
-    void endRead() { m_pieces.trim(); }
-    /// Bytes that the trees of the process hold in large pieces mapped from
-    /// the system, beside what the C heap counts (for the benchmarks).
+    void endRead();
+    /// Bytes that the trees of the process hold in mappings of their own (large
+    /// pieces and read buffers), beside what the C heap counts (for the benchmarks).
     static std::size_t mappedBytes();
 
 private:
@@ -347,6 +356,9 @@ private:
         /// Unmaps the whole pages after what was taken of the last piece; the
         /// next take() maps a new one.
         void trim();
+        /// Takes back the last \a bytes taken, which end at \a end, unless
+        /// something was taken after them; true when it did.
+        bool giveBack(void* end, std::size_t bytes);
 
     private:
         struct Piece
@@ -373,6 +385,7 @@ private:
     std::uint32_t m_firstTop = 0;
 
     std::vector<std::unique_ptr<XmlAttribute[]> > m_attributeBlocks; // the first few; then m_pieces
+    bool m_attributesInPieces = false; // the current block
     std::size_t m_attributesLeft = 0;
     XmlAttribute* m_nextAttribute = nullptr;
 
@@ -380,7 +393,7 @@ private:
     std::size_t m_stringLeft = 0;
     char* m_nextString = nullptr;
 
-    std::unique_ptr<char[]> m_buffer;
+    Buffer m_buffer;
 
     struct AttributeIndexes; // see ownAttributePlace()
     std::unique_ptr<AttributeIndexes> m_attributeIndexes;
