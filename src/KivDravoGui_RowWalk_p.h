@@ -52,6 +52,8 @@ public:
         int level = -1;
         for (const KivDravoGui_TreeItem* row = item; row && row != m_root; row = row->getParentRow()) {
             if (row == m_last) {
+                // The last row kept, and kept at the level remembered beside it.
+                Q_ASSERT(m_levels.count(row) == 1 && m_levels.find(row)->second == m_lastLevel);
                 level = m_lastLevel;
                 break;
             }
@@ -69,6 +71,8 @@ public:
             // Only rows with rows below them are climbed to again; most rows
             // have none.
             if ((*row)->getSubRowCount() > 0) {
+                // A row is measured once: a second time would mean a climb past a row kept.
+                Q_ASSERT(m_levels.count(*row) == 0);
                 m_levels[*row] = level;
                 m_last = *row;
                 m_lastLevel = level;
