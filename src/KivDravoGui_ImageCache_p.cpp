@@ -31,9 +31,18 @@ struct Entry
     qint64 bytes;
 };
 
+void releaseAll();
+
 // Most recently used first; byPath finds an entry by its path.
 struct Store
 {
+    // A library unloaded before the application ends takes its routine back.
+    ~Store()
+    {
+        if (releaseAtExit)
+            qRemovePostRoutine(releaseAll);
+    }
+
     QMutex mutex;
     std::list<Entry> entries;
     QHash<QByteArray, std::list<Entry>::iterator> byPath;
