@@ -314,6 +314,7 @@ bool MainWindow::closeFile()
     m_viewSettings.reset();
     m_findBar->setColumns(QStringList());
     m_findBar->setMessage(QString());
+    m_findBar->hide();
     slotCurrentRowChanged();
     updateCounts();
     slotUpdateTitle();
@@ -656,7 +657,10 @@ void MainWindow::slotUpdateTitle()
         state = tr(" [deleted]");
     setWindowTitle(tr("%1[*]%2 \u2014 KivDravo Viewer").arg(name, state));
     setWindowModified(isModified());
-    for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction", "closeDocumentAction"}) {
+    // What acts on a document waits for one.
+    for (const char* actionName : {"saveAction", "saveAsAction", "reloadAction", "closeDocumentAction", "copyAction",
+                                   "copyValueAction", "findAction", "findNextAction", "findPreviousAction",
+                                   "expandAllAction", "collapseAllAction", "showHiddenRowsAction"}) {
         if (QAction* documentAction = action(QLatin1String(actionName)))
             documentAction->setEnabled(document() != nullptr);
     }

@@ -1197,6 +1197,7 @@ void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone()
         window.session()->journal()->flush();
     }
     window.answer = choice;
+    window.findBar()->activate();
 
     QTest::keyClick(window.treeView(), Qt::Key_W, Qt::ControlModifier);
 
@@ -1216,7 +1217,16 @@ void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone()
     QVERIFY(!window.treeView()->model());
     QVERIFY(window.countText().isEmpty());
     QVERIFY(!window.action(QStringLiteral("saveAction"))->isEnabled());
-    QVERIFY(!window.action(QStringLiteral("closeDocumentAction"))->isEnabled());
+    // Nothing offers to act on a document that is not there, until one opens again.
+    const char* const onDocument[] = {"saveAction", "saveAsAction", "reloadAction", "closeDocumentAction",
+                                       "copyAction", "copyValueAction", "findAction", "findNextAction",
+                                       "findPreviousAction", "expandAllAction", "collapseAllAction",
+                                       "showHiddenRowsAction"};
+    for (const char* name : onDocument)
+        QVERIFY2(!window.action(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!window.findBar()->isVisible());
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!window.findBar()->isVisible());
     QVERIFY(!window.undoStack()->canUndo());
     // Its arrangement is kept, and no journal is left to offer.
     QVERIFY(QFileInfo::exists(folder.path + QStringLiteral(".view.xml")));
@@ -1226,6 +1236,8 @@ void tst_ViewerMainWindow::closeDocumentAsksThenShowsNone()
     QCOMPARE(valueOf(window, "uart0.bits", "Value"), QString::fromLatin1(onDisk));
     QVERIFY(window.questions.isEmpty());
     QVERIFY(!window.isModified());
+    for (const char* name : onDocument)
+        QVERIFY2(window.action(QLatin1String(name))->isEnabled(), name);
 }
 
 void tst_ViewerMainWindow::aboutTellsVersionsAndLicence()
