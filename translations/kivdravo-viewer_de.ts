@@ -650,14 +650,14 @@ Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor 
         <translation>Eine Bearbeitung abbrechen	Esc</translation>
     </message>
     <message>
-        <source>Hide Row</source>
-        <translation>Zeile ausblenden</translation>
+        <source>&amp;Hide Row</source>
+        <translation>Zeile aus&amp;blenden</translation>
     </message>
     <message numerus="yes">
-        <source>Hide %n Rows</source>
+        <source>&amp;Hide %n Rows</source>
         <translation>
-            <numerusform>%n Zeile ausblenden</numerusform>
-            <numerusform>%n Zeilen ausblenden</numerusform>
+            <numerusform>%n Zeile aus&amp;blenden</numerusform>
+            <numerusform>%n Zeilen aus&amp;blenden</numerusform>
         </translation>
     </message>
     <message>

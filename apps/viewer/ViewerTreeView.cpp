@@ -169,7 +169,7 @@ bool ViewerTreeView::_buildPopupMenu(QString& first, QString& second)
     });
     popupMenu->addSeparator();
 
-    const QString text = rows == 1 ? tr("Hide Row") : tr("Hide %n Rows", nullptr, rows);
+    const QString text = rows == 1 ? tr("&Hide Row") : tr("&Hide %n Rows", nullptr, rows);
     QAction* hide = add("hideRowAction", ViewerIcons::icon(ViewerIcons::HideRow), text, index.isValid());
     connect(hide, &QAction::triggered, this, [this, index]() {
         if (index.isValid())

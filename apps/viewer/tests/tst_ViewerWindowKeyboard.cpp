@@ -147,12 +147,12 @@ void tst_ViewerWindowKeyboard::rowMenuSaysHowManyRowsItHides_data()
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing selected") << QStringList() << "uart0.bits" << "Hide Row";
-    QTest::newRow("the row alone") << QStringList{"uart0.bits"} << "uart0.bits" << "Hide Row";
+    QTest::newRow("nothing selected") << QStringList() << "uart0.bits" << "&Hide Row";
+    QTest::newRow("the row alone") << QStringList{"uart0.bits"} << "uart0.bits" << "&Hide Row";
     QTest::newRow("a row of three") << QStringList{"uart0.bits", "uart0.parity", "uart0.baud"} << "uart0.parity"
-                                    << "Hide 3 Rows";
+                                    << "&Hide 3 Rows";
     QTest::newRow("a row beside the selection")
-        << QStringList{"uart0.bits", "uart0.parity"} << "uart0.baud" << "Hide Row";
+        << QStringList{"uart0.bits", "uart0.parity"} << "uart0.baud" << "&Hide Row";
 }
 
 void tst_ViewerWindowKeyboard::rowMenuSaysHowManyRowsItHides()
@@ -170,10 +170,16 @@ void tst_ViewerWindowKeyboard::rowMenuSaysHowManyRowsItHides()
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QMenu* menu = window.treeView()->rowMenu();
     QString shown;
-    connect(menu, &QMenu::aboutToShow, this, [menu, &shown]() {
-        QTimer::singleShot(0, menu, [menu, &shown]() {
+    QStringList keys; // each item's mnemonic, for the keyboard's menu key
+    connect(menu, &QMenu::aboutToShow, this, [menu, &shown, &keys]() {
+        QTimer::singleShot(0, menu, [menu, &shown, &keys]() {
             if (QAction* hide = menu->findChild<QAction*>(QStringLiteral("hideRowAction")))
                 shown = hide->text();
+            for (const QAction* item : menu->actions()) {
+                const int at = item->text().indexOf(QLatin1Char('&'));
+                if (!item->isSeparator())
+                    keys << (at >= 0 ? item->text().mid(at + 1, 1).toLower() : QStringLiteral("none: ") + item->text());
+            }
             menu->close();
         });
     });
@@ -185,6 +191,8 @@ void tst_ViewerWindowKeyboard::rowMenuSaysHowManyRowsItHides()
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &release);
     QCOMPARE(shown, text);
+    for (const QString& key : keys)
+        QVERIFY2(keys.count(key) == 1 && !key.startsWith(QLatin1String("none")), qPrintable(keys.join(" ")));
 }
 
 void tst_ViewerWindowKeyboard::dividerStaysWhereTheUserLeftIt()
