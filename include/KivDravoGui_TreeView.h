@@ -301,8 +301,10 @@ public:
     /// Off by default: columns open at the header's default width. On, each
     /// time the view is shown with a new model or one that was reset, each
     /// shown column takes the width of its header text and the cells on
-    /// screen, up to half the view's width; column widths restored by
-    /// setViewHeaders() (or restoreState()) before it is shown are kept.
+    /// screen, up to half the view's width, when the view first paints its
+    /// rows; column widths restored by setViewHeaders() (or restoreState())
+    /// or set on the header before that are kept, and a proxy put over the
+    /// shown model, taken away or swapped for another keeps the widths.
     /// \param on true to fit the columns
     void setColumnsFitContents(bool on);
     /// The first-column indexes of the selected rows, as the selection

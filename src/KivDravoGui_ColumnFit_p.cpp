@@ -5,11 +5,12 @@
 #include "KivDravoGui_ColumnFit_p.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QTimer>
 #include <QTreeView>
+#include <QVector>
 
 namespace KivDravoGui {
 namespace ColumnFit {
@@ -18,7 +19,9 @@ namespace {
 
 const char* const fitterName = "KivDravoGui_ColumnFitter";
 
-// Fits the columns of its view once after each new model or reset, when the view is shown.
+// Fits the columns of its view once after each new model or reset, at the view's first paint of
+// its rows: the paint lays the rows out anyway, so the fit measures the rows on screen and lays
+// out nothing of its own.
 class Fitter : public QObject
 {
 public:
@@ -27,16 +30,21 @@ public:
         , m_view(view)
     {
         setObjectName(QString::fromLatin1(fitterName));
-        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
         follow(view->model());
     }
 
     void follow(QAbstractItemModel* model)
     {
+        // A proxy put over the rows shown, taken away or swapped for another shows the same
+        // columns: their widths stay.
+        const bool sameColumns = m_model && model && model != m_model && modelBehind(m_model) == modelBehind(model);
+        m_model = model;
         disconnect(m_reset);
         m_reset = model ? connect(model, &QAbstractItemModel::modelReset, this, &Fitter::wait)
                         : QMetaObject::Connection();
-        wait();
+        if (!sameColumns)
+            wait();
     }
 
     void drop() { m_waiting = false; }
@@ -44,27 +52,52 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view && event->type() == QEvent::Show && m_waiting)
-            fitSoon();
+        if (m_waiting && event->type() == QEvent::Paint && watched == m_view->viewport())
+            fit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Notes the widths the header has now that the model changed: widths set after this, before
+    // the paint (a host's own, a state restored), are kept.
     void wait()
     {
         m_waiting = true;
-        if (m_view->isVisible())
-            fitSoon();
+        const QHeaderView* header = m_view->header();
+        m_widths.resize(header->count());
+        for (int column = 0; column < header->count(); ++column)
+            m_widths[column] = header->sectionSize(column);
     }
 
-    // After the calls that follow a load in the same turn of the event loop,
-    // so that widths restored by them are kept.
-    void fitSoon()
+    // Whether a shown column's width changed since wait(), the one the header stretches apart.
+    bool widthsChanged() const
     {
-        QTimer::singleShot(0, this, [this] {
-            if (m_waiting && m_view->isVisible())
-                fit();
-        });
+        const QHeaderView* header = m_view->header();
+        if (header->count() != m_widths.size())
+            return false; // columns came or went: the header has new ones
+        int stretched = -1;
+        if (header->stretchLastSection()) {
+            for (int visual = header->count() - 1; visual >= 0 && stretched < 0; --visual)
+                if (!header->isSectionHidden(header->logicalIndex(visual)))
+                    stretched = header->logicalIndex(visual);
+        }
+        for (int column = 0; column < header->count(); ++column) {
+            if (column != stretched && !header->isSectionHidden(column)
+                && header->sectionSize(column) != m_widths.at(column))
+                return true;
+        }
+        return false;
+    }
+
+    // The model at the end of \a model's chain of proxies.
+    static const QAbstractItemModel* modelBehind(const QAbstractItemModel* model)
+    {
+        while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model)) {
+            if (!proxy->sourceModel())
+                break;
+            model = proxy->sourceModel();
+        }
+        return model;
     }
 
     void fit()
@@ -73,6 +106,8 @@ private:
         if (!model || model->rowCount() == 0)
             return; // an empty model waits for its rows
         m_waiting = false;
+        if (widthsChanged())
+            return;
         QHeaderView* header = m_view->header();
         // A column of long values takes no more than half of the view.
         const int widest = qMax(header->defaultSectionSize(), m_view->viewport()->width() / 2);
@@ -92,6 +127,8 @@ private:
     QTreeView* m_view;
     QMetaObject::Connection m_reset;
     bool m_waiting = false;
+    QPointer<QAbstractItemModel> m_model;
+    QVector<int> m_widths;
 };
 
 Fitter* fitterOf(const QTreeView* view)

@@ -11,8 +11,9 @@ class QAbstractItemModel;
 namespace KivDravoGui {
 namespace ColumnFit {
 
-// Gives \a view a fitter that, once the view is shown with a new model or a reset one, sizes each
-// shown column to its contents and header text; or takes it away.
+// Gives \a view a fitter that, at the view's first paint of a new model or a reset one, sizes each
+// shown column to its contents on screen and header text; or takes it away. A proxy put over the
+// model, taken away or swapped for another keeps the widths, as do widths set before that paint.
 void setOn(QTreeView* view, bool on);
 
 // Whether \a view has a fitter.

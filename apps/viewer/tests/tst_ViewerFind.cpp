@@ -337,6 +337,8 @@ void tst_ViewerFind::filterOffBringsBackTheArrangement()
     QVERIFY(view->isExpanded(rowOf(window, "c")));
     QVERIFY(!view->isExpanded(rowOf(window, "b")));
     QVERIFY(view->isRowHidden(rowOf(window, "d").row(), QModelIndex()));
+    // Kept past the paint, where the columns of a new model are fitted.
+    QTest::qWait(50);
     QCOMPARE(view->header()->sectionSize(1), 123);
     QCOMPARE(view->header()->logicalIndex(0), 1);
     QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{rowOf(window, "c.1")});
