@@ -117,6 +117,15 @@ int main(int argc, char** argv)
     }
     if ((noWindow || (picture && !hasDisplay())) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The window needs a display: said plainly, rather than by the platform plugin's abort.
+    if (!noWindow && !picture && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && std::none_of(argv + 1, argv + argc, [](const char* each) { return !std::strcmp(each, "-platform"); })) {
+        printError(QStringLiteral("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                  "--dump, --screenshot and --help need none"));
+        return 2;
+    }
+#endif
     const bool styleGiven = argumentsNameStyle(argc, argv);
 
     QApplication app(argc, argv);

@@ -195,6 +195,9 @@ void tst_ViewerProgram::failuresAreReported_data()
     QTest::newRow("dump, a folder") << QStringList{"FOLDER", "--dump"} << QByteArray() << 1
                                     << "FOLDER: not a regular file (a folder)";
     QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << 2 << "unknown option --colour";
+    // NODISPLAY: run with no display and no platform named.
+    QTest::newRow("window, no display") << QStringList{"NODISPLAY", "FILE"} << QByteArray("<SET/>") << 2
+                                        << "no display to show the window on";
 }
 
 void tst_ViewerProgram::failuresAreReported()
@@ -219,7 +222,12 @@ void tst_ViewerProgram::failuresAreReported()
     arguments.replaceInStrings(QStringLiteral("PIPE"), fifo);
     arguments.replaceInStrings(QStringLiteral("FOLDER"), dir.path());
 
-    const Run result = run(arguments, offscreen());
+    QProcessEnvironment environment = offscreen();
+    if (arguments.removeAll(QStringLiteral("NODISPLAY")) > 0) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1String(name));
+    }
+    const Run result = run(arguments, environment);
     QCOMPARE(result.exitCode, exitCode);
     const QString err = QString::fromLocal8Bit(result.err);
     error.replace(QStringLiteral("FILE"), file).replace(QStringLiteral("PIPE"), fifo);
