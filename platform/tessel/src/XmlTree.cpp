@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -489,6 +491,49 @@ const std::size_t kHugePage = std::size_t(2) << 20;
 // The smallest piece; each new piece takes as much as those before, up to the largest.
 const std::size_t kFirstPiece = kHugePage;
 const std::size_t kLargestPiece = std::size_t(64) << 20;
+// The most bytes mapped in all (by every tree of the process) for which huge
+// pages are asked: a document of some hundred thousand rows.
+const std::size_t kHugeBudget = std::size_t(256) << 20;
+// Free huge pages left to others when a mapping asks for some.
+const std::size_t kSpareHugePages = 64;
+
+// The free blocks of 2 MiB the kernel can hand out without compacting
+// memory (its free lists of order 9 and 10, /proc/buddyinfo); 0 where it
+// does not say.
+std::size_t freeHugePages()
+{
+#if defined(__linux__)
+    std::FILE* info = std::fopen("/proc/buddyinfo", "re");
+    if (!info)
+        return 0;
+    std::size_t pages = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, info)) {
+        // "Node 0, zone   Normal  n0 n1 ... n10": the free blocks of 4 KiB << order.
+        const char* zone = std::strstr(line, "zone");
+        if (!zone || std::strstr(zone, " DMA "))
+            continue;
+        char* at = const_cast<char*>(zone + 4);
+        while (*at == ' ')
+            ++at;
+        while (*at && *at != ' ')
+            ++at; // the zone's name
+        for (int order = 0; order <= 10; ++order) {
+            char* end = nullptr;
+            const unsigned long long count = std::strtoull(at, &end, 10);
+            if (end == at)
+                break;
+            at = end;
+            if (order >= 9)
+                pages += static_cast<std::size_t>(count) << (order - 9);
+        }
+    }
+    std::fclose(info);
+    return pages;
+#else
+    return 0;
+#endif
+}
 // Read buffers from this size up have a mapping of their own.
 const std::size_t kLargeBuffer = std::size_t(4) << 20;
 
@@ -509,7 +554,13 @@ char* mapHuge(std::size_t size)
         ::munmap(raw, static_cast<std::size_t>(begin - raw));
     if (begin + size < raw + size + kHugePage)
         ::munmap(begin + size, static_cast<std::size_t>(raw + size + kHugePage - (begin + size)));
-    adviseHugePages(begin, size);
+    // Huge pages only for the first kHugeBudget mapped in all, and only where
+    // the system has them free: otherwise the kernel finds them by compacting
+    // and reclaiming memory at the fault, and a first read of a million rows
+    // took 2.3-2.7 s that way on a loaded machine, against 0.9 s without.
+    if (g_mappedBytes.load(std::memory_order_relaxed) + size <= kHugeBudget
+        && size / kHugePage + kSpareHugePages <= freeHugePages())
+        adviseHugePages(begin, size);
 #else
     char* begin = static_cast<char*>(::operator new(size));
 #endif
