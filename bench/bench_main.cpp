@@ -256,6 +256,7 @@ GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
         if (info.scale != scale || isMemoryCase(info.name))
             continue;
         const bool library = info.kind == CaseKind::Library;
+        const bool growthJudged = library && info.growthJudged;
         std::printf("| %s | %s |", info.name.c_str(), library ? "library" : "alternative");
         for (int size : sizes) {
             const double time = reporter.time(info.name, size);
@@ -270,14 +271,14 @@ GrowthVerdict printTimes(const CollectingReporter& reporter, CaseScale scale)
             if (before <= 0 || after < 0) {
                 // A library case that ran at the larger size but was left out
                 // or failed there has not shown its growth.
-                if (library && judged(i) && reporter.results.count(info.name + "/" + std::to_string(sizes[i])))
+                if (growthJudged && judged(i) && reporter.results.count(info.name + "/" + std::to_string(sizes[i])))
                     failures.push_back(info.name);
                 std::printf(" - |");
                 continue;
             }
             const double growth = after / before;
             const double limit = 1.2 * sizes[i] / sizes[i - 1];
-            if (!library || !judged(i)) {
+            if (!growthJudged || !judged(i)) {
                 std::printf(" %.1f× |", growth);
                 continue;
             }
@@ -414,6 +415,18 @@ void printTable(const CollectingReporter& reporter)
     ratioOf("viewportScroll_ItemDelegate / viewportScroll_QStyledItemDelegate", "(shown)", -1, [&](int n) {
         return divide(time("viewportScroll_ItemDelegate", n), time("viewportScroll_QStyledItemDelegate", n));
     });
+    // The hand-made lookups against the faster of the standard containers that would replace them: no
+    // slower where all of them fit the caches, faster beyond.
+    const auto againstStandard = [&](const char* library, const char* first, const char* second) {
+        const std::string standard = second ? std::string("the faster of ") + first + ", " + second : first;
+        ratioOf(std::string(library) + " / " + standard, "≤ 1.1", 1.1, [&](int n) {
+            const double a = time(first, n), b = second ? time(second, n) : a;
+            return divide(time(library, n), a < 0 || b < 0 ? -1.0 : std::min(a, b));
+        });
+    };
+    againstStandard("expandedSets_SetsById", "expandedSets_unordered_map", "expandedSets_QHash");
+    againstStandard("heldRows_PersistentRows", "heldRows_unordered_set", "heldRows_QSet");
+    againstStandard("findName_NameTable", "findName_unordered_set", nullptr);
     addRatio("memory TreeModel / QStandardItemModel", "≤ 0.25", 0.25, [&](int n) {
         return divide(bytes("memory_TreeModel", n), bytes("memory_QStandardItemModel", n));
     });

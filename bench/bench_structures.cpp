@@ -165,7 +165,7 @@ void setsByIdTable(benchmark::State& state, int modules)
 {
     restoreEveryId<KivDravoGui::SetsById>(state, modules);
 }
-KIVDRAVO_BENCH_CASE("expandedSets_SetsById", setsByIdTable);
+KIVDRAVO_BENCH_RATIO_CASE("expandedSets_SetsById", setsByIdTable);
 
 void setsByIdUnorderedMap(benchmark::State& state, int modules)
 {
@@ -233,7 +233,7 @@ void heldRowsPersistentRows(benchmark::State& state, int modules)
 {
     askEveryRow<KivDravoGui::PersistentRows>(state, modules);
 }
-KIVDRAVO_BENCH_CASE("heldRows_PersistentRows", heldRowsPersistentRows);
+KIVDRAVO_BENCH_RATIO_CASE("heldRows_PersistentRows", heldRowsPersistentRows);
 
 void heldRowsUnorderedSet(benchmark::State& state, int modules)
 {
@@ -267,14 +267,15 @@ std::vector<std::string> attributeTexts()
     return texts;
 }
 
-// \a count lookups of names the table holds, spread over them.
+// A lookup of a name the table holds per row of the generated document of \a modules, spread over them.
 template <typename Find>
-void findNames(benchmark::State& state, int count, Find find)
+void findNames(benchmark::State& state, int modules, Find find)
 {
     const std::vector<std::string> texts = attributeTexts();
+    const std::size_t count = KivDravoBench::documentRows(modules);
     std::vector<const char*> asked;
-    for (int i = 0; i < count; ++i)
-        asked.push_back(texts[(static_cast<std::size_t>(i) * 2654435761u >> 7) % texts.size()].c_str());
+    for (std::size_t i = 0; i < count; ++i)
+        asked.push_back(texts[(i * 2654435761u >> 7) % texts.size()].c_str());
     for (auto _ : state) {
         std::size_t found = 0;
         for (const char* text : asked)
@@ -284,28 +285,26 @@ void findNames(benchmark::State& state, int count, Find find)
     }
 }
 
-void namesNameTable(benchmark::State& state, int count)
+void namesNameTable(benchmark::State& state, int modules)
 {
-    findNames(state, count, [](const char* text) { return Tessel::NameTable::find(text); });
+    findNames(state, modules, [](const char* text) { return Tessel::NameTable::find(text); });
 }
-KIVDRAVO_BENCH_ITEMS_CASE("findName_NameTable", namesNameTable);
+KIVDRAVO_BENCH_RATIO_CASE("findName_NameTable", namesNameTable);
 
 // The standard set that would replace the table: its copies never move, and
 // since documents are read on several threads at once, a lookup takes the lock.
-void namesUnorderedSet(benchmark::State& state, int count)
+void namesUnorderedSet(benchmark::State& state, int modules)
 {
     std::mutex lock;
     const std::vector<std::string> texts = attributeTexts();
     const std::deque<std::string> copies(texts.begin(), texts.end());
     std::unordered_set<std::string_view> names(copies.begin(), copies.end());
-    findNames(state, count, [&](const char* text) -> const char* {
+    findNames(state, modules, [&](const char* text) -> const char* {
         const std::lock_guard<std::mutex> guard(lock);
         const auto found = names.find(std::string_view(text));
         return found == names.end() ? nullptr : found->data();
     });
 }
-static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_namesUnorderedSet(
-    "findName_unordered_set", namesUnorderedSet, ::KivDravoBench::CaseKind::Alternative,
-    ::KivDravoBench::CaseScale::Items);
+KIVDRAVO_BENCH_ALTERNATIVE("findName_unordered_set", namesUnorderedSet, 0);
 
 } // namespace

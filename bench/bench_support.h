@@ -136,6 +136,10 @@ struct CaseInfo
     int maxModules;
     /// The shape of document it runs on.
     DocumentKind document = DocumentKind::Generated;
+    /// Its growth is judged (a library case); a lookup table's time also grows
+    /// with each cache it outgrows, so its targets are ratios to the standard
+    /// containers instead.
+    bool growthJudged = true;
 };
 
 /// Registers \a function under \a name; the program's main() adds it to
@@ -148,6 +152,15 @@ struct CaseRegistration
                      CaseScale scale = CaseScale::Modules, int maxModules = 0)
     {
         registerCase(CaseInfo{name, function, kind, scale, maxModules});
+    }
+};
+
+/// A library case whose targets are ratios, its growth shown only.
+struct RatioCaseRegistration
+{
+    RatioCaseRegistration(const char* name, CaseFunction function)
+    {
+        registerCase(CaseInfo{name, function, CaseKind::Library, CaseScale::Modules, 0, DocumentKind::Generated, false});
     }
 };
 
@@ -184,6 +197,11 @@ const std::map<std::string, std::string>& skippedCases();
 /// growth in the table at the end of the run.
 #define KIVDRAVO_BENCH_CASE(name, function)                                                       \
     static const ::KivDravoBench::CaseRegistration kivdravoBenchCase_##function(name, function)
+
+/// A case of the library judged by its ratios to alternatives in the same run,
+/// its growth shown but not judged: the hand-made lookups of bench_structures.cpp.
+#define KIVDRAVO_BENCH_RATIO_CASE(name, function)                                                 \
+    static const ::KivDravoBench::RatioCaseRegistration kivdravoBenchCase_##function(name, function)
 
 /// The same for an alternative to the library, run at module counts up to
 /// \a maxModules (0: every one).
