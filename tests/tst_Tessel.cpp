@@ -384,8 +384,12 @@ void tst_Tessel::attributesKeepTheirOrder()
 void tst_Tessel::manyAttributesKeepTheirOrder_data()
 {
     QTest::addColumn<bool>("read");
-    QTest::newRow("read") << true;
-    QTest::newRow("made") << false;
+    QTest::addColumn<int>("count");
+    QTest::newRow("read") << true << 300;
+    QTest::newRow("made") << false << 300;
+    // A removal takes the element below the index's threshold and an addition brings it back.
+    QTest::newRow("read, at the threshold") << true << 64;
+    QTest::newRow("made, at the threshold") << false << 64;
 }
 
 // An element of many attributes finds them through an index: every change, removal and addition
@@ -393,7 +397,7 @@ void tst_Tessel::manyAttributesKeepTheirOrder_data()
 void tst_Tessel::manyAttributesKeepTheirOrder()
 {
     QFETCH(bool, read);
-    const int count = 300;
+    QFETCH(int, count);
     std::vector<std::pair<std::string, std::string> > expected;
     QByteArray text = "<S";
     for (int i = 0; i < count; ++i) {
@@ -423,6 +427,9 @@ void tst_Tessel::manyAttributesKeepTheirOrder()
                                       [&](const std::pair<std::string, std::string>& a) { return a.first == name; }),
                        expected.end());
     };
+    set("A" + std::to_string(count - 1), "first change");
+    remove("A0");
+    set("D", "added after a removal");
     for (int i = count - 1; i >= 0; --i)
         set("A" + std::to_string(i), "changed " + std::to_string(i));
     for (int i = 0; i < count; ++i)

@@ -244,8 +244,8 @@ void XmlTree::dropString(const char* text)
 const std::uint32_t kIndexedAttributes = 64;
 
 // Per element of many attributes: the place of each name in its array, for
-// the array and count it was made for (a removal, or a new array, makes it
-// again at the next look-up). Open addressing in one array: a slot holds the
+// the array and count it was made for (a removal, or a new array, drops it;
+// it is made again at the next look-up). Open addressing in one array: a slot holds the
 // upper half of the name's hash and its place + 1, so that a probe reads no
 // name unless the hashes agree (0 is free).
 struct XmlTree::AttributeIndexes
@@ -783,8 +783,11 @@ void XmlNode::ownAttributes()
     for (std::uint32_t i = 0; i < attributeCount; ++i)
         own[i] = attributesOwned ? attributes[i]
                                  : XmlAttribute{ownName(attributes[i].name), tree()->ownString(attributes[i].value)};
-    if (attributesOwned)
+    if (attributesOwned) {
         delete[] attributes;
+        // A later array may come at the freed one's address with the same count: the index goes with it.
+        tree()->dropAttributeIndex(this);
+    }
     attributes = own;
     attributesOwned = true;
 }
@@ -802,6 +805,8 @@ void XmlNode::removeAttribute(const char* wanted)
         tree()->dropString(attributes[i].value);
         std::copy(attributes + i + 1, attributes + attributeCount, attributes + i);
         --attributeCount;
+        // The places after it moved: an addition could bring the count back to the index's.
+        tree()->dropAttributeIndex(this);
         return;
     }
 }
