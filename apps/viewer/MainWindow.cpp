@@ -288,14 +288,15 @@ bool MainWindow::isModified() const
 
 bool MainWindow::openFile(const QString& path)
 {
-    if (m_session->loader()->isLoading() || path.isEmpty())
+    // A save under way holds the window, but not the Open Recent menu: the document stays until it ends.
+    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || path.isEmpty())
         return false;
     return m_session->maybeSave() && loadFile(path);
 }
 
 bool MainWindow::reload()
 {
-    if (m_session->loader()->isLoading() || !document() || filePath().isEmpty())
+    if (m_session->loader()->isLoading() || m_session->saver()->isSaving() || !document() || filePath().isEmpty())
         return false;
     return m_session->mayReload() && loadFile(filePath());
 }

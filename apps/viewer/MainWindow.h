@@ -79,6 +79,7 @@ public:
     // documents
     /// Opens \a path, after asking what to do with unsaved changes. On
     /// failure the error is reported and the current document stays.
+    /// False at once while a load or a save is under way.
     bool openFile(const QString& path);
     /// Saves to the current file (asks for a name when there is none).
     bool save();

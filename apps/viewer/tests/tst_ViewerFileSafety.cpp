@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSemaphore>
@@ -90,6 +91,8 @@ private slots:
     void saveRunsWhileTheWindowWaits();
     void cancelWhileTheFileIsChecked_data();
     void cancelWhileTheFileIsChecked();
+    void noOtherFileOpensDuringASave_data();
+    void noOtherFileOpensDuringASave();
 };
 
 namespace {
@@ -1053,6 +1056,61 @@ void tst_ViewerFileSafety::cancelWhileTheFileIsChecked()
     QCOMPARE(window.save(), true);
     QCOMPARE(window.questions, changedBehind ? QList<Question>{Question::SaveOverChange} : QList<Question>());
     QCOMPARE(bitsOnDisk(folder.path), QByteArray(edited ? "5" : "8"));
+}
+
+void tst_ViewerFileSafety::noOtherFileOpensDuringASave_data()
+{
+    QTest::addColumn<bool>("whileWriting"); // false: while the file is checked, before the text is made
+    QTest::newRow("while the file is checked") << false;
+    QTest::newRow("while the file is written") << true;
+}
+
+// The window is held while a save runs, but the Open Recent menu is reached
+// all the same: a file opened from it would replace the document being saved.
+void tst_ViewerFileSafety::noOtherFileOpensDuringASave()
+{
+    QFETCH(bool, whileWriting);
+    Folder folder;
+    const QString other = folder.write(QStringLiteral("other.xml"), designWithBits('3'));
+    TestWindow window(folder.settings);
+    QVERIFY(window.openFile(other));
+    QVERIFY(window.openFile(folder.path));
+    editBits(window, "5");
+    // Were it asked, the edits would be given up for the other file.
+    window.answer = SaveChoice::Discard;
+    auto* recent = window.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    QVERIFY(recent);
+    QAction* openOther = nullptr;
+    for (QAction* each : recent->actions()) {
+        if (each->text().endsWith(QLatin1String("other.xml")))
+            openOther = each;
+    }
+    QVERIFY(openOther);
+    bool triggered = false;
+    const auto openIt = [&]() {
+        if (triggered)
+            return;
+        triggered = true;
+        QVERIFY(window.session()->saver()->isSaving());
+        openOther->trigger();
+    };
+    if (whileWriting) {
+        QSemaphore done;
+        window.session()->saver()->setPieceObserver([&](qint64, qint64) {
+            QMetaObject::invokeMethod(&window, [&]() { openIt(); done.release(); }, Qt::QueuedConnection);
+            done.acquire();
+        });
+    } else {
+        QTimer::singleShot(0, &window, openIt);
+    }
+
+    QVERIFY(window.save());
+    QVERIFY(triggered);
+    QCOMPARE(window.asked, 0);
+    QCOMPARE(QFileInfo(window.filePath()).fileName(), QStringLiteral("design.xml"));
+    QCOMPARE(bitsOnDisk(folder.path), QByteArray("5"));
+    QCOMPARE(bitsOnDisk(other), QByteArray("3"));
+    QVERIFY(!window.isModified());
 }
 
 QTEST_MAIN(tst_ViewerFileSafety)
