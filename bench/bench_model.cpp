@@ -250,6 +250,7 @@ void buildHeaderTexts(benchmark::State& state, int count)
         }
         model.reset();
         contents.reset();
+        KivDravoBench::coolHeap();
         state.ResumeTiming();
     }
     state.counters["headerTexts"] = static_cast<double>(rows * 50);
