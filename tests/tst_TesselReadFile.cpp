@@ -15,6 +15,7 @@
 
 #include "TesselHooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,13 @@ bool writeFile(const std::string& path, const std::string& content)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::WriteOnly) && file.write(content.data(), qint64(content.size())) == qint64(content.size());
+}
+
+// The descriptors this process has open; -1 where that cannot be told.
+int openDescriptors()
+{
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    return folder.exists() ? int(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size()) : -1;
 }
 
 // A child that writes \a text into \a fd slowly, in two parts, then ends.
@@ -321,11 +329,14 @@ void tst_TesselReadFile::failedAllocationIsErrorText()
     QVERIFY(writeFile(path, text));
     Tessel::tesselHooks().failAllocation = [](std::size_t) { return ++g_allocations == g_failAt; };
     int failures = 0;
+    const int descriptors = openDescriptors();
     for (g_failAt = 1;; ++g_failAt) {
         g_allocations = 0;
         std::string error;
         const Handle root = fromFile ? TesselInterface::readFromFile(path.c_str(), &error)
                                      : TesselInterface::readFromBuffer(text.c_str(), &error);
+        // The file is closed whatever failed.
+        QCOMPARE(openDescriptors(), descriptors);
         if (g_allocations < g_failAt) {
             // Every allocation passed: the document reads whole.
             QVERIFY2(root, error.c_str());

@@ -143,6 +143,12 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
         setError(error, std::string("0:0: cannot open file: ") + std::strerror(errno));
         return false;
     }
+    // Closed however the read ends: making the buffer or the text may throw std::bad_alloc.
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info;
     bool done = false;
     bool read = false;
@@ -178,7 +184,6 @@ bool readInput(const char* path, XmlTree& tree, bool& inBuffer, std::size_t& siz
         read = readStream(fd, S_ISFIFO(info.st_mode), text, error, progress);
         size = text.size();
     }
-    ::close(fd);
     if (read && trace) {
         trace->size = size;
         trace->regular = S_ISREG(info.st_mode);
