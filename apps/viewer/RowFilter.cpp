@@ -203,8 +203,8 @@ void RowFilter::runSlice()
         if (result == Step::Done)
             break;
         // A step that may be long (a layout, a mapping of many rows) gets a slice of its own, unless
-        // the slice has hardly begun.
-        if (result == Step::Yield && clock.elapsed() >= m_sliceMs / 5)
+        // the slice has hardly begun; the view's layout always has one.
+        if (result == Step::Yield && (clock.elapsed() >= m_sliceMs / 5 || isLayoutNext()))
             break;
         if ((result == Step::Yield || steps % 32 == 0 || m_sliceMs == 0) && clock.elapsed() >= m_sliceMs)
             break;
@@ -215,6 +215,11 @@ void RowFilter::runSlice()
         return;
     }
     tellProgress();
+}
+
+bool RowFilter::isLayoutNext() const
+{
+    return m_phase == Phase::LayingOut || m_phase == Phase::RestoreLayout;
 }
 
 void RowFilter::runToEnd()
@@ -236,13 +241,14 @@ RowFilter::Step RowFilter::step()
     case Phase::Opening:
         return stepOpening();
     case Phase::LayingOut:
-        holdView(false);
-        // Laid out once, with every row opened and hidden already.
+        // Laid out once, with every row opened and hidden already; painted in the next slice, so
+        // that the window's events come between the layout and the paint.
         if (m_view)
             m_view->doItemsLayout();
         m_phase = Phase::Finishing;
         return Step::Yield;
     case Phase::Finishing: {
+        holdView(false);
         m_shownRows = m_counted;
         // The current row stays current when the filter shows it.
         if (m_view && m_shown && m_current.isValid()) {
@@ -264,12 +270,12 @@ RowFilter::Step RowFilter::step()
     case Phase::Restoring:
         return stepRestoring();
     case Phase::RestoreLayout:
-        holdView(false);
         if (m_view)
             m_view->doItemsLayout();
         m_phase = Phase::RestoreFinish;
         return Step::Yield;
     case Phase::RestoreFinish: {
+        holdView(false);
         if (m_view && m_view->selectionModel()) {
             QItemSelectionModel* selection = m_view->selectionModel();
             selection->select(m_before.selection, QItemSelectionModel::ClearAndSelect);

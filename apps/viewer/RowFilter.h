@@ -144,6 +144,8 @@ private:
     void start(Phase phase);
     // Runs steps for one slice; schedules the next or ends.
     void runSlice();
+    // Whether the next step is the view's layout, which has a slice of its own.
+    bool isLayoutNext() const;
     // Runs every step left, without the events between.
     void runToEnd();
     // One step of the work; false when none is left.
