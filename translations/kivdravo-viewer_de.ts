@@ -318,16 +318,24 @@ Die Datei auf der Festplatte ist unverändert.</translation>
         <translation>%1[*]%2 — KivDravo Viewer</translation>
     </message>
     <message>
-        <source>%1 of %2 rows shown</source>
-        <translation>%1 von %2 Zeilen angezeigt</translation>
+        <source>%L1 of %L2 rows shown</source>
+        <translation>%L1 von %L2 Zeilen angezeigt</translation>
     </message>
     <message>
-        <source>%1 rows</source>
-        <translation>%1 Zeilen</translation>
+        <source>1 row</source>
+        <translation>1 Zeile</translation>
     </message>
     <message>
-        <source>%1, %2 columns</source>
-        <translation>%1, %2 Spalten</translation>
+        <source>%L1 rows</source>
+        <translation>%L1 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1, 1 column</source>
+        <translation>%1, 1 Spalte</translation>
+    </message>
+    <message>
+        <source>%1, %L2 columns</source>
+        <translation>%1, %L2 Spalten</translation>
     </message>
     <message>
         <source>loaded in %1 ms</source>

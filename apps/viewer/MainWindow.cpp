@@ -675,9 +675,12 @@ void MainWindow::updateCounts()
         return;
     }
     const int all = m_rowCount;
-    const QString shown = m_filter->isOn() ? tr("%1 of %2 rows shown").arg(m_filter->shownRows()).arg(all)
-                                           : tr("%1 rows").arg(all);
-    m_actions->setCounts(tr("%1, %2 columns").arg(shown).arg(rows->columnCount()),
+    // Counted with the locale's digit groups ("1,000,000 rows"), one row or column in the singular.
+    const QString shown = m_filter->isOn() ? tr("%L1 of %L2 rows shown").arg(m_filter->shownRows()).arg(all)
+        : all == 1                         ? tr("1 row")
+                                           : tr("%L1 rows").arg(all);
+    const int columns = rows->columnCount();
+    m_actions->setCounts(columns == 1 ? tr("%1, 1 column").arg(shown) : tr("%1, %L2 columns").arg(shown).arg(columns),
                          tr("loaded in %1 ms").arg(m_loadMilliseconds));
 }
 

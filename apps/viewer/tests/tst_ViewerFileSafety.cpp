@@ -719,8 +719,13 @@ void tst_ViewerFileSafety::cancelledLoadKeepsTheOpenDocument()
     // one, whose progress rises past the file's size: the bytes read, then
     // the size plus the bytes parsed.
     QSignalSpy progress(window.session()->loader(), &DocumentLoader::progress);
-    QVERIFY(window.openFile(big));
-    QCOMPARE(window.countText(), QStringLiteral("200000 rows, 1 columns"));
+    // Counted as the locale writes numbers, one column in the singular.
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool opened = window.openFile(big);
+    QLocale::setDefault(locale);
+    QVERIFY(opened);
+    QCOMPARE(window.countText(), QStringLiteral("200,000 rows, 1 column"));
     QVERIFY(!progress.isEmpty());
     const qint64 size = QFileInfo(big).size();
     qint64 read = 0;

@@ -252,7 +252,7 @@ void tst_ViewerMainWindow::openingAnotherFileLetsThePreviousGo()
     QVERIFY(!kept.isValid());
     QVERIFY(window.model() != previous);
     QTRY_VERIFY(previous.isNull());
-    QCOMPARE(window.countText(), QStringLiteral("1 rows, 1 columns"));
+    QCOMPARE(window.countText(), QStringLiteral("1 row, 1 column"));
 }
 
 void tst_ViewerMainWindow::textBoxEditUndoRedoSaveReload()
