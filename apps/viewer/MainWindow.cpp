@@ -376,6 +376,10 @@ void MainWindow::noteStep(const char* name)
 void MainWindow::installDocument(const LoadedDocument& loaded, const QString& path)
 {
     const bool shownAgain = document() && path == filePath();
+    // Shown again, the document keeps the column of the user's current cell, so that F2 edits there.
+    const QString currentHeader = shownAgain && m_view->currentIndex().isValid()
+        ? m_view->model()->headerData(m_view->currentIndex().column(), Qt::Horizontal).toString()
+        : QString();
     closeDocument();
     noteStep("close previous");
 
@@ -427,6 +431,9 @@ void MainWindow::installDocument(const LoadedDocument& loaded, const QString& pa
             }
         }
     }
+    const int currentColumn = currentHeader.isEmpty() ? -1 : model->getColumnIndex(currentHeader);
+    if (currentColumn > 0 && !m_view->isColumnHidden(currentColumn) && m_view->currentIndex().isValid())
+        selection->setCurrentIndex(m_view->currentIndex().siblingAtColumn(currentColumn), QItemSelectionModel::NoUpdate);
     slotCurrentRowChanged();
     slotUpdateTitle();
     noteStep("current row");

@@ -97,6 +97,10 @@ void tst_ViewerWindowKeyboard::tableHasTheKeyboardAfterEveryOpen()
         QVERIFY(window.openFile(path));
     } else {
         QVERIFY(window.openFile(path));
+        // The column the user was in stays current, so that F2 edits there at once.
+        window.treeView()->selectionModel()->setCurrentIndex(cellOf(window, "uart0.bits", "Value"),
+                                                             QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
         QVERIFY(focusElsewhere(window));
         if (how == QLatin1String("reload")) {
             QVERIFY(window.reload());
@@ -110,6 +114,7 @@ void tst_ViewerWindowKeyboard::tableHasTheKeyboardAfterEveryOpen()
             QCOMPARE(window.questions.first(), Question::ChangedOnDisk);
             QTRY_COMPARE(valueOf(window, "uart0.bits", "Value"), QStringLiteral("7"));
         }
+        QTRY_COMPARE(window.treeView()->currentIndex().column(), window.model()->getColumnIndex(QStringLiteral("Value")));
     }
     QVERIFY(window.errors.isEmpty());
     QTRY_VERIFY(tableHasKeyboard(window));
