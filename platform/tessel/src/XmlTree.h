@@ -445,7 +445,7 @@ private:
 
 inline void XmlTree::appendAfter(XmlNode* parent, XmlNode* last, XmlNode* node)
 {
-    assert(node->tree() == this && node != parent && (!parent || parent->tree() == this));
+    assert(node && node->tree() == this && (!parent || (parent != node && parent->tree() == this)));
     assert(!last || (last->tree() == this && last->m_next == 0 && last->parent() == parent));
     const std::uint32_t number = node->number();
     node->m_parent = parent ? parent->number() : 0;
