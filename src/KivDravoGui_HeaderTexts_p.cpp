@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace KivDravoGui {
 namespace HeaderTexts {
