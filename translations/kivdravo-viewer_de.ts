@@ -594,7 +594,7 @@ Von der Festplatte neu laden und sie verwerfen?</translation>
     </message>
     <message>
         <source>usage: kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]
-                       [--lang CODE] [Qt options]
+                       [--lang CODE] [Qt options] | --help | --version
 
 Shows the contents document FILE (default: the sample document) for editing.
   --screenshot PNG    render the window into PNG and exit
@@ -602,11 +602,13 @@ Shows the contents document FILE (default: the sample document) for editing.
   --dump              print the rows as a text table and exit
   --no-view-settings  neither restore nor keep the arrangement in FILE.view.xml
   --lang CODE         show the texts in the language CODE (de, en, ...) instead of the system&apos;s
+  -h, --help          print this summary and exit
+  -v, --version       print the version and exit
 Qt&apos;s own options are taken too: -style NAME (wins over View &gt; Theme for the run),
 -stylesheet FILE, -platform NAME, -reverse and the others Qt documents.
 </source>
         <translation>Aufruf: kivdravo-viewer [DATEI] [--no-view-settings] [--screenshot PNG [--size BxH]] [--dump]
-                        [--lang CODE] [Qt-Optionen]
+                        [--lang CODE] [Qt-Optionen] | --help | --version
 
 Zeigt das Inhaltsdokument DATEI (Vorgabe: das Beispieldokument) zum Bearbeiten.
   --screenshot PNG    das Fenster in PNG zeichnen und beenden
@@ -614,6 +616,8 @@ Zeigt das Inhaltsdokument DATEI (Vorgabe: das Beispieldokument) zum Bearbeiten.
   --dump              die Zeilen als Texttabelle ausgeben und beenden
   --no-view-settings  die Anordnung in DATEI.view.xml weder wiederherstellen noch speichern
   --lang CODE         die Texte in der Sprache CODE (de, en, ...) statt der des Systems zeigen
+  -h, --help          diese Übersicht ausgeben und beenden
+  -v, --version       die Version ausgeben und beenden
 Qts eigene Optionen werden auch angenommen: -style NAME (gilt für den Lauf vor Ansicht &gt; Farbschema),
 -stylesheet DATEI, -platform NAME, -reverse und die anderen, die Qt dokumentiert.
 </translation>

@@ -46,6 +46,8 @@ bool parseViewerArguments(const QStringList& arguments, ViewerOptions& options, 
             options.noViewSettings = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
+            options.version = true;
         } else if (argument == QLatin1String("--screenshot")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return fail(QCoreApplication::translate("KivDravoViewer::ViewerOptions", "--screenshot needs a file name"));
@@ -95,7 +97,7 @@ QString viewerUsage()
     return QCoreApplication::translate(
         "KivDravoViewer::ViewerOptions",
         "usage: kivdravo-viewer [FILE] [--no-view-settings] [--screenshot PNG [--size WxH]] [--dump]\n"
-        "                       [--lang CODE] [Qt options]\n"
+        "                       [--lang CODE] [Qt options] | --help | --version\n"
         "\n"
         "Shows the contents document FILE (default: the sample document) for editing.\n"
         "  --screenshot PNG    render the window into PNG and exit\n"
@@ -103,6 +105,8 @@ QString viewerUsage()
         "  --dump              print the rows as a text table and exit\n"
         "  --no-view-settings  neither restore nor keep the arrangement in FILE.view.xml\n"
         "  --lang CODE         show the texts in the language CODE (de, en, ...) instead of the system's\n"
+        "  -h, --help          print this summary and exit\n"
+        "  -v, --version       print the version and exit\n"
         "Qt's own options are taken too: -style NAME (wins over View > Theme for the run),\n"
         "-stylesheet FILE, -platform NAME, -reverse and the others Qt documents.\n");
 }

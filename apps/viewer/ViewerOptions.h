@@ -25,6 +25,8 @@ struct ViewerOptions
     bool noViewSettings = false;
     /// Print the usage and exit.
     bool help = false;
+    /// Print the program's name, its version and Qt's, and exit.
+    bool version = false;
     /// The language of the texts, a code such as "de"; empty for the system's.
     QString language;
     /// What the screenshot shows besides the document (the manual's pictures:

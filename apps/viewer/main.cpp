@@ -112,7 +112,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         noWindow = noWindow || !std::strcmp(argument, "--dump") || !std::strcmp(argument, "--help")
-            || !std::strcmp(argument, "-h") || !std::strcmp(argument, "--list-shortcuts");
+            || !std::strcmp(argument, "-h") || !std::strcmp(argument, "--version") || !std::strcmp(argument, "-v")
+            || !std::strcmp(argument, "--list-shortcuts");
         picture = picture || !std::strcmp(argument, "--screenshot");
     }
     if ((noWindow || (picture && !hasDisplay())) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     if (!noWindow && !picture && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && std::none_of(argv + 1, argv + argc, [](const char* each) { return !std::strcmp(each, "-platform"); })) {
         printError(QStringLiteral("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                                  "--dump, --screenshot and --help need none"));
+                                  "--dump, --screenshot, --help and --version need none"));
         return 2;
     }
 #endif
@@ -154,6 +155,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::printf("%s", viewerUsage().toLocal8Bit().constData());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kivdravo-viewer %s (Qt %s)\n", KIVDRAVO_VIEWER_VERSION, qVersion());
         return 0;
     }
 

@@ -24,6 +24,8 @@ private slots:
     void dumpTellsOfBytesNotUtf8();
     void qtOptionsAreTakenBeforeTheViewers_data();
     void qtOptionsAreTakenBeforeTheViewers();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void failuresAreReported_data();
     void failuresAreReported();
 };
@@ -177,6 +179,29 @@ void tst_ViewerProgram::qtOptionsAreTakenBeforeTheViewers()
     const Run drawn = run(QStringList{QStringLiteral("--screenshot"), picture, document} + options, offscreen());
     QVERIFY2(drawn.exitCode == 0, drawn.err.constData());
     QVERIFY(QFile::exists(picture));
+}
+
+void tst_ViewerProgram::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("--help") << "--help" << QByteArray("usage: kivdravo-viewer");
+    QTest::newRow("-h") << "-h" << QByteArray("usage: kivdravo-viewer");
+    QTest::newRow("--version") << "--version" << QByteArray("kivdravo-viewer " KIVDRAVO_VIEWER_VERSION " (Qt ");
+    QTest::newRow("-v") << "-v" << QByteArray("kivdravo-viewer " KIVDRAVO_VIEWER_VERSION " (Qt ");
+}
+
+void tst_ViewerProgram::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, out);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    const Run result = run({option}, environment);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QVERIFY2(result.out.startsWith(out), result.out.constData());
 }
 
 void tst_ViewerProgram::failuresAreReported_data()
