@@ -5,7 +5,6 @@
 #include "XmlTree.h"
 
 #include "TesselHooks.h"
-#include "XmlAssert.h"
 #include "XmlNameTable.h"
 
 #include <Sova/BlockSize.h>
@@ -598,7 +597,7 @@ bool XmlTree::Pieces::giveBack(void* end, std::size_t bytes)
 {
     if (m_pieces.empty() || static_cast<char*>(end) != m_next)
         return false;
-    TESSEL_ASSERT(static_cast<std::size_t>(m_next - m_pieces.back().begin) >= bytes);
+    assert(static_cast<std::size_t>(m_next - m_pieces.back().begin) >= bytes);
     m_next -= bytes;
     m_left += bytes;
     return true;
@@ -606,7 +605,7 @@ bool XmlTree::Pieces::giveBack(void* end, std::size_t bytes)
 
 void* XmlTree::Pieces::take(std::size_t bytes)
 {
-    TESSEL_ASSERT(bytes % 16 == 0);
+    assert(bytes % 16 == 0);
     if (m_left < bytes) {
         trim(); // what is left of the last piece is too small: it goes back
         std::size_t mapped = 0;
