@@ -259,10 +259,13 @@ std::vector<std::string> attributeTexts()
                                  KivDravoXML::ATTR_IS_ENABLE, KivDravoXML::ATTR_IS_EXPANDED, "RGB_FG",
                                  "RGB_BG",                    "UNIT",                       "MIN",
                                  "MAX"};
+    // Only those the table holds: the cases run before may have filled it with
+    // other names (the table only grows), and then a new one is not taken.
     std::vector<std::string> texts;
     for (const char* name : names) {
-        texts.emplace_back(name);
-        (void)Tessel::TesselName(name); // now in the table
+        (void)Tessel::TesselName(name);
+        if (Tessel::NameTable::find(name))
+            texts.emplace_back(name);
     }
     return texts;
 }
@@ -272,6 +275,10 @@ template <typename Find>
 void findNames(benchmark::State& state, int modules, Find find)
 {
     const std::vector<std::string> texts = attributeTexts();
+    if (texts.empty()) {
+        state.SkipWithError("the name table holds none of the names");
+        return;
+    }
     const std::size_t count = KivDravoBench::documentRows(modules);
     std::vector<const char*> asked;
     for (std::size_t i = 0; i < count; ++i)
