@@ -104,6 +104,36 @@ void saveManyAttributes(benchmark::State& state, int count)
 }
 KIVDRAVO_BENCH_ITEMS_CASE("save_changedAttributes", saveManyAttributes);
 
+// One element of as many attributes as the largest power of two up to \a count,
+// each value changed once: an array of its own takes the changes in place,
+// where making it anew at each one would grow with the square of the count.
+void changeFullAttributes(benchmark::State& state, int count)
+{
+    int full = 1;
+    while (full * 2 <= count)
+        full *= 2;
+    std::string text = "<R>\n  <S";
+    for (int i = 0; i < full; ++i)
+        text += " A" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    text += "/>\n</R>\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < full; ++i)
+        names.push_back("A" + std::to_string(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        boost::shared_ptr<Tessel::TesselElement> contents = KivDravoBench::readText(text);
+        Tessel::TesselElement* element = contents->getChild(0);
+        element->setAttribute("A0", "owned"); // an array of its own
+        state.ResumeTiming();
+        for (const std::string& name : names)
+            element->setAttribute(name.c_str(), "changed");
+        state.PauseTiming();
+        contents.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_ITEMS_CASE("change_fullAttributes", changeFullAttributes);
+
 // What the faithful writer's records add to the document: the bytes under
 // the reader's zeros, the decoded spans and each node's place in the text.
 void memorySaveRecords(benchmark::State& state, int modules)

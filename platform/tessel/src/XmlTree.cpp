@@ -774,9 +774,9 @@ std::size_t ownedRoom(std::size_t count)
 
 } // namespace
 
-void XmlNode::ownAttributes()
+void XmlNode::ownAttributes(bool appending)
 {
-    if (attributesOwned && attributeCount < ownedRoom(attributeCount))
+    if (attributesOwned && (!appending || attributeCount < ownedRoom(attributeCount)))
         return;
     XmlAttribute* own = new XmlAttribute[ownedRoom(std::size_t(attributeCount) + 1)];
     for (std::uint32_t i = 0; i < attributeCount; ++i)
@@ -796,7 +796,7 @@ void XmlNode::removeAttribute(const char* wanted)
     if (!wanted || !findAttribute(wanted))
         return;
     markChanged();
-    ownAttributes();
+    ownAttributes(false);
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         if (!sameName(attributes[i].name, wanted))
             continue;
@@ -820,7 +820,7 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
     if (!wanted || !*wanted)
         return;
     markChanged();
-    ownAttributes();
+    ownAttributes(false);
     char* copy = tree()->ownString(text ? text : "");
     const std::uint32_t place = tree()->ownAttributePlace(this, wanted);
     if (place < attributeCount) {
@@ -828,6 +828,7 @@ void XmlNode::setAttribute(const char* wanted, const char* text)
         attributes[place].value = copy;
         return;
     }
+    ownAttributes(true); // a new array when this one is full: the name's place is still the end
     attributes[attributeCount++] = XmlAttribute{ownName(wanted), copy};
     tree()->ownAttributeAppended(this);
 }

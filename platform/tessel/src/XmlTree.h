@@ -156,8 +156,9 @@ private:
     friend class XmlTree;
     friend class XmlChildWalk;
 
-    // Gives the node an array of attributes of its own, with room for one more.
-    void ownAttributes();
+    // Gives the node an array of attributes of its own, with room for one more
+    // when \a appending (an array's room is never below ownedRoom of its count).
+    void ownAttributes(bool appending);
     // An attribute name for an array of the node's own: the table's copy, or
     // else one the node owns; and the same freed.
     const char* ownName(const char* text);
