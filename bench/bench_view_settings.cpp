@@ -27,6 +27,7 @@
 #include <QIODevice>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
@@ -540,6 +541,27 @@ void headerMenu(benchmark::State& state, int columns)
     }
 }
 KIVDRAVO_BENCH_COLUMNS_CASE("headerMenu_TreeView", headerMenu);
+
+// Read, build and the first paint of the wide document in a view whose columns
+// fit their contents, as the viewer opens a file.
+void firstPaintWide(benchmark::State& state, int columns)
+{
+    const std::string text = wideDocument(columns);
+    for (auto _ : state) {
+        boost::shared_ptr<Tessel::TesselElement> contents = Tessel::TesselInterface::readFromBuffer(text.c_str());
+        std::unique_ptr<KivDravoGui_TreeView> view(new KivDravoGui_TreeView);
+        view->setColumnsFitContents(true);
+        view->resize(800, 600);
+        view->setDravoContents(contents);
+        const QPixmap picture = view->grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
+        state.PauseTiming();
+        view.reset();
+        contents.reset();
+        state.ResumeTiming();
+    }
+}
+KIVDRAVO_BENCH_COLUMNS_CASE("firstPaint_wide_TreeView", firstPaintWide);
 
 // Restoring the arranged headers on a view that shows them as they come.
 void setViewHeaders(benchmark::State& state, int columns)
