@@ -114,13 +114,28 @@ private:
         // The rows on screen only, which is what the user sees first; Qt would measure a thousand.
         const int precision = header->resizeContentsPrecision();
         header->setResizeContentsPrecision(0);
+        // Measure every column first, then set the widths: reading a width back after a resize
+        // makes a stretching header lay out all its sections again, once a column.
+        QVector<int> widths(header->count(), -1);
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
-            m_view->resizeColumnToContents(column);
-            if (header->sectionSize(column) > widest)
-                header->resizeSection(column, widest);
+            const int contents = static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(column);
+            const int title = header->isHidden() ? 0 : header->sectionSizeHint(column);
+            widths[column] = qMin(qMax(contents, title), widest);
         }
+        // A header that paints takes each new width to its viewport, which lays out the sections
+        // (all of them, the last one stretching) again each time; one that does not lays them out
+        // once, at the next paint.
+        const bool updates = header->updatesEnabled();
+        if (updates)
+            header->setUpdatesEnabled(false);
+        for (int column = 0; column < header->count(); ++column) {
+            if (widths.at(column) >= 0)
+                header->resizeSection(column, widths.at(column));
+        }
+        if (updates)
+            header->setUpdatesEnabled(true);
         header->setResizeContentsPrecision(precision);
     }
 

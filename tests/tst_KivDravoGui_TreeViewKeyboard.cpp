@@ -661,18 +661,22 @@ void tst_KivDravoGui_TreeViewKeyboard::columnsFitTheirContents_data()
 {
     QTest::addColumn<bool>("fit");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("fitted") << true << false;
-    QTest::newRow("restored widths kept") << true << true;
-    QTest::newRow("off") << false << false;
+    QTest::addColumn<QString>("longName");
+    // A name wider than a column's default width; one wider than half the view.
+    const QString wide = QStringLiteral("a name much wider than one hundred pixels");
+    QTest::newRow("fitted") << true << false << wide;
+    QTest::newRow("fitted, half the view at most") << true << false << wide.repeated(8);
+    QTest::newRow("restored widths kept") << true << true << wide;
+    QTest::newRow("off") << false << false << wide;
 }
 
 void tst_KivDravoGui_TreeViewKeyboard::columnsFitTheirContents()
 {
     QFETCH(bool, fit);
     QFETCH(bool, restored);
+    QFETCH(QString, longName);
 
-    // A name wider than a column's default width, and a state with widths recorded.
-    const QString longName = QStringLiteral("a name much wider than one hundred pixels");
+    // A state with widths recorded.
     const QByteArray xml = QByteArray(R"(<SET ID="root"><SET ID="a"><VARIABLE VIEWDISP="Name" VALUE=")")
         + longName.toUtf8() + R"("/><VARIABLE VIEWDISP="Unit" VALUE="Hz"/></SET></SET>)";
     QByteArray state;
@@ -707,14 +711,18 @@ void tst_KivDravoGui_TreeViewKeyboard::columnsFitTheirContents()
         QTest::qWait(20);
         QCOMPARE(view.header()->sectionSize(0), 77);
     } else {
-        QTRY_VERIFY(view.header()->sectionSize(0) > textWidth);
-        QVERIFY(view.header()->sectionSize(0) <= qMax(defaultWidth, view.viewport()->width() / 2));
+        const int widest = qMax(defaultWidth, view.viewport()->width() / 2);
+        if (textWidth >= widest)
+            QTRY_COMPARE(view.header()->sectionSize(0), widest);
+        else
+            QTRY_VERIFY(view.header()->sectionSize(0) > textWidth);
+        QVERIFY(view.header()->sectionSize(0) <= widest);
         // Once: a column the user narrows afterwards stays so until a reset.
         view.header()->resizeSection(0, 60);
         QTest::qWait(20);
         QCOMPARE(view.header()->sectionSize(0), 60);
         model.setDravoContents(document(xml));
-        QTRY_VERIFY(view.header()->sectionSize(0) > textWidth);
+        QTRY_VERIFY(view.header()->sectionSize(0) > qMin(textWidth, widest - 1));
     }
 }
 
