@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -33,23 +34,41 @@ namespace {
 
 const char* const stateName = "KivDravoGui_CellKeyboard";
 
+class State;
+
+// The views with the cell keyboard on, each to its state: every cell's size hint asks, and a view
+// has a child for each header text, too many to search.
+QHash<const QObject*, State*>& states()
+{
+    static QHash<const QObject*, State*> all;
+    return all;
+}
+
 // A child of a view with the cell keyboard on.
 class State : public QObject
 {
 public:
     explicit State(QObject* view)
         : QObject(view)
+        , m_view(view)
     {
         setObjectName(QString::fromLatin1(stateName));
+        Q_ASSERT(!states().contains(view));
+        states().insert(view, this);
     }
+
+    ~State() override { states().remove(m_view); }
 
     // Set while Tab opens an editor.
     bool quiet = false;
+
+private:
+    const QObject* m_view;
 };
 
 State* stateOf(const QObject* view)
 {
-    return view ? view->findChild<State*>(QString::fromLatin1(stateName), Qt::FindDirectChildrenOnly) : nullptr;
+    return view ? states().value(view, nullptr) : nullptr;
 }
 
 // Tells when the list of a drop-down editor is hidden.
