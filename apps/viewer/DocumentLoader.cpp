@@ -5,6 +5,7 @@
 #include "DocumentLoader.h"
 
 #include "DocumentText.h"
+#include "FreeAside.h"
 #include "ViewSettingsFile.h"
 #include "ViewerModel.h"
 
@@ -254,11 +255,7 @@ void DocumentLoader::dispose(ViewerModel* model)
     // reached from the other one: the model lets them go here.
     model->releaseIndexes();
     model->disconnect();
-    model->setParent(nullptr);
-    QThread* thread = QThread::create([model]() { delete model; });
-    model->moveToThread(thread);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    freeAside(model);
 }
 
 } // namespace KivDravoViewer

@@ -4,6 +4,8 @@
 
 #include "RowFilter.h"
 
+#include "FreeAside.h"
+
 #include <KivDravoGui_SearchProxy.h>
 #include <KivDravoGui_TreeView.h>
 
@@ -11,7 +13,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QThread>
 
 #include <memory>
 
@@ -613,11 +614,7 @@ void RowFilter::dispose(KivDravoGui::KivDravoGui_SearchProxy* proxy)
     proxy->disconnect();
     if (QAbstractItemModel* source = proxy->sourceModel())
         QObject::disconnect(source, nullptr, proxy, nullptr);
-    proxy->setParent(nullptr);
-    QThread* thread = QThread::create([proxy]() { delete proxy; });
-    proxy->moveToThread(thread);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    freeAside(proxy);
 }
 
 // ends and changes

@@ -6,6 +6,7 @@
 // progress tells, and what it finds in the bytes it read; and the window's
 // word on a file that is not UTF-8.
 #include "DocumentLoader.h"
+#include "FreeAside.h"
 #include "ViewerTestSupport.h"
 
 #include <Tessel/TesselInterface.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <memory>
 
 using namespace ViewerTest;
 
@@ -22,6 +24,7 @@ class tst_ViewerLoading : public QObject
 {
     Q_OBJECT
 private slots:
+    void freedAsideOnAThreadOfItsOwn();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
     void progressRisesAndEndsBuilding_data();
@@ -264,6 +267,20 @@ void tst_ViewerLoading::windowTellsOfBytesNotUtf8Once()
     window.notices.clear();
     QVERIFY(window.openFile(folder.path));
     QVERIFY2(window.notices.isEmpty(), qPrintable(window.notices.join(QLatin1Char('\n'))));
+}
+
+void tst_ViewerLoading::freedAsideOnAThreadOfItsOwn()
+{
+    auto* parent = new QObject;
+    auto* object = new QObject(parent);
+    const auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    QObject::connect(object, &QObject::destroyed, object, [freedOn]() { *freedOn = QThread::currentThread(); },
+                     Qt::DirectConnection);
+    KivDravoViewer::freeAside(object);
+    QVERIFY(parent->children().isEmpty()); // taken from its parent at once
+    delete parent;
+    QTRY_VERIFY(freedOn->load() != nullptr);
+    QVERIFY(freedOn->load() != QThread::currentThread());
 }
 
 QTEST_MAIN(tst_ViewerLoading)
