@@ -6,7 +6,8 @@
 #   MODE=release: lrelease TS into QM; fails when a text is unfinished.
 #   MODE=check:   lupdate the sources listed in SOURCES into a copy of TS in
 #                 WORK, then lrelease it; fails when a text of the sources is
-#                 missing from TS or unfinished in it.
+#                 missing from TS or unfinished in it. PLURAL_ONLY=-pluralonly
+#                 checks only the texts with a number.
 
 # release(TS QM): compiles TS and fails on an unfinished or untranslated text.
 function(release ts qm)
@@ -31,7 +32,7 @@ elseif(MODE STREQUAL "check")
     get_filename_component(base ${TS} NAME)
     file(MAKE_DIRECTORY ${WORK})
     execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${TS} ${WORK}/${base})
-    execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none @${SOURCES} -ts ${WORK}/${base}
+    execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none ${PLURAL_ONLY} @${SOURCES} -ts ${WORK}/${base}
         OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "lupdate failed:\n${out}")

@@ -8,6 +8,8 @@
 # leaves a text unfinished fails. The target kivdravo-lupdate brings the .ts
 # files up to date with the sources, and the test NAME-translations fails
 # when a text of the sources is missing or unfinished in one of them.
+# NAME_en.ts, in the sources' own language, holds only the texts with a
+# number (%n), to give them their English singular and plural.
 find_package(Qt${KIVDRAVO_QT_MAJOR} ${KIVDRAVO_QT_MIN} REQUIRED COMPONENTS LinguistTools)
 set(KIVDRAVO_LUPDATE $<TARGET_FILE:Qt${KIVDRAVO_QT_MAJOR}::lupdate>)
 set(KIVDRAVO_LRELEASE $<TARGET_FILE:Qt${KIVDRAVO_QT_MAJOR}::lrelease>)
@@ -34,6 +36,10 @@ function(kivdravo_add_translations target name)
     set(entries "")
     foreach(ts ${ts_files})
         get_filename_component(base ${ts} NAME_WE)
+        set(plural_only "")
+        if(base STREQUAL "${name}_en")
+            set(plural_only -pluralonly)
+        endif()
         set(qm ${CMAKE_CURRENT_BINARY_DIR}/translations/${base}.qm)
         add_custom_command(OUTPUT ${qm}
             COMMAND ${CMAKE_COMMAND} -DMODE=release -DLRELEASE=${KIVDRAVO_LRELEASE} -DTS=${ts} -DQM=${qm}
@@ -44,10 +50,10 @@ function(kivdravo_add_translations target name)
         string(APPEND entries "        <file alias=\"${base}.qm\">${qm}</file>\n")
         add_test(NAME ${base}-translations
             COMMAND ${CMAKE_COMMAND} -DMODE=check -DLUPDATE=${KIVDRAVO_LUPDATE} -DLRELEASE=${KIVDRAVO_LRELEASE}
-                    -DTS=${ts} -DSOURCES=${list_file} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/translations/check
+                    -DTS=${ts} -DSOURCES=${list_file} -DPLURAL_ONLY=${plural_only} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/translations/check
                     -P ${KIVDRAVO_TRANSLATE_SCRIPT})
         add_custom_target(${base}-lupdate
-            COMMAND ${KIVDRAVO_LUPDATE} -silent -no-obsolete -locations none @${list_file} -ts ${ts}
+            COMMAND ${KIVDRAVO_LUPDATE} -silent -no-obsolete -locations none ${plural_only} @${list_file} -ts ${ts}
             VERBATIM)
         add_dependencies(kivdravo-lupdate ${base}-lupdate)
     endforeach()

@@ -15,7 +15,8 @@ using KivDravoGui::KivDravoGui_DisplayPanel;
 using KivDravoGui::KivDravoGui_Utils;
 
 // The library's German translation, embedded in the library, and its English
-// source texts when no translation is installed.
+// source texts when no translation is installed; the English catalogue gives
+// the texts with a number their singular and plural.
 class tst_KivDravoGui_Translations : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ private slots:
     void panelTipsFollowTheInstalledTranslation_data();
     void panelTipsFollowTheInstalledTranslation();
     void readErrorsAreTranslated();
+    void countsTakeTheLanguagesPlural_data();
+    void countsTakeTheLanguagesPlural();
 };
 
 void tst_KivDravoGui_Translations::panelTipsFollowTheInstalledTranslation_data()
@@ -76,6 +79,31 @@ void tst_KivDravoGui_Translations::readErrorsAreTranslated()
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(!KivDravoGui_Utils::readContents(missing, &error));
     QCOMPARE(error, missing + QStringLiteral(": no such file"));
+}
+
+void tst_KivDravoGui_Translations::countsTakeTheLanguagesPlural_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("collapse");
+    QTest::addColumn<QString>("choices");
+    QTest::newRow("English, one") << "en" << 1 << "Collapse 1 row" << "drop-down, 1 choice";
+    QTest::newRow("English, two") << "en_US" << 2 << "Collapse 2 rows" << "drop-down, 2 choices";
+    QTest::newRow("German, one") << "de" << 1 << "1 Zeile zuklappen" << "Auswahlliste, 1 Eintrag";
+}
+
+void tst_KivDravoGui_Translations::countsTakeTheLanguagesPlural()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, collapse);
+    QFETCH(QString, choices);
+    QTranslator translator;
+    QVERIFY(translator.load(QLocale(language), QStringLiteral("kivdravogui"), QStringLiteral("_"),
+                            QStringLiteral(":/kivdravogui/translations")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(QCoreApplication::translate("KivDravoGui_UndoRecorder", "Collapse %n row(s)", nullptr, count), collapse);
+    QCOMPARE(QCoreApplication::translate("KivDravoGui_TreeView", "drop-down, %n choices", nullptr, count), choices);
 }
 
 QTEST_MAIN(tst_KivDravoGui_Translations)

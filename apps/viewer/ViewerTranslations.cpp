@@ -48,10 +48,13 @@ QStringList installTranslations(const QLocale& locale)
         {QStringLiteral("kivdravogui"), QStringLiteral(":/kivdravogui/translations")},
         {QStringLiteral("qtbase"), qtTranslationsFolder()},
     };
+    // The C locale names no language: its texts are the English ones, with
+    // the English catalogues' singular and plural.
+    const QLocale language = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
     QStringList found;
     for (const Catalogue& catalogue : catalogues) {
         auto* translator = new QTranslator(QCoreApplication::instance());
-        if (!translator->load(locale, catalogue.name, QStringLiteral("_"), catalogue.folder)) {
+        if (!translator->load(language, catalogue.name, QStringLiteral("_"), catalogue.folder)) {
             delete translator;
             continue;
         }

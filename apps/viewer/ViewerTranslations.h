@@ -12,8 +12,10 @@ namespace KivDravoViewer {
 /// Installs the translations for \a locale in the application: the viewer's
 /// and the library's (compiled into them) and Qt's own (from Qt's
 /// translations folder), replacing those an earlier call installed. Gives the
-/// names of the catalogues it found, such as "kivdravo-viewer_de"; for an
-/// English locale it finds none and the texts stay the source texts.
+/// names of the catalogues it found, such as "kivdravo-viewer_de". For an
+/// English locale, and the C locale, the English catalogues hold only the
+/// texts with a number, which have an English singular and plural; the
+/// others stay the source texts.
 QStringList installTranslations(const QLocale& locale);
 
 /// The folder of Qt's own translations.

@@ -18,6 +18,7 @@
 #include "ViewSettingsFile.h"
 #include "ViewerTreeView.h"
 #include "ViewerTestSupport.h"
+#include "ViewerTranslations.h"
 
 #include <KivDravoGui_ItemDelegate.h>
 #include <KivDravoGui_TreeItem.h>
@@ -45,6 +46,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -162,6 +164,9 @@ QStringList hiddenOf(MainWindow& window)
 
 void tst_ViewerMainWindow::initTestCase()
 {
+    // As the viewer does for an English user: the texts with a number read
+    // in the singular or the plural.
+    installTranslations(QLocale(QLocale::English));
     QVERIFY(QFile::exists(QStringLiteral(KIVDRAVO_VIEWER_TEST_DOCUMENT)));
 }
 
@@ -661,6 +666,7 @@ void tst_ViewerMainWindow::copyRowsAndValue()
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QStringLiteral("Name\tValue")));
     QVERIFY(lines[1].startsWith(QStringLiteral("Data bits\t8")));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Copied 1 row"));
 
     // Ctrl+Shift+C: the current cell's value alone.
     window.treeView()->setCurrentIndex(cellOf(window, "uart0.bits", "Value"));
@@ -945,6 +951,7 @@ void tst_ViewerMainWindow::copyPutsShownRowsAsTabSeparatedText()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tUnit\tValue\tEnabled\n"
                                                               "UART 0\t\t0x4000C000\t[x] in use\n"
                                                               "Data bits\tbits\t8\t\n"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Copied 2 rows"));
 }
 
 void tst_ViewerMainWindow::dropOnDockListsTexts_data()
@@ -960,15 +967,15 @@ void tst_ViewerMainWindow::dropOnDockListsTexts_data()
     const QByteArray type("kem/drag.drop.text.list");
     QTest::newRow("texts") << type << payloadOf({QStringLiteral("Data bits"), QString(), QStringLiteral("")}) << true
                            << QStringList{QStringLiteral("Data bits"), QString(), QStringLiteral("")}
-                           << QStringList{"Data bits", "(no text)", "(empty)"} << 3 << "3 text(s) received.";
+                           << QStringList{"Data bits", "(no text)", "(empty)"} << 3 << "3 texts received.";
     QByteArray cut = payloadOf({QStringLiteral("whole"), QStringLiteral("cut short")});
     cut.chop(3);
     QTest::newRow("payload cut short") << type << cut << true << QStringList{QStringLiteral("whole")}
-                                       << QStringList{"whole"} << 1 << "1 text(s) received.";
+                                       << QStringList{"whole"} << 1 << "1 text received.";
     QByteArray huge;
     QDataStream(&huge, QIODevice::WriteOnly) << quint32(0x7ffffff0);
     QTest::newRow("length beyond the data") << type << huge << true << QStringList() << QStringList() << 0
-                                            << "0 text(s) received.";
+                                            << "0 texts received.";
     QStringList many;
     for (int i = 0; i < 10002; ++i)
         many << QString::number(i);

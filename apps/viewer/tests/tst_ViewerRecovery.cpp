@@ -38,6 +38,7 @@ class tst_ViewerRecovery : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void journalKeepsUnsavedEdits();
     void journalReachesTheDisk();
     void noEditIsLostWhateverTheAnswer_data();
@@ -92,6 +93,12 @@ void tickFlow(MainWindow& window)
 }
 
 } // namespace
+
+void tst_ViewerRecovery::initTestCase()
+{
+    // As the viewer does for an English user: "Restored 1 unsaved edit".
+    installTranslations(QLocale(QLocale::English));
+}
 
 void tst_ViewerRecovery::journalKeepsUnsavedEdits()
 {
@@ -370,12 +377,12 @@ void tst_ViewerRecovery::restoredCountsWhatApplies_data()
     QTest::addColumn<bool>("otherVersion");
     QTest::addColumn<QString>("message"); // empty: not offered
 
-    QTest::newRow("every edit applies") << QByteArray() << false << "Restored 2 unsaved edit(s)";
+    QTest::newRow("every edit applies") << QByteArray() << false << "Restored 2 unsaved edits";
     QTest::newRow("a row that is not there") << QByteArray("V\t99/0\t1\t-\t=x\n") << false
-                                             << "Restored 2 unsaved edit(s)";
+                                             << "Restored 2 unsaved edits";
     QTest::newRow("a column without a cell") << QByteArray("V\t0\t99\t-\t=x\n") << false
-                                             << "Restored 2 unsaved edit(s)";
-    QTest::newRow("a mark that is so already") << QByteArray("last") << false << "Restored 2 unsaved edit(s)";
+                                             << "Restored 2 unsaved edits";
+    QTest::newRow("a mark that is so already") << QByteArray("last") << false << "Restored 2 unsaved edits";
     QTest::newRow("a journal of another format") << QByteArray() << true << QString();
 }
 

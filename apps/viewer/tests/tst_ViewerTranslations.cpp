@@ -17,7 +17,8 @@
 using namespace ViewerTest;
 
 // The viewer in German: its own texts, the library's and Qt's, chosen by the
-// system's locale or by --lang.
+// system's locale or by --lang; in English, the singular and plural of the
+// texts with a number.
 class tst_ViewerTranslations : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ private slots:
 
     void catalogues_data();
     void catalogues();
+    void countsReadInTheLanguage_data();
+    void countsReadInTheLanguage();
     void fileMenuReadsInGerman();
     void messageBoxReadsInGerman();
     void programFollowsLocaleAndLang_data();
@@ -62,7 +65,11 @@ void tst_ViewerTranslations::catalogues_data()
                             << "Alle Baumknoten aufklappen";
     QTest::newRow("Austrian German falls back to German")
         << "de_AT" << QStringList{"kivdravo-viewer_de", "kivdravogui_de", "qtbase_de"} << "Alle Baumknoten aufklappen";
-    QTest::newRow("English") << "en" << QStringList{"qtbase_en"} << "Expand All Tree Nodes";
+    // English's own catalogues give the texts with a number their singular.
+    const QStringList english{"kivdravo-viewer_en", "kivdravogui_en", "qtbase_en"};
+    QTest::newRow("English") << "en" << english << "Expand All Tree Nodes";
+    QTest::newRow("US English") << "en_US" << english << "Expand All Tree Nodes";
+    QTest::newRow("the C locale reads English") << "C" << english << "Expand All Tree Nodes";
 }
 
 void tst_ViewerTranslations::catalogues()
@@ -80,6 +87,46 @@ void tst_ViewerTranslations::catalogues()
     installTranslations(QLocale(QLocale::English));
     QCOMPARE(QCoreApplication::translate("KivDravoGui_DisplayPanel", "Expand All Tree Nodes"),
              QStringLiteral("Expand All Tree Nodes"));
+}
+
+void tst_ViewerTranslations::countsReadInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("restored");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("hidden"); // the library's, in the Edit menu's Undo
+
+    QTest::newRow("English, one") << "en" << 1 << "Restored 1 unsaved edit"
+                                  << "1 text received." << "Copied 1 row" << "Hide 1 row";
+    QTest::newRow("English, two") << "en" << 2 << "Restored 2 unsaved edits"
+                                  << "2 texts received." << "Copied 2 rows" << "Hide 2 rows";
+    QTest::newRow("C locale, one") << "C" << 1 << "Restored 1 unsaved edit"
+                                   << "1 text received." << "Copied 1 row" << "Hide 1 row";
+    QTest::newRow("German, one") << "de" << 1 << "1 ungespeicherte Änderung wiederhergestellt"
+                                 << "1 Text empfangen." << "1 Zeile kopiert" << "1 Zeile ausblenden";
+    QTest::newRow("German, two") << "de" << 2 << "2 ungespeicherte Änderungen wiederhergestellt"
+                                 << "2 Texte empfangen." << "2 Zeilen kopiert" << "2 Zeilen ausblenden";
+}
+
+void tst_ViewerTranslations::countsReadInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, restored);
+    QFETCH(QString, received);
+    QFETCH(QString, copied);
+    QFETCH(QString, hidden);
+
+    installTranslations(QLocale(language));
+    QCOMPARE(QCoreApplication::translate("KivDravoViewer::DocumentSession", "Restored %n unsaved edit(s)", nullptr,
+                                         count),
+             restored);
+    QCOMPARE(QCoreApplication::translate("KivDravoViewer::DroppedTextsDock", "%n text(s) received.", nullptr, count),
+             received);
+    QCOMPARE(QCoreApplication::translate("KivDravoViewer::MainWindow", "Copied %n row(s)", nullptr, count), copied);
+    QCOMPARE(QCoreApplication::translate("KivDravoGui_UndoRecorder", "Hide %n row(s)", nullptr, count), hidden);
 }
 
 void tst_ViewerTranslations::fileMenuReadsInGerman()
