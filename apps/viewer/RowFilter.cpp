@@ -242,12 +242,7 @@ RowFilter::Step RowFilter::step()
     case Phase::Opening:
         return stepOpening();
     case Phase::LayingOut:
-        // Laid out once, with every row opened and hidden already; painted in the next slice, so
-        // that the window's events come between the layout and the paint.
-        if (m_view)
-            m_view->doItemsLayout();
-        m_phase = Phase::Finishing;
-        return Step::Yield;
+        return layOutThen(Phase::Finishing);
     case Phase::Finishing: {
         holdView(false);
         m_shownRows = m_counted;
@@ -271,10 +266,7 @@ RowFilter::Step RowFilter::step()
     case Phase::Restoring:
         return stepRestoring();
     case Phase::RestoreLayout:
-        if (m_view)
-            m_view->doItemsLayout();
-        m_phase = Phase::RestoreFinish;
-        return Step::Yield;
+        return layOutThen(Phase::RestoreFinish);
     case Phase::RestoreFinish: {
         holdView(false);
         if (m_view && m_view->selectionModel()) {
@@ -448,6 +440,16 @@ RowFilter::Step RowFilter::stepOpening()
         return Step::More;
     }
     m_phase = Phase::LayingOut;
+    return Step::Yield;
+}
+
+RowFilter::Step RowFilter::layOutThen(Phase next)
+{
+    // Laid out once, with every row opened and hidden already; painted in the next slice, so that
+    // the window's events come between the layout and the paint.
+    if (m_view)
+        m_view->doItemsLayout();
+    m_phase = next;
     return Step::Yield;
 }
 

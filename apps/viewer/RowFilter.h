@@ -154,6 +154,8 @@ private:
     Step stepPreparing();
     Step stepOpening();
     Step stepRestoring();
+    // Lays the view out in a slice of its own, the next slice going on in \a next.
+    Step layOutThen(Phase next);
     // Matches the source row \a row under \a parent and notes it, and the rows above it when it matches.
     void matchRow(const QModelIndex& row, const QModelIndex& parent);
     // Gives the view \a model, deleting the selection model it had.
