@@ -30,6 +30,23 @@ void makeReadable(QPalette& palette, QPalette::ColorGroup group, QPalette::Color
     palette.setColor(group, role, plainly ? blackOrWhiteOn(background) : readableOn(colour, background, minimum));
 }
 
+// Gives the face of a button or drop-down of \a group the nearest colour on which the document's
+// label colour \a ink reads as normal text does. A face stays on its theme's side (a light one
+// light) where that side reads at all, so that a grey label does not turn a light theme's button black.
+void makeFaceReadable(QPalette& palette, QPalette::ColorGroup group, const QColor& ink)
+{
+    using namespace ReadableColours;
+    const QColor face = palette.color(group, QPalette::Button);
+    if (contrast(face, ink) >= kReadableOnControls)
+        return;
+    const bool light = face.lightnessF() >= 0.5;
+    const QColor side = light ? QColor(Qt::white) : QColor(Qt::black);
+    QColor adjusted = readableOn(face, ink, kReadableOnControls);
+    if ((adjusted.lightnessF() >= 0.5) != light && contrast(side, ink) >= kReadable)
+        adjusted = side;
+    palette.setColor(group, QPalette::Button, adjusted);
+}
+
 } // namespace
 
 ViewerItemDelegate::ViewerItemDelegate(QAbstractItemView* view)
@@ -50,7 +67,7 @@ void ViewerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             // drop-downs itself: their face is what gives way where it cannot be read, with the
             // contrast of normal text, which the style's shading of the face does not undo.
             const QColor ink = foreground.value<QBrush>().color();
-            makeReadable(palette, group, QPalette::Button, ink, false, ReadableColours::kReadableOnControls);
+            makeFaceReadable(palette, group, ink);
         } else {
             // The theme's text on a row the document coloured: light text of a dark theme on a light row.
             const QColor row = background.canConvert<QBrush>() ? background.value<QBrush>().color()

@@ -492,6 +492,12 @@ void tst_ViewerAppearance::labelsOnButtonsAndDropDownsReadInTheirDocumentColour(
         QVERIFY2(ReadableColours::contrast(drawn.first, drawn.second) >= ReadableColours::kReadable,
                  qPrintable(QLatin1String(header) + QLatin1Char(' ') + drawn.first.name() + QLatin1Char(' ')
                             + drawn.second.name()));
+        // The face stays on its theme's side where the label reads there at all: a grey label
+        // does not turn a light button black (a navy one does turn a dark button light).
+        const QColor side = theme == Theme::Light ? QColor(Qt::white) : QColor(Qt::black);
+        if (ReadableColours::contrast(side, drawn.second) >= ReadableColours::kReadable)
+            QVERIFY2((drawn.first.lightnessF() >= 0.5) == (theme == Theme::Light),
+                     qPrintable(QLatin1String(header) + QLatin1Char(' ') + drawn.first.name()));
     }
     // The document keeps its colours.
     QCOMPARE(QString::fromUtf8(contents->getChildren("SET")->front()->getAttribute("RGB_FG")), QStringLiteral("000080"));
