@@ -31,6 +31,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,12 +167,32 @@ struct Scene
 
 // What a recording says of the columns and the expanded sets: its text
 // without the scroll positions and the selection entries.
-std::string arrangementOf(Tessel::TesselElement* recorded)
+std::string arrangementOf(Tessel::TesselElement* recorded, bool lastStretches)
 {
     Handle copy = Tessel::TesselInterface::readFromBuffer(Tessel::TesselInterface::writeToBuffer(recorded).c_str());
     copy->removeAttribute(KivDravoXML::ATTR_HSCROLL);
     copy->removeAttribute(KivDravoXML::ATTR_VSCROLL);
     copy->removeChildren(KivDravoXML::TAG_STATUS);
+    if (lastStretches) {
+        // The last shown column of a stretching header takes the room the view leaves it: its width
+        // is the view's, which a section moved there keeps from before until the view is resized.
+        Tessel::TesselElement* last = nullptr;
+        int lastIndex = -1;
+        const Tessel::ElementList variables = copy->getChildren(KivDravoXML::TAG_VARIABLE);
+        for (Tessel::TesselElement* variable : *variables) {
+            const char* visible = variable->getAttribute(KivDravoXML::ATTR_IS_VISIBLE);
+            const char* index = variable->getAttribute(KivDravoXML::ATTR_COL_INDEX);
+            if (!visible || std::strcmp(visible, "TRUE") != 0 || !index)
+                continue;
+            const int at = std::atoi(index);
+            if (at > lastIndex) {
+                lastIndex = at;
+                last = variable;
+            }
+        }
+        if (last)
+            last->removeAttribute(KivDravoXML::ATTR_COL_WIDTH);
+    }
     return Tessel::TesselInterface::writeToBuffer(copy.get()).str();
 }
 
@@ -267,8 +289,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh.view->recordViewHeaders(again.get());
     fresh.view->recordViewStates(again.get());
     fresh.view->recordViewStatus(again.get());
-    const std::string before = arrangementOf(Tessel::TesselInterface::readFromBuffer(recordedText.c_str()).get());
-    const std::string after = arrangementOf(again.get());
+    const bool lastStretches = fresh.view->header()->stretchLastSection();
+    const std::string before =
+        arrangementOf(Tessel::TesselInterface::readFromBuffer(recordedText.c_str()).get(), lastStretches);
+    const std::string after = arrangementOf(again.get(), lastStretches);
     FUZZ_CHECK(before == after, "restored on a fresh view:\n%s\nrecorded again:\n%s", before.c_str(), after.c_str());
     return 0;
 }
