@@ -30,9 +30,12 @@ records() { [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^[VM]	')" -ge 
 
 pid= second=
 # The X server may still be starting on a busy machine.
-wait_for 10 xdotool getmouselocation || fail "no X server"
+# Before anything is edited, a display that cannot be reached is said with status 75, so that the
+# test may start again on another one.
+retry() { echo "recovery_after_kill: $*" >&2; kill -9 "$pid" 2>/dev/null; exit 75; }
+wait_for 10 xdotool getmouselocation || retry "no X server"
 "$viewer" "$document" & pid=$!
-focus "$name" || fail "no window"
+focus "$name" || retry "no window"
 sleep 0.5
 # Data bits to 7, then tick hardware flow control.
 xdotool key Down Down Right F2; sleep 0.3

@@ -520,10 +520,16 @@ void tst_ViewerRecovery::editsSurviveKill()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                     QStringLiteral("sh"), QStringLiteral(KIVDRAVO_VIEWER_TEST_SOURCE "/recovery_after_kill.sh"),
-                     QStringLiteral(KIVDRAVO_VIEWER_PROGRAM), folder.path, journals});
-    QVERIFY(run.waitForFinished(180000));
+    // Status 75: the display could not be reached before anything was edited (another X server
+    // took its number on a busy machine), so the run starts again on a new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                         QStringLiteral("sh"), QStringLiteral(KIVDRAVO_VIEWER_TEST_SOURCE "/recovery_after_kill.sh"),
+                         QStringLiteral(KIVDRAVO_VIEWER_PROGRAM), folder.path, journals});
+        QVERIFY(run.waitForFinished(180000));
+        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 75)
+            break;
+    }
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
 
